@@ -3,6 +3,7 @@
 
 #include "binderitem.h"
 #include "drafttarget.h"
+#include "folcollectionmetadata.h"
 #include "folreference.h"
 #include "keyword.h"
 #include "label.h"
@@ -97,7 +98,7 @@ public:
     QString labelTitle;
     QString statusTitle;
     QList<MetaDataField> fields;
-    QStringList collectionIDs;
+    QList<FOLCollectionMetaData> collections;
     QStringList completions;
     DraftTarget draftTarget;
     SessionTarget sessionTarget;

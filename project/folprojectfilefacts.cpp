@@ -218,11 +218,13 @@ void FOLProjectFileFacts::read(const QByteArray &bytes)
         m_orders.insert(it.key(), {*it});
     for (const auto &[key, text] : qAsConst(namedLater)) {
         insert(key, namedEntries(text, m_labelTitles, m_statusTitles, m_keywordTitles));
-        if (key.endsWith(QLatin1String(" Keywords")))
-            m_itemKeywords.insert(key, text);
+        m_itemEntries.insert(key, text);
     }
-    for (auto it = m_keywordTitles.cbegin(); it != m_keywordTitles.cend(); ++it)
-        m_keywordNames[it.key()].insert(*it);
+    const QHash<QString, QString> *titles[3] = {&m_labelTitles, &m_statusTitles, &m_keywordTitles};
+    for (int kind = 0; kind < 3; ++kind) {
+        for (auto it = titles[kind]->cbegin(); it != titles[kind]->cend(); ++it)
+            m_entryNames[kind][it.key()].insert(*it);
+    }
     m_labelTitles.clear();
     m_statusTitles.clear();
     m_keywordTitles.clear();
@@ -306,22 +308,28 @@ bool FOLProjectFileFacts::readEntries(QXmlStreamReader &reader, const QString &s
 
 bool FOLProjectFileFacts::readCollections(QXmlStreamReader &reader)
 {
-    // Each collection is a piece of its own, by its ID. The binder's and
-    // the search results' are the program's own, made anew by each program
-    // that opens a project without them: none of the writer's, no piece.
+    static const QRegularExpression itemsOf(QStringLiteral("<BinderIDs>.*</BinderIDs>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression itemOf(QStringLiteral("<BinderID>([^<]*)</BinderID>"));
     while (reader.readNextStartElement()) {
-        const QXmlStreamAttributes attributes = reader.attributes();
-        const QString key =
-            QStringLiteral("Collections %1 %2").arg(reader.name(), attributes.value(QLatin1String("ID")));
-        const int type = collectionTypeNames().value(attributes.value(QLatin1String("Type")).toString());
-        const bool programs =
-            reader.name() == QLatin1String("Collection") &&
-            (type == int(CollectionType::Binder) || type == int(CollectionType::RecentSearch));
-        const QString text = elementText(reader);
+        const QString key = QStringLiteral("Collections ") + reader.name() + QLatin1Char(' ') +
+                            reader.attributes().value(QLatin1String("ID"));
+        const QString type = reader.attributes().value(QLatin1String("Type")).toString();
+        QString text = elementText(reader);
         if (text.isNull())
             return false;
-        if (!programs)
-            insert(key, text);
+        // The binder's and the search results' are the program's own, made
+        // anew by each that opens a project without them: none is the
+        // writer's.
+        if (type == QLatin1String("Binder") || type == QLatin1String("RecentSearch"))
+            continue;
+        const QRegularExpressionMatch items = itemsOf.match(text);
+        if (items.hasMatch()) {
+            for (QRegularExpressionMatchIterator it = itemOf.globalMatch(items.captured()); it.hasNext();)
+                insert(key + QLatin1String(" item ") + it.next().captured(1), QStringLiteral("in"));
+            text.remove(items.capturedStart(), items.capturedLength());
+        }
+        insert(key, text);
     }
     return !reader.hasError();
 }
@@ -332,8 +340,10 @@ void FOLProjectFileFacts::add(const FOLProjectFileFacts &version)
         return;
     for (auto it = version.m_values.cbegin(); it != version.m_values.cend(); ++it)
         m_values[it.key()].unite(*it);
-    for (auto it = version.m_keywordNames.cbegin(); it != version.m_keywordNames.cend(); ++it)
-        m_keywordNames[it.key()].unite(*it);
+    for (int kind = 0; kind < 3; ++kind) {
+        for (auto it = version.m_entryNames[kind].cbegin(); it != version.m_entryNames[kind].cend(); ++it)
+            m_entryNames[kind][it.key()].unite(*it);
+    }
     for (auto it = version.m_orders.cbegin(); it != version.m_orders.cend(); ++it) {
         QList<QStringList> &orders = m_orders[it.key()];
         for (const QStringList &order : *it) {
@@ -396,31 +406,34 @@ QStringList FOLProjectFileFacts::leftOut(const FOLProjectFileFacts &known, const
 bool FOLProjectFileFacts::renamedHere(const QString &key, const FOLProjectFileFacts &known,
                                       const FOLProjectFileFacts &ours) const
 {
-    // An item's keywords as theirs names them, with each keyword that ours
-    // renamed since (a title its ID had in a version known, which ours
-    // gives no keyword) under ours' title: as ours has them, nothing is lost.
-    const auto text = m_itemKeywords.constFind(key);
-    if (text == m_itemKeywords.cend())
+    // An item's keywords (label, status) as theirs names them, with each
+    // that ours renamed since (a title its ID had in a version known, which
+    // ours gives no entry of the kind) under ours' title: as ours has
+    // them, nothing is lost.
+    const auto text = m_itemEntries.constFind(key);
+    if (text == m_itemEntries.cend())
         return false;
-    QHash<QString, QString> titles;
-    QSet<QString> ourTitles;
-    for (const QSet<QString> &each : ours.m_keywordNames)
-        ourTitles.unite(each);
+    QHash<QString, QString> titles[3];
     bool renamed = false;
-    for (auto it = m_keywordNames.cbegin(); it != m_keywordNames.cend(); ++it) {
-        const QString their = it->isEmpty() ? QString() : *it->cbegin();
-        const QSet<QString> own = ours.m_keywordNames.value(it.key());
-        if (it->size() == 1 && own.size() == 1 && !own.contains(their) && !ourTitles.contains(their) &&
-            known.m_keywordNames.value(it.key()).contains(their)) {
-            titles.insert(it.key(), *own.cbegin());
-            renamed = true;
-        } else {
-            titles.insert(it.key(), their);
+    for (int kind = 0; kind < 3; ++kind) {
+        QSet<QString> ourTitles;
+        for (const QSet<QString> &each : ours.m_entryNames[kind])
+            ourTitles.unite(each);
+        for (auto it = m_entryNames[kind].cbegin(); it != m_entryNames[kind].cend(); ++it) {
+            const QString their = it->isEmpty() ? QString() : *it->cbegin();
+            const QSet<QString> own = ours.m_entryNames[kind].value(it.key());
+            if (it->size() == 1 && own.size() == 1 && !own.contains(their) && !ourTitles.contains(their) &&
+                known.m_entryNames[kind].value(it.key()).contains(their)) {
+                titles[kind].insert(it.key(), *own.cbegin());
+                renamed = true;
+            } else {
+                titles[kind].insert(it.key(), their);
+            }
         }
     }
     if (!renamed)
         return false;
-    const QByteArray digest =
-        QCryptographicHash::hash(namedEntries(*text, {}, {}, titles).toUtf8(), QCryptographicHash::Sha1);
+    const QByteArray digest = QCryptographicHash::hash(
+        namedEntries(*text, titles[0], titles[1], titles[2]).toUtf8(), QCryptographicHash::Sha1);
     return ours.m_values.value(key).contains(digest);
 }

@@ -47,13 +47,15 @@ private:
     // The entries of a section that lists them, each a piece of its own;
     // false when the file ends inside it or it nests too deep.
     bool readEntries(QXmlStreamReader &reader, const QString &section);
-    // The writer's collections, each a piece of its own; false when the
-    // file ends inside them or they nest too deep.
+    // The collections, each a piece of its own, and each item in each:
+    // what two programs each put in or took out of one are told apart.
+    // False when the file ends inside them or they nest too deep.
     bool readCollections(QXmlStreamReader &reader);
     void insert(const QString &key, const QString &value);
     // Whether the piece of these facts (theirs) under key is an item's
-    // keywords that ours holds once the keywords ours renamed since a
-    // version known are named as ours names them.
+    // keywords (its label and status) that ours holds once the keywords
+    // (labels, statuses) ours renamed since a version known are named as
+    // ours names them.
     bool renamedHere(const QString &key, const FOLProjectFileFacts &known,
                      const FOLProjectFileFacts &ours) const;
 
@@ -68,10 +70,11 @@ private:
     QHash<QString, QString> m_labelTitles;
     QHash<QString, QString> m_statusTitles;
     QHash<QString, QString> m_keywordTitles;
-    // The keywords' titles by their IDs (of gathered facts, every title
-    // each ID had), and the items' keywords as the file names them, by ID.
-    QHash<QString, QSet<QString>> m_keywordNames;
-    QHash<QString, QString> m_itemKeywords;
+    // The labels', statuses' and keywords' titles by their IDs (of
+    // gathered facts, every title each ID had), and the items' settings
+    // that name them as the file does, by ID.
+    QHash<QString, QSet<QString>> m_entryNames[3];
+    QHash<QString, QString> m_itemEntries;
 };
 
 #endif // FOLPROJECTFILEFACTS_H

@@ -825,7 +825,10 @@ private:
     // Gives each item that this window took in from the other program's
     // project file (theirs, as above) since it had the items known every
     // value that file gives it.
-    void giveTakenItemsTheirValues(FOLProjectModel *theirs, const QSet<int> &known);
+    // What a label, status, keyword or field this window renamed gives
+    // them is this window's; one it removed they lack, and the writer is
+    // told (what to say, each sentence after a space).
+    QString giveTakenItemsTheirValues(FOLProjectModel *theirs, const QSet<int> &known);
     // The same for the project notes: a note this save would write over
     // whose file another program replaced is copied, as that program saved
     // it, into the text of a new ID (in kept, with titles as above), and
@@ -959,6 +962,18 @@ private:
     // Their other values there, and the project's lists: a value that is
     // another now was changed here since.
     std::shared_ptr<const FOLListedValues> m_listedValues;
+    // What the last takeValuesSavedElsewhere made of the other program's
+    // lists, for the items it added, which are taken in after it: the IDs
+    // of its labels and statuses as this window numbers them (-2: removed
+    // here), and the titles of its keywords as this window's where they
+    // differ (null: removed here).
+    struct ListsTaken
+    {
+        QHash<int, int> labelIDs;
+        QHash<int, int> statusIDs;
+        QHash<QString, QString> keywordsAsOurs;
+    };
+    ListsTaken m_listsTaken;
     // The items that project file, or one before it, listed and that were
     // deleted here since: another program's project file that lists one
     // (made at the same time, of the same kind) lists it as it was, and adds

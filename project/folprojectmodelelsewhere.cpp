@@ -557,7 +557,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         told.placed.erase(placed);
     }
     if (theirModel)
-        giveTakenItemsTheirValues(theirModel.get(), known);
+        told.valuesTaken += giveTakenItemsTheirValues(theirModel.get(), known);
     // An item the other program moved to another parent since this window
     // read or wrote the project file: moved there too (first when it is
     // first there, after the sibling before it there when this window has

@@ -343,12 +343,16 @@ void takeKeywords(
         const bool theirsHas = theirs->contains(ID);
         if (theirsHas && their.title == was.title) {
             // Renamed here only: what it gave items under the old title
-            // they have under this window's.
+            // they have under this window's. Removed here only: they lack
+            // it, as this window's items do.
             const QModelIndex own = ours->indexForID(ID);
             if (own.isValid() && ours->keyword(ID).title != was.title &&
                 !theirs->indexForTitle(ours->keyword(ID).title).isValid()) {
                 theirsAsOurs->insert(was.title, ours->keyword(ID).title);
                 retitle(was.title, ours->keyword(ID).title);
+            } else if (!own.isValid() && !ours->indexForTitle(was.title).isValid()) {
+                theirsAsOurs->insert(was.title, QString());
+                retitle(was.title, QString());
             }
             continue;
         }
@@ -454,6 +458,103 @@ void takeKeywords(
     }
 }
 
+// Each value as the box names it, as an item holds it.
+QString describeValue(FOLListedValues::Value value, const FOLListedValues::Item &item)
+{
+    const auto onOff = [](const QString &name, bool on) {
+        return (on ? FOLProjectModel::tr("%1 on", "a setting that is on")
+                   : FOLProjectModel::tr("%1 off", "a setting that is off"))
+            .arg(quoted(name));
+    };
+    switch (value) {
+    case FOLListedValues::LabelValue:
+        return FOLProjectModel::tr("the label %1")
+            .arg(quoted(item.label.isEmpty() ? FOLProjectModel::tr("No Label") : item.label));
+    case FOLListedValues::StatusValue:
+        return FOLProjectModel::tr("the status %1")
+            .arg(quoted(item.status.isEmpty() ? FOLProjectModel::tr("No Status") : item.status));
+    case FOLListedValues::IncludeInCompile:
+        return onOff(FOLProjectModel::tr("Included in Draft"), item.includeInCompile);
+    case FOLListedValues::PageBreakBefore:
+        return onOff(FOLProjectModel::tr("Page Break Before"), item.breakBeforeParagraph);
+    case FOLListedValues::CompileAsIs:
+        return onOff(FOLProjectModel::tr("Compile As-Is"), item.compileAsIs);
+    case FOLListedValues::IgnoresTitlePrefixAndSuffix:
+        return onOff(FOLProjectModel::tr("Ignore Title Prefix and Suffix"), item.ignoresTitlePrefixAndSuffix);
+    case FOLListedValues::Keywords:
+        return item.keywords.isEmpty() ? FOLProjectModel::tr("no keywords")
+               : item.keywords.size() == 1
+                   ? FOLProjectModel::tr("the keyword %1").arg(quotedList(item.keywords))
+                   : FOLProjectModel::tr("the keywords %1").arg(quotedList(item.keywords));
+    case FOLListedValues::DocumentTarget:
+        if (item.targetCount == 0)
+            return FOLProjectModel::tr("no document target");
+        if (item.targetType == TargetType::Characters)
+            return (item.targetCount == 1 ? FOLProjectModel::tr("a document target of %1 character")
+                                          : FOLProjectModel::tr("a document target of %1 characters"))
+                .arg(item.targetCount);
+        return (item.targetCount == 1 ? FOLProjectModel::tr("a document target of %1 word")
+                                      : FOLProjectModel::tr("a document target of %1 words"))
+            .arg(item.targetCount);
+    case FOLListedValues::Favorite:
+        return item.isFavorite ? FOLProjectModel::tr("a place among the favorites")
+                               : FOLProjectModel::tr("no place among the favorites");
+    case FOLListedValues::Icon:
+        return item.iconFileName.isEmpty()
+                   ? FOLProjectModel::tr("its own icon")
+                   : FOLProjectModel::tr("the icon %1").arg(quoted(item.iconFileName));
+    case FOLListedValues::SynopsisImage:
+        return item.showSynopsisImage ? FOLProjectModel::tr("a synopsis image")
+                                      : FOLProjectModel::tr("no synopsis image");
+    case FOLListedValues::ExternalApplication:
+        return item.preferredExternalApplication.isEmpty()
+                   ? FOLProjectModel::tr("no external application")
+                   : FOLProjectModel::tr("the external application %1")
+                         .arg(quoted(item.preferredExternalApplication));
+    case FOLListedValues::References: {
+        QStringList titles;
+        for (const FOLReference &reference : item.references)
+            titles << quoted(reference.title);
+        return titles.isEmpty() ? FOLProjectModel::tr("no references") : referencesNamed(titles);
+    }
+    case FOLListedValues::TextMode:
+        return item.textMode.isEmpty() ? FOLProjectModel::tr("the general text mode")
+                                       : FOLProjectModel::tr("the text mode %1").arg(quoted(item.textMode));
+    case FOLListedValues::PictureSettings:
+        return FOLProjectModel::tr("other picture settings");
+    case FOLListedValues::ValueCount:
+        break;
+    }
+    return QString();
+}
+
+// Items and their values, as the box lists them.
+QString valuesOfItems(const QList<QPair<QString, QStringList>> &items)
+{
+    const QString between = FOLProjectModel::tr(", ", "between values");
+    QStringList each;
+    for (const auto &[title, values] : items)
+        each << FOLProjectModel::tr("%1: %2", "an item and its values")
+                    .arg(quoted(title), values.join(between));
+    return each.join(FOLProjectModel::tr("; ", "between items"));
+}
+
+// The values the other program gave items that this window did not take,
+// as it changed them too: after a space.
+QString keptValuesText(const QList<QPair<QString, QStringList>> &kept)
+{
+    if (kept.size() == 1)
+        return QLatin1Char(' ') +
+               FOLProjectModel::tr("It gave %1 %2, where this window changed that too: this window's stands.")
+                   .arg(quoted(kept.first().first),
+                        kept.first().second.join(FOLProjectModel::tr(", ", "between values")));
+    if (kept.size() > 1)
+        return QLatin1Char(' ') + FOLProjectModel::tr("It gave %1 documents values that this window changed "
+                                                      "too (%2): this window's stand.")
+                                      .arg(QString::number(kept.size()), valuesOfItems(kept));
+    return QString();
+}
+
 } // namespace
 
 std::shared_ptr<const FOLListedValues> FOLProjectModel::listedValues()
@@ -468,8 +569,7 @@ std::shared_ptr<const FOLListedValues> FOLProjectModel::listedValues()
     values->labelTitle = m_labelTitle;
     values->statusTitle = m_statusTitle;
     values->fields = m_metaDataFields;
-    for (const FOLCollectionMetaData &collection : qAsConst(m_collections))
-        values->collectionIDs << collection.ID;
+    values->collections = m_collections;
     values->completions = m_autoCompleteList;
     values->draftTarget = m_draftTarget;
     values->sessionTarget = m_sessionTarget;
@@ -491,6 +591,7 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
                                                   std::unique_ptr<FOLProjectModel> *theirs)
 {
     theirs->reset();
+    m_listsTaken = ListsTaken();
     if (!m_listedValues)
         return QString();
     // Changed below as what the other program renamed or removed is
@@ -569,6 +670,7 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         setStoredStatusItems(statuses);
         dropRemoved(&BinderItem::statusID, m_statuses);
     }
+    m_listsTaken = {labelIDs, statusIDs, keywordsAsOurs};
     QList<MetaDataField> fields = m_metaDataFields;
     const QList<MetaDataField> theirFields = other->metaDataFields();
     for (const MetaDataField &field : theirFields) {
@@ -609,21 +711,94 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         }
     }
     m_metaDataFields = fields;
-    // The collections and completions it added; what it made of
-    // the rest stays as this window has it.
+    // The writer's collections: one it added is added; one it changed
+    // (its title, its search, its colour: whole; its items: each) or
+    // removed, where this window left that as it was, is changed or removed
+    // here too; where both changed one, this window's stands.
     const QList<FOLCollectionMetaData> theirCollections = other->collections();
+    // The binder's and the search results' collections are the program's
+    // own, made anew by each that opens a project without them: none is
+    // the writer's, and a window keeps its own (the earlier build none).
+    const auto writers = [](const FOLCollectionMetaData &collection) {
+        return collection.type != CollectionType::Binder && collection.type != CollectionType::RecentSearch;
+    };
+    const auto collectionOf = [](const QList<FOLCollectionMetaData> &list, const QString &ID) {
+        const auto it = std::find_if(list.cbegin(), list.cend(),
+                                     [&ID](const FOLCollectionMetaData &one) { return one.ID == ID; });
+        return it == list.cend() ? nullptr : &*it;
+    };
+    // All but its items.
+    const auto settingsOf = [](FOLCollectionMetaData collection) {
+        collection.binderIDs.clear();
+        return collection;
+    };
+    const auto namedCollection = [](const FOLCollectionMetaData &collection) {
+        return tr("the collection %1").arg(quoted(collection.title));
+    };
     for (const FOLCollectionMetaData &collection : theirCollections) {
-        // The binder's and the search results' collections are the program's
-        // own, made anew by each that opens a project without them: none is
-        // the writer's, and a window keeps its own (the earlier build none).
-        if (collection.type == CollectionType::Binder || collection.type == CollectionType::RecentSearch)
+        if (!writers(collection))
             continue;
-        const auto same = [&collection](const FOLCollectionMetaData &one) { return one.ID == collection.ID; };
-        if (!listed.collectionIDs.contains(collection.ID) &&
-            std::none_of(m_collections.cbegin(), m_collections.cend(), same)) {
+        const FOLCollectionMetaData *before = collectionOf(listed.collections, collection.ID);
+        const auto own =
+            std::find_if(m_collections.begin(), m_collections.end(),
+                         [&collection](const FOLCollectionMetaData &one) { return one.ID == collection.ID; });
+        if (!before && own == m_collections.end()) {
             // Its items it added are taken in after this: none is dropped.
             m_collections << collection;
-            added << tr("the collection %1").arg(quoted(collection.title));
+            added << namedCollection(collection);
+            continue;
+        }
+        // Removed here, which stands (told where it changed it); or added
+        // by both.
+        if (before && own == m_collections.end() && collection != *before)
+            projectKept << namedCollection(*before);
+        if (!before || own == m_collections.end() || *own == collection)
+            continue;
+        const QString named = namedCollection(*before);
+        bool taken = false;
+        bool kept = false;
+        if (settingsOf(collection) != settingsOf(*before)) {
+            if (settingsOf(*own) == settingsOf(*before)) {
+                QList<int> items = own->binderIDs;
+                *own = collection;
+                own->binderIDs = items;
+                taken = true;
+            } else if (settingsOf(*own) != settingsOf(collection)) {
+                kept = true;
+            }
+        }
+        // Each item it put in or took out, unless this window did too.
+        for (int ID : collection.binderIDs) {
+            if (!before->binderIDs.contains(ID) && !own->binderIDs.contains(ID)) {
+                own->binderIDs << ID;
+                taken = true;
+            }
+        }
+        for (int ID : before->binderIDs) {
+            if (!collection.binderIDs.contains(ID) && own->binderIDs.removeAll(ID) > 0)
+                taken = true;
+        }
+        // Named as this window knew it, and as the other renamed it.
+        if (kept)
+            projectKept << namedCollection(*own);
+        else if (taken && before->title != own->title && own->title == collection.title)
+            changed << tr("%1 to %2", "a rename").arg(named, quoted(own->title));
+        else if (taken)
+            changed << namedCollection(*own);
+    }
+    // One it removed: removed here too, unless this window changed it since.
+    for (const FOLCollectionMetaData &was : qAsConst(listed.collections)) {
+        if (!writers(was) || collectionOf(theirCollections, was.ID))
+            continue;
+        const auto own = std::find_if(m_collections.begin(), m_collections.end(),
+                                      [&was](const FOLCollectionMetaData &one) { return one.ID == was.ID; });
+        if (own == m_collections.end())
+            continue;
+        if (*own == was) {
+            m_collections.erase(own);
+            removed << namedCollection(was);
+        } else {
+            keptHere << namedCollection(*own);
         }
     }
     const QStringList theirCompletions = other->autoCompleteList();
@@ -678,66 +853,7 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         emit referencesChanged();
     }
 
-    // Each value as the box names it, as an item holds it.
-    const auto describe = [](FOLListedValues::Value value, const FOLListedValues::Item &item) {
-        const auto onOff = [](const QString &name, bool on) {
-            return (on ? tr("%1 on", "a setting that is on") : tr("%1 off", "a setting that is off"))
-                .arg(quoted(name));
-        };
-        switch (value) {
-        case FOLListedValues::LabelValue:
-            return tr("the label %1").arg(quoted(item.label.isEmpty() ? tr("No Label") : item.label));
-        case FOLListedValues::StatusValue:
-            return tr("the status %1").arg(quoted(item.status.isEmpty() ? tr("No Status") : item.status));
-        case FOLListedValues::IncludeInCompile:
-            return onOff(tr("Included in Draft"), item.includeInCompile);
-        case FOLListedValues::PageBreakBefore:
-            return onOff(tr("Page Break Before"), item.breakBeforeParagraph);
-        case FOLListedValues::CompileAsIs:
-            return onOff(tr("Compile As-Is"), item.compileAsIs);
-        case FOLListedValues::IgnoresTitlePrefixAndSuffix:
-            return onOff(tr("Ignore Title Prefix and Suffix"), item.ignoresTitlePrefixAndSuffix);
-        case FOLListedValues::Keywords:
-            return item.keywords.isEmpty()     ? tr("no keywords")
-                   : item.keywords.size() == 1 ? tr("the keyword %1").arg(quotedList(item.keywords))
-                                               : tr("the keywords %1").arg(quotedList(item.keywords));
-        case FOLListedValues::DocumentTarget:
-            if (item.targetCount == 0)
-                return tr("no document target");
-            if (item.targetType == TargetType::Characters)
-                return (item.targetCount == 1 ? tr("a document target of %1 character")
-                                              : tr("a document target of %1 characters"))
-                    .arg(item.targetCount);
-            return (item.targetCount == 1 ? tr("a document target of %1 word")
-                                          : tr("a document target of %1 words"))
-                .arg(item.targetCount);
-        case FOLListedValues::Favorite:
-            return item.isFavorite ? tr("a place among the favorites") : tr("no place among the favorites");
-        case FOLListedValues::Icon:
-            return item.iconFileName.isEmpty() ? tr("its own icon")
-                                               : tr("the icon %1").arg(quoted(item.iconFileName));
-        case FOLListedValues::SynopsisImage:
-            return item.showSynopsisImage ? tr("a synopsis image") : tr("no synopsis image");
-        case FOLListedValues::ExternalApplication:
-            return item.preferredExternalApplication.isEmpty()
-                       ? tr("no external application")
-                       : tr("the external application %1").arg(quoted(item.preferredExternalApplication));
-        case FOLListedValues::References: {
-            QStringList titles;
-            for (const FOLReference &reference : item.references)
-                titles << quoted(reference.title);
-            return titles.isEmpty() ? tr("no references") : referencesNamed(titles);
-        }
-        case FOLListedValues::TextMode:
-            return item.textMode.isEmpty() ? tr("the general text mode")
-                                           : tr("the text mode %1").arg(quoted(item.textMode));
-        case FOLListedValues::PictureSettings:
-            return tr("other picture settings");
-        case FOLListedValues::ValueCount:
-            break;
-        }
-        return QString();
-    };
+    const auto describe = describeValue;
 
     // Per item, what was taken and what of the other's was not, as the box
     // names them.
@@ -757,6 +873,16 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
             continue;
         FOLListedValues::Item theirs =
             FOLListedValues::itemOf(*their, other->keywordModel(), other->labels(), other->statusItems());
+        // A keyword this window removed that it gave the item since: not
+        // given here, and told.
+        const QStringList listedKeywords = m_listedValues->items.value(item->ID).keywords;
+        const bool removedKeywordGiven =
+            std::any_of(theirs.keywords.cbegin(), theirs.keywords.cend(), [&](const QString &title) {
+                return keywordsAsOurs.value(title, title).isNull() && !listedKeywords.contains(title) &&
+                       std::any_of(m_listedValues->keywords.cbegin(), m_listedValues->keywords.cend(),
+                                   [&title](const Keyword &keyword) { return keyword.title == title; });
+            });
+        const QString theirKeywords = describe(FOLListedValues::Keywords, theirs);
         for (auto it = keywordsAsOurs.cbegin(); it != keywordsAsOurs.cend(); ++it) {
             const int at = theirs.keywords.indexOf(it.key());
             if (at >= 0 && it->isNull())
@@ -774,6 +900,8 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         QStringList took;
         QStringList notTaken;
         bool referencesTaken = false;
+        if (removedKeywordGiven)
+            notTaken << theirKeywords;
         for (int value = 0; value < FOLListedValues::ValueCount; ++value) {
             const auto kind = static_cast<FOLListedValues::Value>(value);
             // Labels, statuses and keywords are compared by title.
@@ -871,12 +999,7 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
 
     // One sentence for each kind of change, one entry an item.
     const QString between = tr(", ", "between values");
-    const auto listOf = [&between](const QList<QPair<QString, QStringList>> &items) {
-        QStringList each;
-        for (const auto &[title, values] : items)
-            each << tr("%1: %2", "an item and its values").arg(quoted(title), values.join(between));
-        return each.join(tr("; ", "between items"));
-    };
+    const auto listOf = valuesOfItems;
     QString text;
     if (added.size() == 1)
         text +=
@@ -915,24 +1038,19 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
     else if (taken.size() > 1)
         text += QLatin1Char(' ') + tr("It gave %1 documents new values (%2): this window took them.")
                                        .arg(QString::number(taken.size()), listOf(taken));
-    if (kept.size() == 1)
-        text += QLatin1Char(' ') + tr("It gave %1 %2, where this window changed that too: this window's "
-                                      "stands.")
-                                       .arg(quoted(kept.first().first), kept.first().second.join(between));
-    else if (kept.size() > 1)
-        text += QLatin1Char(' ') + tr("It gave %1 documents values that this window changed too (%2): this "
-                                      "window's stand.")
-                                       .arg(QString::number(kept.size()), listOf(kept));
-    return text;
+    return text + keptValuesText(kept);
 }
 
-void FOLProjectModel::giveTakenItemsTheirValues(FOLProjectModel *theirs, const QSet<int> &known)
+QString FOLProjectModel::giveTakenItemsTheirValues(FOLProjectModel *theirs, const QSet<int> &known)
 {
     QList<BinderItem *> taken;
     forEachItem([&](BinderItem *item) {
         if (!known.contains(item->ID))
             taken << item;
     });
+    // What this window removed since it last read or wrote the project
+    // file, and the other gave them: this window's stands.
+    QList<QPair<QString, QStringList>> kept;
     for (BinderItem *item : qAsConst(taken)) {
         const BinderItem *their = theirs->itemForIndex(theirs->indexForIdentity(item->ID));
         if (!their || their->type != item->type ||
@@ -940,29 +1058,81 @@ void FOLProjectModel::giveTakenItemsTheirValues(FOLProjectModel *theirs, const Q
             continue;
         FOLListedValues::Item values =
             FOLListedValues::itemOf(*their, theirs->keywordModel(), theirs->labels(), theirs->statusItems());
-        // The label and status of the same title here; one this window
-        // removed leaves the item the default.
-        const auto IDOf = [](const auto &list, const QString &title, int ownID) {
+        QStringList notTaken;
+        // The label and status of the same title here, else the one of
+        // their ID that this window renamed; one it removed leaves the
+        // item none.
+        const auto IDOf = [](const auto &list, const QString &title, int theirID,
+                             const QHash<int, int> &IDs) {
             if (title.isEmpty())
                 return -1;
             for (const auto &entry : list) {
                 if (entry.title == title)
                     return entry.ID;
             }
-            return ownID;
+            const int ID = IDs.value(theirID, -2);
+            return ID >= 0 && entryOf(list, ID) ? ID : -2;
         };
-        values.labelID = IDOf(m_labels, values.label, item->labelID);
-        values.statusID = IDOf(m_statuses, values.status, item->statusID);
+        values.labelID = IDOf(m_labels, values.label, values.labelID, m_listsTaken.labelIDs);
+        if (values.labelID == -2) {
+            notTaken << describeValue(FOLListedValues::LabelValue, values);
+            values.labelID = -1;
+        }
+        values.statusID = IDOf(m_statuses, values.status, values.statusID, m_listsTaken.statusIDs);
+        if (values.statusID == -2) {
+            notTaken << describeValue(FOLListedValues::StatusValue, values);
+            values.statusID = -1;
+        }
         for (int value = 0; value < FOLListedValues::ValueCount; ++value)
             FOLListedValues::copy(static_cast<FOLListedValues::Value>(value), values, item);
+        // Its keywords under this window's titles.
+        QStringList keywords;
+        bool keywordRemoved = false;
+        for (const QString &title : qAsConst(values.keywords)) {
+            const QString own = m_listsTaken.keywordsAsOurs.value(title, title);
+            if (own.isNull())
+                keywordRemoved = true;
+            else if (!keywords.contains(own))
+                keywords << own;
+        }
+        if (keywordRemoved)
+            notTaken << describeValue(FOLListedValues::Keywords, values);
+        // The values of a field this window removed stay with the item, as
+        // they stay with this window's items: the field stays removed.
         item->customMetaData = values.customMetaData;
+        const QList<MetaDataField> theirFields = theirs->metaDataFields();
+        if (m_listedValues) {
+            for (const MetaDataField &field : qAsConst(m_listedValues->fields)) {
+                const auto named = [&field](const MetaDataField &one) { return one.ID == field.ID; };
+                if (values.customMetaData.contains(field.ID) &&
+                    std::any_of(theirFields.cbegin(), theirFields.cend(), named) &&
+                    std::none_of(m_metaDataFields.cbegin(), m_metaDataFields.cend(), named))
+                    notTaken << tr("the metadata field %1").arg(quoted(field.ID));
+            }
+        }
+        // A place in a collection this window removed.
+        if (m_listedValues) {
+            for (const FOLCollectionMetaData &collection : theirs->collections()) {
+                const auto same = [&collection](const FOLCollectionMetaData &one) {
+                    return one.ID == collection.ID;
+                };
+                if (collection.binderIDs.contains(item->ID) &&
+                    std::any_of(m_listedValues->collections.cbegin(), m_listedValues->collections.cend(),
+                                same) &&
+                    std::none_of(m_collections.cbegin(), m_collections.cend(), same))
+                    notTaken << tr("a place in the collection %1").arg(quoted(collection.title));
+            }
+        }
         const QModelIndex index = indexForItem(item);
-        if (!values.keywords.isEmpty()) {
-            const QStringList fresh = keywordsNotKnown(m_keywordModel, values.keywords);
-            setKeywordTitles(index, values.keywords);
+        if (!keywords.isEmpty() || !item->keywordIDs.isEmpty()) {
+            const QStringList fresh = keywordsNotKnown(m_keywordModel, keywords);
+            setKeywordTitles(index, keywords);
             takeKeywordColours(m_keywordModel, theirs->keywordModel(), fresh);
         }
         item->modified = their->modified;
         emit dataChanged(index, index);
+        if (!notTaken.isEmpty())
+            kept << qMakePair(item->title.isEmpty() ? tr("Untitled") : item->title, notTaken);
     }
+    return keptValuesText(kept);
 }

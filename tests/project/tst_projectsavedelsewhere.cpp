@@ -2528,6 +2528,11 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay_data()
     const auto removedToo = [](const QString &what) {
         return QStringLiteral("It removed %1 from the project: this window removed it too.").arg(what);
     };
+    const QString addedOmega = QStringLiteral("It added \"Omega\" to \"Draft\"");
+    const auto notTaken = [](const QString &what) {
+        return QStringLiteral("It gave \"Omega\" %1, where this window changed that too: this window's stands.")
+            .arg(what);
+    };
     const auto keptHere = [](const QString &what) {
         return QStringLiteral("It removed %1, which this window changed or gave a document since: this "
                               "window keeps it.")
@@ -2564,6 +2569,11 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay_data()
         {"keyword given", "renames it", "keywords=Daybreak,Dusk;Alpha keywords=Daybreak;Beta keywords=Daybreak,Dusk",
          {QStringLiteral("It gave \"Beta\" the keywords \"Dusk\", \"Daybreak\": this window took that.")},
          false},
+        // The other gives Beta Dawn, which this one removes: that stands.
+        {"keyword given", "removes it", "keywords=Dusk;Alpha keywords=;Beta keywords=Dusk",
+         {QStringLiteral("It gave \"Beta\" the keywords \"Dusk\", \"Dawn\", where this window changed that "
+                         "too: this window's stands.")},
+         true},
         // The other removes Dawn: Alpha loses it.
         {"keyword removal", "the same", "Alpha keywords=;Beta keywords=Dawn,Dusk",
          {keptHere(QStringLiteral("the keyword \"Dawn\"")),
@@ -2632,6 +2642,59 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay_data()
          {QStringLiteral("It added the completion \"Tintagel\" to the project: this window has it too.")}, false},
         {"completion added", "nothing", "completions=Avalon,Camelot,Tintagel",
          {QStringLiteral("It added the completion \"Tintagel\" to the project: this window has it too.")}, false},
+        // The other adds Omega to the Draft and gives it Dawn (Red, Rough,
+        // a value of Mood); this one renames or removes that, before the
+        // other's save or after it (saved first), or changes nothing. The
+        // new scene carries what this window has under its title; a
+        // removal here stands, and is told, unless it was saved before the
+        // other gave Omega that value, where the other kept it for Omega
+        // and this window takes that.
+        {"keyword on a new scene", "renames it", "keywords=Dusk,Hero;Alpha keywords=Hero;Omega keywords=Hero",
+         {addedOmega}, false},
+        {"keyword on a new scene", "renames it, saved first",
+         "keywords=Dusk,Hero;Alpha keywords=Hero;Omega keywords=Hero", {addedOmega}, false},
+        {"keyword on a new scene", "removes it", "keywords=Dusk;Alpha keywords=;Omega keywords=",
+         {addedOmega, notTaken(QStringLiteral("the keywords \"Dawn\""))}, true},
+        {"keyword on a new scene", "removes it, saved first", "keywords=Dawn,Dusk;Alpha keywords=;Omega keywords=Dawn",
+         {addedOmega, QStringLiteral("It added the keyword \"Dawn\" to the project")}, false},
+        {"keyword on a new scene", "nothing", "Omega keywords=Dawn", {addedOmega}, false},
+        {"label on a new scene", "renames it", "labels=Blue,Crimson;Alpha label=Crimson;Omega label=Crimson",
+         {addedOmega}, false},
+        {"label on a new scene", "renames it, saved first",
+         "labels=Blue,Crimson;Alpha label=Crimson;Omega label=Crimson", {addedOmega}, false},
+        {"label on a new scene", "removes it", "labels=Blue;Alpha label=;Omega label=",
+         {addedOmega, notTaken(QStringLiteral("the label \"Red\""))}, true},
+        {"label on a new scene", "removes it, saved first", "labels=Blue,Red;Alpha label=;Omega label=Red",
+         {addedOmega, QStringLiteral("It added the label \"Red\" to the project")}, false},
+        {"label on a new scene", "nothing", "Omega label=Red", {addedOmega}, false},
+        {"status on a new scene", "renames it",
+         "statuses=Final,Sketch;Alpha status=Sketch;Omega status=Sketch", {addedOmega}, false},
+        {"status on a new scene", "renames it, saved first",
+         "statuses=Final,Sketch;Alpha status=Sketch;Omega status=Sketch", {addedOmega}, false},
+        {"status on a new scene", "removes it", "statuses=Final;Alpha status=;Omega status=",
+         {addedOmega, notTaken(QStringLiteral("the status \"Rough\""))}, true},
+        {"status on a new scene", "removes it, saved first",
+         "statuses=Final,Rough;Alpha status=;Omega status=Rough",
+         {addedOmega, QStringLiteral("It added the status \"Rough\" to the project")}, false},
+        {"status on a new scene", "nothing", "Omega status=Rough", {addedOmega}, false},
+        // A field is named by its name, and never renamed; its values stay
+        // with the items when it goes.
+        {"field on a new scene", "removes it", "fields=Weather;Omega fields=Mood:calm",
+         {addedOmega, notTaken(QStringLiteral("the metadata field \"Mood\""))}, false},
+        {"field on a new scene", "removes it, saved first", "fields=Mood,Weather;Omega fields=Mood:calm",
+         {addedOmega, QStringLiteral("It added the metadata field \"Mood\" to the project")}, false},
+        {"field on a new scene", "nothing", "Omega fields=Mood:calm", {addedOmega}, false},
+        // A collection's items are taken one by one.
+        {"collection on a new scene", "renames it", "collections=First Act:Alpha,Omega",
+         {addedOmega, QStringLiteral("It changed the collection \"First Act\": this window took that.")}, false},
+        {"collection on a new scene", "renames it, saved first", "collections=First Act:Alpha,Omega",
+         {addedOmega, QStringLiteral("It changed the collection \"First Act\": this window took that.")}, false},
+        {"collection on a new scene", "removes it", "collections=",
+         {addedOmega, notTaken(QStringLiteral("a place in the collection \"Act One\""))}, true},
+        {"collection on a new scene", "removes it, saved first", "collections=Act One:Alpha,Omega",
+         {addedOmega, QStringLiteral("It added the collection \"Act One\" to the project")}, false},
+        {"collection on a new scene", "nothing", "collections=Act One:Alpha,Omega",
+         {addedOmega, QStringLiteral("It changed the collection \"Act One\": this window took that.")}, false},
     };
     for (const char *programs : {"main/main", "main/early", "early/main"}) {
         for (const bool inBackground : {false, true}) {
@@ -2647,6 +2710,16 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay_data()
 }
 
 namespace {
+
+// The collections with the item of ID put in "Act One" (C-1).
+QList<FOLCollectionMetaData> inActOne(QList<FOLCollectionMetaData> collections, int ID)
+{
+    for (FOLCollectionMetaData &collection : collections) {
+        if (collection.ID == QLatin1String("C-1"))
+            collection.binderIDs << ID;
+    }
+    return collections;
+}
 
 // The lists of a project and what its three texts hold of them, each as
 // "name=value": the Draft's order, the keywords, labels, statuses, fields
@@ -2691,6 +2764,18 @@ QMap<QString, QString> listsOf(FOLProjectModel *model, const QHash<QString, int>
         fields << field.ID;
     lists.insert(QStringLiteral("fields"), sorted(fields));
     lists.insert(QStringLiteral("completions"), sorted(model->autoCompleteList()));
+    // The writer's collections, each "title:its items' titles".
+    QStringList collections;
+    for (const FOLCollectionMetaData &collection : model->collections()) {
+        if (collection.type != CollectionType::Arbitrary)
+            continue;
+        QStringList items;
+        for (int ID : collection.binderIDs)
+            items << model->indexForIdentity(ID).data().toString();
+        collections << collection.title + QLatin1Char(':') + sorted(items);
+    }
+    collections.sort();
+    lists.insert(QStringLiteral("collections"), collections.join(QLatin1Char('|')));
     for (auto it = IDs.cbegin(); it != IDs.cend(); ++it) {
         const QModelIndex index = model->indexForIdentity(*it);
         const BinderItem *item = model->itemForIndex(index);
@@ -2774,6 +2859,12 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay()
         made->itemForIndex(item("Alpha"))->customMetaData.insert(QStringLiteral("Mood"), QStringLiteral("calm"));
         made->itemForIndex(item("Gamma"))->customMetaData.insert(QStringLiteral("Weather"), QStringLiteral("rain"));
         made->setAutoCompleteList({QStringLiteral("Avalon"), QStringLiteral("Camelot")});
+        if (kind.startsWith(QLatin1String("collection"))) {
+            FOLCollectionMetaData actOne(CollectionType::Arbitrary, QStringLiteral("C-1"), QColor(1, 2, 3));
+            actOne.title = QStringLiteral("Act One");
+            actOne.binderIDs << IDs.value(QStringLiteral("Alpha"));
+            made->setCollections(made->collections() << actOne);
+        }
         made->markProjectAsModified(true);
         QVERIFY(made->save(true));
     }
@@ -2799,6 +2890,14 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay()
     QCOMPARE(lists.value(QStringLiteral("draft")), QStringLiteral("Untitled,Alpha,Beta,Gamma"));
     QCOMPARE(lists.value(QStringLiteral("Gamma label")), QStringLiteral("Blue"));
     const int otherOne = order.at(0) == QLatin1Char('A') ? 0 : 1;
+    // The scene the other adds, in the Draft's end, with nothing of its own
+    // but what the row names.
+    const bool newScene = kind.endsWith(QLatin1String("on a new scene"));
+    if (newScene) {
+        lists.insert(QStringLiteral("draft"), lists.value(QStringLiteral("draft")) + QStringLiteral(",Omega"));
+        for (const char *value : {"keywords", "label", "status", "fields"})
+            lists.insert(QStringLiteral("Omega ") + QLatin1String(value), QString());
+    }
     const QStringList changes = expected.split(QLatin1Char(';'));
     for (const QString &change : changes) {
         QVERIFY2(lists.contains(change.section(QLatin1Char('='), 0, 0)), qPrintable(change));
@@ -2847,6 +2946,69 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay()
         const bool same = here == QLatin1String("the same");
         if (!other && here == QLatin1String("nothing"))
             return true;
+        if (newScene && other) {
+            if (!model->insertRows(model->rowCount(draft), 1, draft))
+                return false;
+            const QModelIndex omega = model->index(model->rowCount(draft) - 1, 0, draft);
+            model->setTitle(omega, QStringLiteral("Omega"));
+            IDs.insert(QStringLiteral("Omega"), model->identity(omega));
+            if (kind.startsWith(QLatin1String("keyword")))
+                model->setKeywordTitles(omega, {QStringLiteral("Dawn")});
+            else if (kind.startsWith(QLatin1String("label")))
+                model->setLabelID(omega, 0);
+            else if (kind.startsWith(QLatin1String("status")))
+                model->setStatusID(omega, 0);
+            else if (kind.startsWith(QLatin1String("collection")))
+                model->setCollections(inActOne(model->collections(), model->identity(omega)));
+            else
+                model->itemForIndex(omega)->customMetaData.insert(QStringLiteral("Mood"), QStringLiteral("calm"));
+            model->markProjectAsModified(true);
+            return true;
+        }
+        if (newScene) {
+            const bool renames = here.startsWith(QLatin1String("renames"));
+            if (kind.startsWith(QLatin1String("keyword"))) {
+                const QModelIndex dawn = keywords->indexForTitle(QStringLiteral("Dawn"));
+                return renames ? keywords->setTitle(dawn, QStringLiteral("Hero")) : keywords->removeKeyword(dawn);
+            }
+            if (kind.startsWith(QLatin1String("label"))) {
+                QList<Label> labels = model->labels();
+                const auto red = std::find_if(labels.begin(), labels.end(),
+                                              [](const Label &label) { return label.ID == 0; });
+                if (renames)
+                    red->title = QStringLiteral("Crimson");
+                else
+                    labels.erase(red);
+                model->setLabels(labels);
+            } else if (kind.startsWith(QLatin1String("collection"))) {
+                QList<FOLCollectionMetaData> collections = model->collections();
+                const auto actOne =
+                    std::find_if(collections.begin(), collections.end(), [](const FOLCollectionMetaData &one) {
+                        return one.ID == QLatin1String("C-1");
+                    });
+                if (renames)
+                    actOne->title = QStringLiteral("First Act");
+                else
+                    collections.erase(actOne);
+                model->setCollections(collections);
+                model->markProjectAsModified(true);
+            } else if (kind.startsWith(QLatin1String("status"))) {
+                QList<Status> statuses = model->statusItems();
+                const auto rough = std::find_if(statuses.begin(), statuses.end(),
+                                                [](const Status &status) { return status.ID == 0; });
+                if (renames)
+                    rough->title = QStringLiteral("Sketch");
+                else
+                    statuses.erase(rough);
+                model->setStatusItems(statuses);
+            } else {
+                QList<MetaDataField> fields = model->metaDataFields();
+                fields.removeAt(0);
+                model->setMetaDataFields(fields);
+                model->markProjectAsModified(true);
+            }
+            return true;
+        }
         if (kind == QLatin1String("order")) {
             if (other)
                 return model->moveIndexes(draft, {item("Gamma")}, 0);
@@ -2856,6 +3018,8 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay()
                 return false;
             model->setTitle(model->index(item("Alpha").row() + 1, 0, draft), QStringLiteral("Delta"));
         } else if (kind == QLatin1String("keyword given")) {
+            if (!other && here == QLatin1String("removes it"))
+                return keywords->removeKeyword(keywords->indexForTitle(QStringLiteral("Dawn")));
             if (!other)
                 return keywords->setTitle(keywords->indexForTitle(QStringLiteral("Dawn")),
                                           QStringLiteral("Daybreak"));
@@ -2913,12 +3077,22 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay()
         return true;
     };
 
+    // This one's change saved before the other's turn, which read the
+    // project before it.
+    const bool savedFirst = here.endsWith(QLatin1String(", saved first"));
+    if (savedFirst) {
+        const int p = 1 - otherOne;
+        useEarlierProjects(earlier[p]);
+        QVERIFY(change(models[p].get(), false));
+        QVERIFY(saveToTheEnd(models[p].get(), inBackground));
+        seen[p] = bytesOf();
+    }
     for (int turn = 0; turn < order.size(); ++turn) {
         const int p = order.at(turn) == QLatin1Char('A') ? 0 : 1;
         FOLProjectModel *saver = models[p].get();
         useEarlierProjects(earlier[p]);
         const QString when = QStringLiteral("turn %1 (%2)").arg(turn + 1).arg(order.at(turn));
-        if (turn < 2)
+        if (turn < 2 && !(savedFirst && p != otherOne))
             QVERIFY2(change(saver, p == otherOne), qPrintable(when));
         // Always something to save.
         typeInScene(saver, QStringLiteral(" %1.").arg(turn));
@@ -2935,9 +3109,20 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay()
         FOLProjectFolderFormat readFormat;
         std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
         QVERIFY(read);
+        // Only the lines that differ, as the window has them and as expected.
+        const auto differing = [&lists, &IDs](FOLProjectModel *model) {
+            const QMap<QString, QString> now = listsOf(model, IDs);
+            QStringList lines;
+            for (auto it = lists.cbegin(); it != lists.cend(); ++it) {
+                if (now.value(it.key()) != *it)
+                    lines << it.key() + QLatin1Char('=') + now.value(it.key()) + QStringLiteral(" in place of ") + *it;
+            }
+            return lines.join(QLatin1Char('\n'));
+        };
         if (turn > 0) {
-            QCOMPARE(shown(listsOf(saver, IDs)), shown(lists));
-            QCOMPARE(shown(listsOf(read.get(), IDs)), shown(lists));
+            QVERIFY2(shown(listsOf(saver, IDs)) == shown(lists), qPrintable(when + ": " + differing(saver)));
+            QVERIFY2(shown(listsOf(read.get(), IDs)) == shown(lists),
+                     qPrintable(when + ", on disk: " + differing(read.get())));
         }
         const QStringList box = m_boxes.mid(boxes);
         // A box only where the other saved something, and one that names
