@@ -224,6 +224,7 @@ class RecordCache
 {
 public:
     QSet<QString> names(const QDir &docs) { return entry(docs).names; }
+    QHash<QString, QStringList> checksums(const QDir &docs) { return entry(docs).checksums; }
     QStringList checksums(const QDir &docs, const QString &name) { return entry(docs).checksums.value(name); }
 
 private:
@@ -431,6 +432,11 @@ QString FOLDocumentRecords::recordedChecksum(const QString &path, const QString 
 {
     const QStringList checksums = recordCache().checksums(docsPathOf(path), name);
     return checksums.size() == 1 ? checksums.first() : QString();
+}
+
+QHash<QString, QStringList> FOLDocumentRecords::allVouchedChecksums(const QString &path)
+{
+    return recordCache().checksums(docsPathOf(path));
 }
 
 bool FOLDocumentRecords::vouchesForBytes(const QString &path, const QString &name)

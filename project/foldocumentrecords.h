@@ -115,6 +115,9 @@ public:
     // when it vouches for the file's bytes as the program last wrote them;
     // empty when there is no such record, or while the program writes it.
     static QString recordedChecksum(const QString &path, const QString &name);
+    // Every file in Docs whose records vouch for bytes, with the checksums
+    // they vouch for, by name.
+    static QHash<QString, QStringList> allVouchedChecksums(const QString &path);
     // Whether the records vouch for bytes of the file in Docs: those the
     // program last left there, or while it was writing the file (a crash
     // before the close), those before and after the write.

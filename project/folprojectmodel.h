@@ -979,6 +979,21 @@ private:
     // (made at the same time, of the same kind) lists it as it was, and adds
     // no item. When each was made and its kind, a line each.
     QHash<int, QString> m_removedIDs;
+    // What the files of each of them held as this window deleted it: the
+    // checksum of each file's content (a folder's, of all it holds) by its
+    // name. Its files stay on disk until a project file without it is in
+    // place: a save that meets another program's save before then gathers
+    // them again only when they hold something else, not for a file that
+    // program wrote anew with the same bytes.
+    QHash<int, QHash<QString, QString>> m_removedFiles;
+    // The checksums the project's records vouched for, by file name in
+    // Docs, when this window last read or wrote the project file: a file of
+    // an item deleted here that holds none of them was written by another
+    // program since, and is not remembered as deleted.
+    QHash<QString, QStringList> m_checksumsKnown;
+    void rememberKnownChecksums();
+    void rememberRemovedFiles(const BinderItem *item);
+    bool removedFilesAsDeleted(int ID) const;
     // The titles of this window's items that took new IDs, as another
     // program gave items of its own theirs, not yet told: a save that stops
     // after moving them leaves them to the box of the next.

@@ -247,6 +247,8 @@ bool FOLProjectModel::saveAs(const QString &path)
     m_listedParents = listedParents();
     m_listedValues = listedValues();
     m_removedIDs.clear();
+    m_removedFiles.clear();
+    rememberKnownChecksums();
     m_snapshotsTakenHere.clear();
     m_name = ::projectName(folder);
     acceptKeptFiles(staging);

@@ -341,6 +341,8 @@ void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp, const QByteA
     m_listedParents = listedParents();
     m_listedValues = listedValues();
     m_removedIDs.clear();
+    m_removedFiles.clear();
+    rememberKnownChecksums();
 }
 
 QHash<int, QString> FOLProjectModel::listedIdentities()

@@ -530,8 +530,10 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             if (std::any_of(leftOut.cbegin(), leftOut.cend(), [&item](const QString &piece) {
                     return piece.startsWith(item) && piece != item + QLatin1String("in") &&
                            piece != item + QLatin1String("Title");
-                }))
+                })) {
                 m_removedIDs.remove(ID);
+                m_removedFiles.remove(ID);
+            }
         }
     }
     // The items it added are taken in with all it gave them.

@@ -418,8 +418,10 @@ bool FOLProjectModel::deleteItemFiles(BinderItem *item)
     // start would find the item listed and its files gone, and take it for
     // a document never written. Those the records name keep their ID from
     // new items meanwhile.
-    if (m_listedIDs.contains(item->ID))
+    if (m_listedIDs.contains(item->ID)) {
+        rememberRemovedFiles(item);
         return true;
+    }
     return !m_folderFormat || m_folderFormat->deleteItemFiles(m_path, item->ID);
 }
 

@@ -23,10 +23,12 @@ void FOLProjectModel::PendingSave::ListedThere::rememberIn(FOLProjectModel *mode
     for (auto it = model->m_removedIDs.begin(); it != model->m_removedIDs.end();) {
         const auto there = items.constFind(it.key());
         if (there != items.cend() &&
-            there->section(QLatin1Char('\n'), 0, 1) != it.value().section(QLatin1Char('\n'), 0, 1))
+            there->section(QLatin1Char('\n'), 0, 1) != it.value().section(QLatin1Char('\n'), 0, 1)) {
+            model->m_removedFiles.remove(it.key());
             it = model->m_removedIDs.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
     model->rememberListedProjectFile();
 }

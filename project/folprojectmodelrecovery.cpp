@@ -3,17 +3,22 @@
 #include "folprojectmodel.h"
 
 #include "binderitem.h"
+#include "foldocumentrecords.h"
 #include "folkeywordmodel.h"
 #include "folprojectfilenames.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
 #include "folunlaidlayout.h"
 #include "folxmlvalues.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
@@ -49,6 +54,71 @@ QMap<int, QFileInfoList> filesByItemId(const QString &path)
             files[ID] << info;
     }
     return files;
+}
+
+// The files of Docs and the folder of Snapshots that belong to one item, as
+// filesByItemId finds them.
+QFileInfoList filesOfItem(const QString &path, int ID)
+{
+    QFileInfoList files;
+    QDir docs = docsPathOf(path);
+    docs.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+    const QString id = QString::number(ID);
+    docs.setNameFilters({id + QStringLiteral(".*"), id + QStringLiteral("_*")});
+    const QFileInfoList inDocs = docs.entryInfoList();
+    for (const QFileInfo &info : inDocs) {
+        if (itemIdOfDocsFile(info.fileName()) == ID)
+            files << info;
+    }
+    const QFileInfo snapshots(snapshotsPathOf(path, ID));
+    if (snapshots.exists() || snapshots.isSymLink())
+        files << snapshots;
+    return files;
+}
+
+// The name an item's file is remembered by: its folder's and its own.
+QString removedFileKey(const QFileInfo &info)
+{
+    return info.absoluteDir().dirName() + QLatin1Char('/') + info.fileName();
+}
+
+// The checksum of what a file holds, of where a link points, or of the
+// names and contents of all a folder holds; empty when any of it cannot be
+// read (or is neither: a pipe would never end).
+QString contentChecksum(const QFileInfo &info)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (info.isSymLink()) {
+        hash.addData("link\n");
+        hash.addData(QFile::encodeName(info.symLinkTarget()));
+    } else if (info.isDir()) {
+        hash.addData("folder\n");
+        QStringList entries;
+        QDirIterator it(info.absoluteFilePath(),
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            entries << it.next();
+        entries.sort();
+        const QDir folder(info.absoluteFilePath());
+        for (const QString &entry : qAsConst(entries)) {
+            const QFileInfo each(entry);
+            const QString checksum =
+                each.isDir() && !each.isSymLink() ? QStringLiteral("folder") : contentChecksum(each);
+            if (checksum.isEmpty())
+                return QString();
+            hash.addData(QFile::encodeName(folder.relativeFilePath(entry)) + '\n' + checksum.toLatin1() +
+                         '\n');
+        }
+    } else if (info.isFile()) {
+        QFile file(info.absoluteFilePath());
+        // As the project's records have it.
+        if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file) || file.error() != QFileDevice::NoError)
+            return QString();
+    } else {
+        return QString();
+    }
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 // The first line of a text that has one, cut at a word to fit a title.
@@ -128,7 +198,9 @@ int FOLProjectModel::gatherUnlistedDocuments(const QString &folderTitle,
     forEachItem([&listed](BinderItem *item) { listed.insert(item->ID); });
     QMap<int, QFileInfoList> unlisted = filesByItemId(m_path);
     for (auto it = unlisted.begin(); it != unlisted.end();) {
-        if (listed.contains(it.key()) || it.key() > MaximumIdentity)
+        // What this window deleted stays deleted while its files hold what
+        // they held then, whoever wrote them since.
+        if (listed.contains(it.key()) || it.key() > MaximumIdentity || removedFilesAsDeleted(it.key()))
             it = unlisted.erase(it);
         else
             ++it;
@@ -297,6 +369,62 @@ int FOLProjectModel::gatherUnlistedDocuments(const QString &folderTitle,
     if (placedHere > 0)
         markProjectAsModified(true);
     return 0;
+}
+
+void FOLProjectModel::rememberRemovedFiles(const BinderItem *item)
+{
+    if (!m_folderFormat)
+        return;
+    QHash<QString, QString> files;
+    const auto stamps = m_documentStamps.constFind(item->ID);
+    for (const QFileInfo &info : filesOfItem(m_path, item->ID)) {
+        const QString checksum = contentChecksum(info);
+        // A text (its main text, notes or synopsis) is the one the writer
+        // deleted only as this window knew it: held as it read or wrote
+        // it, of bytes the records vouched for when it last read or wrote
+        // the project file, or, where they vouched for none, older than
+        // that project file (a save writes the documents before it). Any
+        // other text, written by another program since, is not remembered,
+        // and counts as changed: kept, and told. The item's other files
+        // (its links, pictures, snapshots) count as they stand.
+        bool known = true;
+        for (int kind = 0; kind < 3; ++kind) {
+            if (info.fileName() != documentFileName(item->ID, kind))
+                continue;
+            const FOLFileStamp stamp = FOLFileStamp::of(info.absoluteFilePath());
+            const auto vouched = m_checksumsKnown.constFind(info.fileName());
+            if (stamps != m_documentStamps.cend())
+                known = stamp == stamps->value(kind);
+            else if (vouched != m_checksumsKnown.cend())
+                known = vouched->contains(checksum);
+            else
+                known = m_projectFileStamp.isValid() &&
+                        stamp.modifiedNanoseconds <= m_projectFileStamp.modifiedNanoseconds;
+        }
+        if (known && !checksum.isEmpty())
+            files.insert(removedFileKey(info), checksum);
+    }
+    m_removedFiles.insert(item->ID, files);
+}
+
+void FOLProjectModel::rememberKnownChecksums()
+{
+    m_checksumsKnown =
+        m_folderFormat ? FOLDocumentRecords::allVouchedChecksums(m_path) : QHash<QString, QStringList>();
+}
+
+bool FOLProjectModel::removedFilesAsDeleted(int ID) const
+{
+    const auto known = m_removedFiles.constFind(ID);
+    if (known == m_removedFiles.cend() || !m_removedIDs.contains(ID))
+        return false;
+    const QFileInfoList files = filesOfItem(m_path, ID);
+    if (files.size() != known->size())
+        return false;
+    return std::all_of(files.cbegin(), files.cend(), [&known](const QFileInfo &info) {
+        const auto checksum = known->constFind(removedFileKey(info));
+        return checksum != known->cend() && *checksum == contentChecksum(info);
+    });
 }
 
 QString FOLProjectModel::recoveredTitle(BinderItem *item, int number)

@@ -257,10 +257,12 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
         } else {
             // An ID given again since it was deleted is that item's.
             for (auto it = m_removedIDs.begin(); it != m_removedIDs.end();) {
-                if (pending.listedIDs.contains(it.key()))
+                if (pending.listedIDs.contains(it.key())) {
+                    m_removedFiles.remove(it.key());
                     it = m_removedIDs.erase(it);
-                else
+                } else {
                     ++it;
+                }
             }
             m_listedIDs = pending.listedIDs;
             m_listedParents = pending.listedParents;
@@ -304,6 +306,8 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
             m_noteEditsOnDisk[it.key()] = it.value();
         }
         recordSavedFiles(m_path, writtenFiles, m_searchIndex.get());
+        if (pending.projectFile)
+            rememberKnownChecksums();
     }
 }
 

@@ -2,6 +2,7 @@
 #include "folbackupdialog.h"
 #include "folfailingcallsrun.h"
 #include "folfiledialog.h"
+#include "folfilestamp.h"
 #include "follocationcombo.h"
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
@@ -727,11 +728,25 @@ void tst_EveryCopyOpens::savesAfterACopyKeepEverySceneOnce()
         expected << QStringLiteral("Seven here") << QStringLiteral("Mine");
     }
 
+    // The files of "Eight" as the other wrote them: this window took the
+    // scene in and never changed it, so no copy of its writes them again.
+    const auto filesOfEight = [&path, eight] {
+        QStringList files;
+        const QDir docs(path + QStringLiteral("/Files/Docs"));
+        for (const QString &name : docs.entryList({QStringLiteral("%1.*").arg(eight)}, QDir::Files)) {
+            const FOLFileStamp stamp = FOLFileStamp::of(docs.filePath(name));
+            files << QStringLiteral("%1 %2 %3").arg(name).arg(stamp.inode).arg(stamp.modifiedNanoseconds);
+        }
+        return files;
+    };
+    const QStringList eightBefore = filesOfEight();
+    QVERIFY(!eightBefore.isEmpty());
     const QString copy = kind == QLatin1String("save in place")
                              ? (b->save(true) ? path : QString())
                              : makeCopy(formatB, b.get(), kind, m_root->path());
     QVERIFY2(!copy.isEmpty(), qPrintable(boxes.join('\n') + formatB.lastError()));
     QVERIFY2(b->indexForIdentity(eight).isValid(), qPrintable(titlesOf(b.get()).join(", ")));
+    QCOMPARE(filesOfEight(), eightBefore);
     expected.sort();
     const QStringList inTheCopy = expected;
     // A template is made from the project as saved in place first.
@@ -755,16 +770,9 @@ void tst_EveryCopyOpens::savesAfterACopyKeepEverySceneOnce()
         QVERIFY(a->save(true));
     expected.sort();
     theirs.sort();
-    // Known fault: a template saves the project in place first, and this
-    // window's save rewrites the files of the scene it took in from the
-    // other; the other, which then deleted that scene for good, takes those
-    // files for new ones at its save and gathers the scene back beside its
-    // documents. Any save in place with changes of this window's own in the
-    // same steps does the same; the backups and Save As leave the project
-    // unwritten.
-    if (kind == QLatin1String("template") && ownChanges && then != QLatin1String("adds a scene") &&
-        then != QLatin1String("does nothing"))
-        QEXPECT_FAIL("", "the other's save after a template brings back the scene it deleted", Abort);
+    // The other's save after this window's own in place (a template saves
+    // first) meets the files of the scene it deleted still on disk: they
+    // hold what they held, and the scene stays deleted.
     QCOMPARE(titlesOf(a.get()), theirs);
 
     // This window saves: after Save As into the copy, which the other never

@@ -495,30 +495,39 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted_data()
     QTest::addColumn<bool>("thisEarlier");
     QTest::addColumn<bool>("otherEarlier");
     QTest::addColumn<QString>("there"); // what the other did with the text meanwhile
+    QTest::addColumn<bool>("first");    // whether the other saved before this one emptied the Trash
     QTest::addColumn<bool>("back");     // whether it comes back here
     for (const bool thisEarlier : {false, true}) {
         for (const bool otherEarlier : {false, true}) {
-            for (const auto &[there, back] : {std::pair{"nothing", false}, std::pair{"labelled", true}})
-                QTest::addRow("this one the %s, the other the %s, which %s it",
-                              thisEarlier ? "earlier build" : "main program",
-                              otherEarlier ? "earlier build" : "main program",
-                              there == QLatin1String("nothing") ? "did nothing to" : there)
-                    << thisEarlier << otherEarlier << there << back;
+            for (const bool first : {false, true}) {
+                for (const auto &[there, back] : {std::pair{"nothing", false}, std::pair{"labelled", true},
+                                                  std::pair{"wrote the same words again into", false},
+                                                  std::pair{"wrote new words into", true}})
+                    QTest::addRow("this one the %s, the other the %s, which %s it%s",
+                                  thisEarlier ? "earlier build" : "main program",
+                                  otherEarlier ? "earlier build" : "main program",
+                                  there == QLatin1String("nothing") ? "did nothing to" : there,
+                                  first ? ", saved before this one emptied the Trash" : "")
+                        << thisEarlier << otherEarlier << QString::fromLatin1(there) << first << back;
+            }
         }
     }
 }
 
 // This window empties a text from the Trash; the other program, which still
-// has it, saves before this one does (the project made by the earlier build,
-// which both programs open). This window's save lets the text go: the
-// other's project file lists it only from before, written in its own
-// program's way, unless the other gave it a value since, which this window
-// takes in with the text, and says so.
+// has it, saves before this one does, or before this one empties the Trash
+// (the project made by the earlier build, which both programs open). This
+// window's save lets the text go: the other's project file lists it only
+// from before, written in its own program's way, and its files hold what
+// they held, even written again with the same bytes; unless the other gave
+// it a value or new words since, which this window takes in with the text,
+// and says so.
 void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
 {
     QFETCH(bool, thisEarlier);
     QFETCH(bool, otherEarlier);
     QFETCH(QString, there);
+    QFETCH(bool, first);
     QFETCH(bool, back);
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
     int doomed = -1;
@@ -546,29 +555,84 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
     std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
     QVERIFY(b);
 
-    useEarlierProjects(thisEarlier);
-    QVERIFY(a->moveToTrash({a->indexForIdentity(doomed)}));
-    QVERIFY(a->emptyTrash());
+    // The files of the text, by name, with their bytes.
+    const QDir docs = docsPathOf(path);
+    const auto filesOfDoomed = [&docs, doomed] {
+        QHash<QString, QByteArray> files;
+        for (const QString &name : docs.entryList(
+                 {QStringLiteral("%1.*").arg(doomed), QStringLiteral("%1_*").arg(doomed)}, QDir::Files)) {
+            QFile file(docs.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                files.insert(name, file.readAll());
+        }
+        return files;
+    };
+    QHash<QString, QByteArray> doomedFiles;
+    const auto empty = [&] {
+        useEarlierProjects(thisEarlier);
+        doomedFiles = filesOfDoomed();
+        QVERIFY(a->moveToTrash({a->indexForIdentity(doomed)}));
+        QVERIFY(a->emptyTrash());
+    };
+    if (!first)
+        empty();
     useEarlierProjects(otherEarlier);
     if (there == QLatin1String("labelled")) {
         for (const Label &label : b->labels()) {
             if (label.title == QLatin1String("Concept"))
                 b->setLabelID(b->indexForIdentity(doomed), label.ID);
         }
+    } else if (there == QLatin1String("wrote new words into")) {
+        FOLTextDocument *text = b->textDocument(b->indexForIdentity(doomed));
+        typeAtEnd(text, QStringLiteral(" New words."));
+        b->releaseDocument(text);
     }
     typeInScene(b.get(), QStringLiteral(" Theirs."));
     QVERIFY(b->save(true));
+    // The boxes of this window's saves from here on.
+    const int boxes = m_boxes.size();
+    if (first)
+        empty();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!doomedFiles.isEmpty());
+    // Each file put in place anew, with the bytes it had as this window
+    // deleted the text: a file of its own on the disk, of another time.
+    if (there == QLatin1String("wrote the same words again into")) {
+        for (auto it = doomedFiles.cbegin(); it != doomedFiles.cend(); ++it) {
+            QFile file(docs.filePath(it.key() + QStringLiteral(".new")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(it.value()), it.value().size());
+            QVERIFY(file.flush());
+            file.close();
+            QFile::remove(docs.filePath(it.key()));
+            QVERIFY(QFile::rename(file.fileName(), docs.filePath(it.key())));
+        }
+    }
     useEarlierProjects(thisEarlier);
     typeInScene(a.get(), QStringLiteral(" Ours."));
-    const int boxes = m_boxes.size();
     QVERIFY(a->save(true));
     const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
     const QModelIndex index = a->indexForIdentity(doomed);
+    // Known fault: the earlier build's save of new words alone leaves its
+    // project file as it was, and this window, meeting no other save,
+    // deletes the files with the words.
+    if (back && first && otherEarlier && there == QLatin1String("wrote new words into"))
+        QEXPECT_FAIL("", "the other's new words go with the files this window deletes", Abort);
     QVERIFY2(index.isValid() == back, qPrintable(binderOf(a.get()) + "\n" + box));
-    QVERIFY2(box.contains(QLatin1String("It kept \"Doomed\", which this window deleted")) == back,
+    // Kept, it is told: as one this window takes in again, or, while its
+    // files were still there at the emptying, gathered with what the other
+    // saved.
+    QVERIFY2(box.contains(QLatin1String("It kept \"Doomed\", which this window deleted")) == (back && !first),
              qPrintable(box));
-    if (back)
+    QVERIFY2(box.contains(QLatin1String("Saved by Another Program")) == (back && first), qPrintable(box));
+    if (back && there == QLatin1String("labelled"))
         QCOMPARE(a->label(index).title, QStringLiteral("Concept"));
+    if (back && there == QLatin1String("wrote new words into")) {
+        FOLTextDocument *text = a->textDocument(index);
+        QVERIFY2(text->toPlainText().endsWith(QLatin1String(" New words.")), qPrintable(text->toPlainText()));
+        a->releaseDocument(text);
+    }
     FOLProjectFolderFormat readFormat;
     std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
     QVERIFY(read);
