@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -128,6 +129,32 @@ const QHash<QString, ValueGiven> &valuesGiven()
     return values;
 }
 
+// A project at path made with a text "Doomed" at the end of the Draft, with
+// its words, and with notes and a synopsis too when asked: its ID, or -1
+// when it could not be made.
+int makeDoomedText(const QString &path, bool notesAndSynopsis)
+{
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+    if (!made)
+        return -1;
+    const QModelIndex draft = made->draftFolderIndex();
+    if (!made->insertRows(made->rowCount(draft), 1, draft))
+        return -1;
+    const QModelIndex item = made->index(made->rowCount(draft) - 1, 0, draft);
+    made->setTitle(item, QStringLiteral("Doomed"));
+    FOLTextDocument *text = made->textDocument(item);
+    typeAtEnd(text, QStringLiteral("Doomed words."));
+    made->releaseDocument(text);
+    if (notesAndSynopsis) {
+        FOLTextDocument *notes = made->notesDocument(item);
+        typeAtEnd(notes, QStringLiteral("Doomed notes."));
+        made->releaseDocument(notes);
+        made->setSynopsis(item, QStringLiteral("Doomed synopsis."));
+    }
+    return made->save(true) ? made->identity(item) : -1;
+}
+
 } // namespace
 
 void tst_ProjectDeletedElsewhere::init()
@@ -218,7 +245,10 @@ void tst_ProjectDeletedElsewhere::whatTheOtherDeletedGoesUnlessChangedHere()
     FOLProjectModel *own = other == a.get() ? b.get() : a.get();
     // Shown in an editor of the window that keeps it open all along.
     QPointer<FOLTextDocument> shown;
-    if (here == QLatin1String("shown unedited") || here == QLatin1String("edited its text"))
+    // (A snapshot is taken of a text read here: one this window never read,
+    // whose file the other deleted, is missing, and no snapshot is made of it.)
+    if (here == QLatin1String("shown unedited") || here == QLatin1String("edited its text") ||
+        here == QLatin1String("took a snapshot"))
         shown = own->textDocument(own->indexForIdentity(doomed));
     const auto letGo = qScopeGuard([&] {
         if (shown && shown->model())
@@ -343,7 +373,15 @@ void tst_ProjectDeletedElsewhere::whatTheOtherDeletedGoesUnlessChangedHere()
         // its first save after the other's, that it let it go or kept it;
         // the other, that it has again what it deleted, where the first
         // kept it; no save tells of it as a text the other added.
-        const QStringList told = m_boxes.mid(boxes);
+        // (A text kept for its notes or synopsis, whose file went with the
+        // other's deletion, is told missing when it is read, in a box of its own.)
+        QStringList told = m_boxes.mid(boxes);
+        told.erase(std::remove_if(told.begin(), told.end(),
+                                  [](const QString &box) {
+                                      return box.contains(QLatin1String("Could Not Be Read\n")) &&
+                                             box.contains(QLatin1String("is missing from this project"));
+                                  }),
+                   told.end());
         QVERIFY2(told.size() == (turn == 1 || (turn == 2 && kept) ? 1 : 0) || (turn > 1 && told.size() == 1),
                  qPrintable(when + ": " + told.join('\n')));
         const QString box = told.value(0);
@@ -524,22 +562,9 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
     QFETCH(QString, there);
     QFETCH(bool, back);
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
-    int doomed = -1;
-    {
-        useEarlierProjects(true);
-        FOLProjectFolderFormat format;
-        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
-        QVERIFY(made);
-        const QModelIndex draft = made->draftFolderIndex();
-        QVERIFY(made->insertRows(made->rowCount(draft), 1, draft));
-        const QModelIndex item = made->index(made->rowCount(draft) - 1, 0, draft);
-        doomed = made->identity(item);
-        made->setTitle(item, QStringLiteral("Doomed"));
-        FOLTextDocument *text = made->textDocument(item);
-        typeAtEnd(text, QStringLiteral("Doomed words."));
-        made->releaseDocument(text);
-        QVERIFY(made->save(true));
-    }
+    useEarlierProjects(true);
+    const int doomed = makeDoomedText(path, false);
+    QVERIFY(doomed >= 0);
     useEarlierProjects(thisEarlier);
     FOLProjectFolderFormat formatA;
     std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
@@ -617,26 +642,9 @@ void tst_ProjectDeletedElsewhere::aDocumentGoneSinceReadIsMissing()
     QFETCH(int, kind);
     QFETCH(bool, listed);
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
-    int doomed = -1;
-    {
-        useEarlierProjects(thisEarlier || otherEarlier);
-        FOLProjectFolderFormat format;
-        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
-        QVERIFY(made);
-        const QModelIndex draft = made->draftFolderIndex();
-        QVERIFY(made->insertRows(made->rowCount(draft), 1, draft));
-        const QModelIndex item = made->index(made->rowCount(draft) - 1, 0, draft);
-        doomed = made->identity(item);
-        made->setTitle(item, QStringLiteral("Doomed"));
-        FOLTextDocument *text = made->textDocument(item);
-        typeAtEnd(text, QStringLiteral("Doomed words."));
-        made->releaseDocument(text);
-        FOLTextDocument *notes = made->notesDocument(item);
-        typeAtEnd(notes, QStringLiteral("Doomed notes."));
-        made->releaseDocument(notes);
-        made->setSynopsis(item, QStringLiteral("Doomed synopsis."));
-        QVERIFY(made->save(true));
-    }
+    useEarlierProjects(thisEarlier || otherEarlier);
+    const int doomed = makeDoomedText(path, true);
+    QVERIFY(doomed >= 0);
     const QString fileName = docsPathOf(path).filePath(documentFileName(doomed, kind));
     QVERIFY(QFileInfo::exists(fileName));
     useEarlierProjects(otherEarlier);

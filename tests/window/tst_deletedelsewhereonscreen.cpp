@@ -40,6 +40,22 @@ QByteArray fileBytes(const QString &fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Two scenes with their texts in the Draft of a new project: "Crossing"
+// first, then "Harbour".
+void writeTwoScenes(FOLProjectModel *model)
+{
+    const QModelIndex draft = model->draftFolderIndex();
+    QVERIFY(model->insertRows(1, 1, draft));
+    model->setTitle(model->index(0, 0, draft), QStringLiteral("Crossing"));
+    model->setTitle(model->index(1, 0, draft), QStringLiteral("Harbour"));
+    for (int row = 0; row < 2; ++row) {
+        FOLTextDocument *text = model->textDocument(model->index(row, 0, draft));
+        QTextCursor(text).insertText(row == 0 ? QStringLiteral("The ferry left at dawn.")
+                                              : QStringLiteral("Gulls over the harbour."));
+        model->releaseDocument(text);
+    }
+}
+
 } // namespace
 
 // The real program has a scene on screen, as read, while another program
@@ -173,16 +189,8 @@ void tst_DeletedElsewhereOnScreen::aSceneEmptiedFromTheTrashElsewhereGoesHereToo
     std::unique_ptr<FOLProjectModel> other(format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(other);
     const QModelIndex draft = other->draftFolderIndex();
-    QVERIFY(other->insertRows(1, 1, draft));
-    other->setTitle(other->index(0, 0, draft), QStringLiteral("Crossing"));
-    other->setTitle(other->index(1, 0, draft), QStringLiteral("Harbour"));
+    writeTwoScenes(other.get());
     const int crossing = other->identity(other->index(0, 0, draft));
-    for (int row = 0; row < 2; ++row) {
-        FOLTextDocument *text = other->textDocument(other->index(row, 0, draft));
-        QTextCursor(text).insertText(row == 0 ? QStringLiteral("The ferry left at dawn.")
-                                              : QStringLiteral("Gulls over the harbour."));
-        other->releaseDocument(text);
-    }
     QVERIFY(other->save(true));
     format.waitForBackgroundWrites();
     const QString projectFile = findProjectFile(QDir(path));
@@ -255,17 +263,8 @@ void tst_DeletedElsewhereOnScreen::aSceneEmptiedFromTheTrashElsewhereIsShownMiss
     FOLProjectFolderFormat format;
     std::unique_ptr<FOLProjectModel> other(format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(other);
-    const QModelIndex draft = other->draftFolderIndex();
-    QVERIFY(other->insertRows(1, 1, draft));
-    other->setTitle(other->index(0, 0, draft), QStringLiteral("Crossing"));
-    other->setTitle(other->index(1, 0, draft), QStringLiteral("Harbour"));
-    const int harbour = other->identity(other->index(1, 0, draft));
-    for (int row = 0; row < 2; ++row) {
-        FOLTextDocument *text = other->textDocument(other->index(row, 0, draft));
-        QTextCursor(text).insertText(row == 0 ? QStringLiteral("The ferry left at dawn.")
-                                              : QStringLiteral("Gulls over the harbour."));
-        other->releaseDocument(text);
-    }
+    writeTwoScenes(other.get());
+    const int harbour = other->identity(other->index(1, 0, other->draftFolderIndex()));
     QVERIFY(other->save(true));
     format.waitForBackgroundWrites();
     const QString projectFile = findProjectFile(QDir(path));
