@@ -271,6 +271,9 @@ public:
         bool gone = false;      // missing: the project's records name the file, and it is not there
         bool damaged = false;   // the file is there to read, but nothing of it is the document's text
         bool plainText = false; // read whole, as the plain text the file holds in place of rich text
+        // Missing with its item: another program deleted the item and saved
+        // a project file without it (gone is set too).
+        bool deletedElsewhere = false;
         // What the reading gave, as it gave it (what is typed later is no
         // part of it): how many words, and the last few of them (at most
         // lastWordsShown). Taken from the document by setPartialRead when

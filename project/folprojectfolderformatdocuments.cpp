@@ -429,6 +429,7 @@ FOLProjectFolderFormat::PartialRead FOLProjectFolderFormat::partialRead(const QT
     read.problem = map.value(QStringLiteral("problem")).toString();
     read.missing = map.value(QStringLiteral("missing")).toBool();
     read.gone = map.value(QStringLiteral("gone")).toBool();
+    read.deletedElsewhere = map.value(QStringLiteral("deletedElsewhere")).toBool();
     read.damaged = map.value(QStringLiteral("damaged")).toBool();
     read.plainText = map.value(QStringLiteral("plainText")).toBool();
     read.words = map.value(QStringLiteral("words"), 0).toInt();
@@ -456,16 +457,18 @@ void FOLProjectFolderFormat::setPartialRead(QTextDocument *document, const Parti
         lastWords = all.mid(qMax(0, all.size() - lastWordsShown)).join(QLatin1Char(' '));
     }
     document->setProperty(PartialReadProperty,
-                          read.fileName.isEmpty() ? QVariant()
-                                                  : QVariantMap{{QStringLiteral("fileName"), read.fileName},
-                                                                {QStringLiteral("keptAs"), read.keptAs},
-                                                                {QStringLiteral("problem"), read.problem},
-                                                                {QStringLiteral("missing"), read.missing},
-                                                                {QStringLiteral("gone"), read.gone},
-                                                                {QStringLiteral("damaged"), read.damaged},
-                                                                {QStringLiteral("plainText"), read.plainText},
-                                                                {QStringLiteral("words"), words},
-                                                                {QStringLiteral("lastWords"), lastWords}});
+                          read.fileName.isEmpty()
+                              ? QVariant()
+                              : QVariantMap{{QStringLiteral("fileName"), read.fileName},
+                                            {QStringLiteral("keptAs"), read.keptAs},
+                                            {QStringLiteral("problem"), read.problem},
+                                            {QStringLiteral("missing"), read.missing},
+                                            {QStringLiteral("gone"), read.gone},
+                                            {QStringLiteral("deletedElsewhere"), read.deletedElsewhere},
+                                            {QStringLiteral("damaged"), read.damaged},
+                                            {QStringLiteral("plainText"), read.plainText},
+                                            {QStringLiteral("words"), words},
+                                            {QStringLiteral("lastWords"), lastWords}});
 }
 
 bool FOLProjectFolderFormat::markMissingDocuments(const QString &source, const QString &copy,

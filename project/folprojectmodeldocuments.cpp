@@ -3,13 +3,19 @@
 
 #include "folapplicationoptions.h"
 #include "foloptions.h"
+#include "folprojectfilenames.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
+#include "folprojectmodelelsewhereitems.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
 #include "foltrace.h"
+#include "folxmlvalues.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QFileInfo>
+#include <QMutex>
 #include <QPlainTextDocumentLayout>
 #include <QScopeGuard>
 #include <QTextCursor>
@@ -29,6 +35,45 @@ int searchPropertyOf(int kind)
     default:
         return FOLSearchIndex::Synopsis;
     }
+}
+
+// Whether another program deleted the item since this window read the
+// project: the project file this window read or wrote last listed it, and
+// the one on disk now, saved by another program since and read whole,
+// lists no such item (none under its ID, or another one made at another
+// time or of another kind). The file is read once for each version of it.
+bool deletedElsewhere(const QString &path, const FOLFileStamp &read, const BinderItem *item, bool listedHere)
+{
+    if (!listedHere || !read.isValid())
+        return false;
+    const QString fileName = findProjectFile(projectDirectory(path));
+    const FOLFileStamp onDisk = FOLFileStamp::of(fileName);
+    if (!onDisk.isValid() || onDisk == read)
+        return false;
+    struct Listing
+    {
+        QString fileName;
+        FOLFileStamp stamp;
+        QHash<int, QString> items;
+        bool whole = false;
+    };
+    static QMutex mutex;
+    static Listing last;
+    QMutexLocker lock(&mutex);
+    if (last.fileName != fileName || last.stamp != onDisk) {
+        QHash<int, FOLProjectModel::ItemListedElsewhere> places;
+        last = Listing{fileName, onDisk, {}, false};
+        last.items = FOLProjectModelElsewhereItems::itemsListedIn(fileName, &places, &last.whole);
+        // Changed while it was read: nothing is told from it.
+        if (FOLFileStamp::of(fileName) != onDisk)
+            last.whole = false;
+    }
+    if (!last.whole)
+        return false;
+    const auto listed = last.items.constFind(item->ID);
+    return listed == last.items.cend() ||
+           listed->section(QLatin1Char('\n'), 0, 1) != formatDateTime(item->created) + QLatin1Char('\n') +
+                                                           itemTypeNames().name(static_cast<int>(item->type));
 }
 
 } // namespace
@@ -71,6 +116,36 @@ void FOLProjectModel::loadItemDocuments(BinderItem *item)
     for (FOLTextDocument *document : {text, notes, synopsis}) {
         if (document && !claimed[document->kind()])
             FOLProjectFolderFormat::readAsNoFile(document);
+    }
+    // A file this window knew its document by (there when it read the
+    // project, or written since) that is not there now, of which the
+    // records say nothing (another program forgot them as it deleted the
+    // item): missing, never a new empty text to be typed into and saved.
+    const bool known[3] = {item->hasTextFile, item->hasNotesFile, item->hasSynopsisFile};
+    const QDir docs = docsPathOf(m_path);
+    int deleted = -1; // whether another program deleted the item: found out once
+    for (FOLTextDocument *document : {text, notes, synopsis}) {
+        if (!document || !claimed[document->kind()] || !known[document->kind()] ||
+            FOLProjectFolderFormat::readNotWhole(document) ||
+            !FOLProjectFolderFormat::partialRead(document).fileName.isEmpty())
+            continue;
+        const QFileInfo file(docs.filePath(documentFileName(item->ID, document->kind())));
+        if (file.exists() || file.isSymLink())
+            continue;
+        if (deleted < 0)
+            deleted = deletedElsewhere(m_path, m_projectFileStamp, item, m_listedIDs.contains(item->ID));
+        qWarning().noquote() << "The file at" << file.filePath() << "is missing"
+                             << (deleted ? "with its item, deleted by another program."
+                                         : "since it was read.");
+        FOLProjectFolderFormat::markDocumentUnreadable(document);
+        FOLProjectFolderFormat::PartialRead read{
+            file.filePath(), QString(),
+            deleted ? tr("the file is not there: another program deleted its document and saved the project.")
+                    : tr("the file is not there: it was deleted or lost since the project was read.")};
+        read.missing = true;
+        read.gone = true;
+        read.deletedElsewhere = deleted;
+        FOLProjectFolderFormat::setPartialRead(document, read);
     }
     stampDocumentFiles(item);
     for (FOLTextDocument *document : {text, notes, synopsis}) {

@@ -216,6 +216,10 @@ QString FOLProjectModel::unreadableReason(const QTextDocument *document)
         return QString();
     const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
     const QString fileName = QDir::toNativeSeparators(read.fileName);
+    if (read.deletedElsewhere)
+        return tr("Another program deleted this document and saved the project; its file %1 went with it. "
+                  "This window lets it go too when it saves, unless you changed it here.")
+            .arg(fileName);
     if (read.gone)
         return tr("Its file %1 is not there: it was deleted or lost after the project last had it. To work "
                   "on it, put the file back in its place from a backup of the project, then close the "
@@ -305,6 +309,12 @@ bool FOLProjectModel::documentUnreadable(const QModelIndex &index, int kind) con
     }
     if (file.exists())
         return !file.isReadable();
-    return !file.isSymLink() && (QFileInfo::exists(docs.filePath(missingDocumentNoteName(item->ID, kind))) ||
-                                 FOLDocumentRecords::recordsDocsFile(m_path, file.fileName()));
+    // A file this window knew the document by is missing too, as it is once
+    // the document is read (loadItemDocuments), whatever the records say.
+    const bool known = kind == FOLTextDocument::MainText ? item->hasTextFile
+                       : kind == FOLTextDocument::Notes  ? item->hasNotesFile
+                                                         : item->hasSynopsisFile;
+    return !file.isSymLink() &&
+           (known || QFileInfo::exists(docs.filePath(missingDocumentNoteName(item->ID, kind))) ||
+            FOLDocumentRecords::recordsDocsFile(m_path, file.fileName()));
 }

@@ -4,8 +4,8 @@
 #include "folapplicationoptions.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
-#include "foltextdocument.h"
 #include "folprojectmodel.h"
+#include "foltextdocument.h"
 
 #include <QLocale>
 
@@ -321,6 +321,8 @@ QVariant FOLProjectProxyModel::displayValue(const QModelIndex &source, int colum
             return shown;
         const FOLProjectFolderFormat::PartialRead read =
             FOLProjectFolderFormat::partialRead(item->synopsisDocument);
+        if (read.deletedElsewhere)
+            return tr("Missing: another program deleted it.");
         if (read.gone)
             return tr("Missing: its file is gone.");
         if (read.missing)

@@ -35,7 +35,14 @@ QString FOLUnreadableTip::synopsis(const FOLProjectFolderFormat::PartialRead &re
     const QString file = QFileInfo(read.fileName).fileName();
     QString why;
     QString what;
-    if (read.gone) {
+    if (read.deletedElsewhere) {
+        why = FOLProjectModel::tr("The synopsis is missing from this project: another program deleted its "
+                                  "document and saved the project, and its file %1 went with it.")
+                  .arg(file);
+        what =
+            FOLProjectModel::tr("This window lets the document go too when it saves, unless you changed it "
+                                "here.");
+    } else if (read.gone) {
         why = FOLProjectModel::tr("The synopsis is missing from this project: its file %1 is not there; it "
                                   "was deleted or lost.")
                   .arg(file);
@@ -72,7 +79,12 @@ QString FOLUnreadableTip::synopsisFromText(const FOLProjectFolderFormat::Partial
     const QString file = QFileInfo(read.fileName).fileName();
     QString why;
     QString what;
-    if (read.gone) {
+    if (read.deletedElsewhere) {
+        why = tr("The synopsis cannot be taken from the text: another program deleted the document and saved "
+                 "the project, and the text's file %1 went with it.")
+                  .arg(file);
+        what = tr("This window lets the document go too when it saves, unless you changed it here.");
+    } else if (read.gone) {
         why = tr("The synopsis cannot be taken from the text: the text is missing from this project, its "
                  "file %1 deleted or lost.")
                   .arg(file);

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMessageBox>
 #include <QPointer>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -37,6 +39,8 @@ private slots:
     void aFolderGoesOnlyWhole();
     void whatThisOneDeletedStaysDeleted_data();
     void whatThisOneDeletedStaysDeleted();
+    void aDocumentGoneSinceReadIsMissing_data();
+    void aDocumentGoneSinceReadIsMissing();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -123,6 +127,32 @@ const QHash<QString, ValueGiven> &valuesGiven()
           QStringLiteral("Grey")}},
     };
     return values;
+}
+
+// A project at path made with a text "Doomed" at the end of the Draft, with
+// its words, and with notes and a synopsis too when asked: its ID, or -1
+// when it could not be made.
+int makeDoomedText(const QString &path, bool notesAndSynopsis)
+{
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+    if (!made)
+        return -1;
+    const QModelIndex draft = made->draftFolderIndex();
+    if (!made->insertRows(made->rowCount(draft), 1, draft))
+        return -1;
+    const QModelIndex item = made->index(made->rowCount(draft) - 1, 0, draft);
+    made->setTitle(item, QStringLiteral("Doomed"));
+    FOLTextDocument *text = made->textDocument(item);
+    typeAtEnd(text, QStringLiteral("Doomed words."));
+    made->releaseDocument(text);
+    if (notesAndSynopsis) {
+        FOLTextDocument *notes = made->notesDocument(item);
+        typeAtEnd(notes, QStringLiteral("Doomed notes."));
+        made->releaseDocument(notes);
+        made->setSynopsis(item, QStringLiteral("Doomed synopsis."));
+    }
+    return made->save(true) ? made->identity(item) : -1;
 }
 
 } // namespace
@@ -215,7 +245,10 @@ void tst_ProjectDeletedElsewhere::whatTheOtherDeletedGoesUnlessChangedHere()
     FOLProjectModel *own = other == a.get() ? b.get() : a.get();
     // Shown in an editor of the window that keeps it open all along.
     QPointer<FOLTextDocument> shown;
-    if (here == QLatin1String("shown unedited") || here == QLatin1String("edited its text"))
+    // (A snapshot is taken of a text read here: one this window never read,
+    // whose file the other deleted, is missing, and no snapshot is made of it.)
+    if (here == QLatin1String("shown unedited") || here == QLatin1String("edited its text") ||
+        here == QLatin1String("took a snapshot"))
         shown = own->textDocument(own->indexForIdentity(doomed));
     const auto letGo = qScopeGuard([&] {
         if (shown && shown->model())
@@ -340,7 +373,15 @@ void tst_ProjectDeletedElsewhere::whatTheOtherDeletedGoesUnlessChangedHere()
         // its first save after the other's, that it let it go or kept it;
         // the other, that it has again what it deleted, where the first
         // kept it; no save tells of it as a text the other added.
-        const QStringList told = m_boxes.mid(boxes);
+        // (A text kept for its notes or synopsis, whose file went with the
+        // other's deletion, is told missing when it is read, in a box of its own.)
+        QStringList told = m_boxes.mid(boxes);
+        told.erase(std::remove_if(told.begin(), told.end(),
+                                  [](const QString &box) {
+                                      return box.contains(QLatin1String("Could Not Be Read\n")) &&
+                                             box.contains(QLatin1String("is missing from this project"));
+                                  }),
+                   told.end());
         QVERIFY2(told.size() == (turn == 1 || (turn == 2 && kept) ? 1 : 0) || (turn > 1 && told.size() == 1),
                  qPrintable(when + ": " + told.join('\n')));
         const QString box = told.value(0);
@@ -530,22 +571,9 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
     QFETCH(bool, first);
     QFETCH(bool, back);
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
-    int doomed = -1;
-    {
-        useEarlierProjects(true);
-        FOLProjectFolderFormat format;
-        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
-        QVERIFY(made);
-        const QModelIndex draft = made->draftFolderIndex();
-        QVERIFY(made->insertRows(made->rowCount(draft), 1, draft));
-        const QModelIndex item = made->index(made->rowCount(draft) - 1, 0, draft);
-        doomed = made->identity(item);
-        made->setTitle(item, QStringLiteral("Doomed"));
-        FOLTextDocument *text = made->textDocument(item);
-        typeAtEnd(text, QStringLiteral("Doomed words."));
-        made->releaseDocument(text);
-        QVERIFY(made->save(true));
-    }
+    useEarlierProjects(true);
+    const int doomed = makeDoomedText(path, false);
+    QVERIFY(doomed >= 0);
     useEarlierProjects(thisEarlier);
     FOLProjectFolderFormat formatA;
     std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
@@ -637,6 +665,144 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
     std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
     QVERIFY(read);
     QCOMPARE(read->indexForIdentity(doomed).isValid(), back);
+}
+
+void tst_ProjectDeletedElsewhere::aDocumentGoneSinceReadIsMissing_data()
+{
+    QTest::addColumn<bool>("thisEarlier");
+    QTest::addColumn<bool>("otherEarlier");
+    QTest::addColumn<int>("kind");    // the document this window reads after the other's deletion
+    QTest::addColumn<bool>("listed"); // whether the project file still lists the item then
+    for (const bool thisEarlier : {false, true}) {
+        for (const bool otherEarlier : {false, true}) {
+            for (const auto &[kind, name] : {std::pair{int(FOLTextDocument::MainText), "text"},
+                                             std::pair{int(FOLTextDocument::Notes), "notes"},
+                                             std::pair{int(FOLTextDocument::Synopsis), "synopsis"}}) {
+                for (const bool listed : {false, true})
+                    QTest::addRow("this one the %s, the other the %s, its %s, %s",
+                                  thisEarlier ? "earlier build" : "main program",
+                                  otherEarlier ? "earlier build" : "main program", name,
+                                  listed ? "kept here by a rename and listed again" : "deleted there")
+                        << thisEarlier << otherEarlier << kind << listed;
+            }
+        }
+    }
+}
+
+// A text with its text, notes and synopsis, which this window never read:
+// the other program empties it from the Trash (its save lists it no more,
+// its files and their records go). Either this window has not saved since,
+// or it renamed the text and saved, which keeps it, listed again without
+// its files. Read now (the text in the editor, the notes in their pane, the
+// synopsis on its card), the document is missing, read-only, with the
+// reason told in the notice and in the editor's line: another program
+// deleted it, or its file is gone. What is typed into it reaches no save:
+// the next save writes no file for it, and lets go of a text the other
+// deleted, as for any text it deleted and this window did not change.
+void tst_ProjectDeletedElsewhere::aDocumentGoneSinceReadIsMissing()
+{
+    QFETCH(bool, thisEarlier);
+    QFETCH(bool, otherEarlier);
+    QFETCH(int, kind);
+    QFETCH(bool, listed);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    useEarlierProjects(thisEarlier || otherEarlier);
+    const int doomed = makeDoomedText(path, true);
+    QVERIFY(doomed >= 0);
+    const QString fileName = docsPathOf(path).filePath(documentFileName(doomed, kind));
+    QVERIFY(QFileInfo::exists(fileName));
+    useEarlierProjects(otherEarlier);
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    useEarlierProjects(thisEarlier);
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+
+    useEarlierProjects(otherEarlier);
+    QVERIFY(a->moveToTrash({a->indexForIdentity(doomed)}));
+    QVERIFY(a->emptyTrash());
+    QVERIFY(!itemFilesExist(path, doomed));
+    useEarlierProjects(thisEarlier);
+    QString title = QStringLiteral("Doomed");
+    if (listed) {
+        title = QStringLiteral("Doomed, renamed");
+        b->setTitle(b->indexForIdentity(doomed), title);
+        const int boxes = m_boxes.size();
+        QVERIFY(b->save(true));
+        const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
+        QVERIFY2(
+            box.contains(QStringLiteral("It deleted \"%1\", which this window changed since: this window "
+                                        "keeps it.")
+                             .arg(title)),
+            qPrintable(box));
+        QVERIFY(!QFileInfo::exists(fileName));
+    }
+
+    // Read as a view reads it.
+    const int boxes = m_boxes.size();
+    const QModelIndex index = b->indexForIdentity(doomed);
+    QVERIFY(index.isValid());
+    FOLTextDocument *document = nullptr;
+    QString card;
+    if (kind == FOLTextDocument::MainText) {
+        document = b->textDocument(index);
+    } else if (kind == FOLTextDocument::Notes) {
+        document = b->notesDocument(index);
+    } else {
+        card = b->shownSynopsisText(index);
+        document = b->itemForIndex(index)->synopsisDocument;
+    }
+    QVERIFY(document);
+    const auto letGo = qScopeGuard([&] {
+        if (kind != FOLTextDocument::Synopsis && document)
+            b->releaseDocument(document);
+    });
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    QVERIFY(FOLProjectFolderFormat::documentUnreadable(document));
+    QVERIFY(read.missing && read.gone);
+    QCOMPARE(read.deletedElsewhere, !listed);
+    QCOMPARE(QFileInfo(read.fileName).absoluteFilePath(), QFileInfo(fileName).absoluteFilePath());
+    const QString reason =
+        listed ? QStringLiteral("is not there: it was deleted or lost after the project last had it.")
+               : QStringLiteral("Another program deleted this document and saved the project;");
+    const QString line = FOLProjectModel::unreadableDocumentText(document);
+    QVERIFY2(line.contains(QLatin1String("cannot be edited: it is missing from this project")),
+             qPrintable(line));
+    QVERIFY2(line.contains(reason), qPrintable(line));
+    if (kind == FOLTextDocument::Synopsis)
+        QCOMPARE(card, line);
+    QTRY_VERIFY(m_boxes.size() > boxes);
+    const QString notice = m_boxes.mid(boxes).join(QLatin1Char('\n'));
+    const QString which = kind == FOLTextDocument::MainText ? QStringLiteral("The text of \"%1\" is missing")
+                          : kind == FOLTextDocument::Notes
+                              ? QStringLiteral("The notes of \"%1\" are missing")
+                              : QStringLiteral("The synopsis of \"%1\" is missing");
+    // All three of its documents are missing, and told in one box.
+    QVERIFY2(notice.startsWith(QLatin1String("Documents Could Not Be Read\n")), qPrintable(notice));
+    QVERIFY2(notice.contains(which.arg(title)) && notice.contains(reason), qPrintable(notice));
+
+    // Typed into all the same: nothing of it is the document's.
+    if (kind == FOLTextDocument::Synopsis)
+        b->setSynopsis(index, QStringLiteral("Typed here."));
+    else
+        typeAtEnd(document, QStringLiteral("Typed here."));
+    QVERIFY(document->unchanged());
+    typeInScene(b.get(), QStringLiteral(" Here."));
+    const int saved = m_boxes.size();
+    QVERIFY(b->save(true));
+    const QString box = m_boxes.mid(saved).join(QLatin1Char('\n'));
+    QVERIFY2(!QFileInfo::exists(fileName) && !QFileInfo(fileName).isSymLink(), qPrintable(box));
+    QCOMPARE(b->indexForIdentity(doomed).isValid(), listed);
+    QVERIFY2(box.contains(QLatin1String("It deleted \"Doomed\": this window removed it too.")) == !listed,
+             qPrintable(box));
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> again(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(again);
+    QCOMPARE(again->indexForIdentity(doomed).isValid(), listed);
+    if (!listed)
+        QVERIFY(!itemFilesExist(path, doomed));
 }
 
 QTEST_MAIN(tst_ProjectDeletedElsewhere)

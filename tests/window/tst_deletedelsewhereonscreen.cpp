@@ -40,6 +40,22 @@ QByteArray fileBytes(const QString &fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Two scenes with their texts in the Draft of a new project: "Crossing"
+// first, then "Harbour".
+void writeTwoScenes(FOLProjectModel *model)
+{
+    const QModelIndex draft = model->draftFolderIndex();
+    QVERIFY(model->insertRows(1, 1, draft));
+    model->setTitle(model->index(0, 0, draft), QStringLiteral("Crossing"));
+    model->setTitle(model->index(1, 0, draft), QStringLiteral("Harbour"));
+    for (int row = 0; row < 2; ++row) {
+        FOLTextDocument *text = model->textDocument(model->index(row, 0, draft));
+        QTextCursor(text).insertText(row == 0 ? QStringLiteral("The ferry left at dawn.")
+                                              : QStringLiteral("Gulls over the harbour."));
+        model->releaseDocument(text);
+    }
+}
+
 } // namespace
 
 // The real program has a scene on screen, as read, while another program
@@ -62,6 +78,8 @@ private slots:
     void cleanup();
     void aSceneEmptiedFromTheTrashElsewhereGoesHereToo_data();
     void aSceneEmptiedFromTheTrashElsewhereGoesHereToo();
+    void aSceneEmptiedFromTheTrashElsewhereIsShownMissing_data();
+    void aSceneEmptiedFromTheTrashElsewhereIsShownMissing();
     void aSaveThatStopsSaysWhatItTookIn_data();
     void aSaveThatStopsSaysWhatItTookIn();
     void anOrderAndAKeywordChangedElsewhereAreTakenHere_data();
@@ -171,16 +189,8 @@ void tst_DeletedElsewhereOnScreen::aSceneEmptiedFromTheTrashElsewhereGoesHereToo
     std::unique_ptr<FOLProjectModel> other(format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(other);
     const QModelIndex draft = other->draftFolderIndex();
-    QVERIFY(other->insertRows(1, 1, draft));
-    other->setTitle(other->index(0, 0, draft), QStringLiteral("Crossing"));
-    other->setTitle(other->index(1, 0, draft), QStringLiteral("Harbour"));
+    writeTwoScenes(other.get());
     const int crossing = other->identity(other->index(0, 0, draft));
-    for (int row = 0; row < 2; ++row) {
-        FOLTextDocument *text = other->textDocument(other->index(row, 0, draft));
-        QTextCursor(text).insertText(row == 0 ? QStringLiteral("The ferry left at dawn.")
-                                              : QStringLiteral("Gulls over the harbour."));
-        other->releaseDocument(text);
-    }
     QVERIFY(other->save(true));
     format.waitForBackgroundWrites();
     const QString projectFile = findProjectFile(QDir(path));
@@ -228,6 +238,92 @@ void tst_DeletedElsewhereOnScreen::aSceneEmptiedFromTheTrashElsewhereGoesHereToo
     QVERIFY(!fileBytes(projectFile).contains("Crossing"));
     QVERIFY(fileBytes(projectFile).contains("Harbour"));
     QVERIFY(!itemFilesExist(path, crossing));
+}
+
+void tst_DeletedElsewhereOnScreen::aSceneEmptiedFromTheTrashElsewhereIsShownMissing_data()
+{
+    anOrderAndAKeywordChangedElsewhereAreTakenHere_data();
+}
+
+// The real program shows the first scene of the Draft and has never read
+// the second, which another program with the project open then moves to
+// the Trash and empties from it. The writer chooses the second scene: told
+// at once that another program deleted it, and the editor shows it
+// read-only with that reason, never as an empty text. What the writer types
+// there goes nowhere: the save that follows lets the scene go, as the other
+// program did, and writes no file of it.
+void tst_DeletedElsewhereOnScreen::aSceneEmptiedFromTheTrashElsewhereIsShownMissing()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+    const QString path = m_dir.filePath(program + QStringLiteral("/Missing.folia"));
+    const QString shot =
+        QString(program).replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral("-missing-");
+    useEarlierProjects(program == QLatin1String("earlier build"));
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> other(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(other);
+    writeTwoScenes(other.get());
+    const int harbour = other->identity(other->index(1, 0, other->draftFolderIndex()));
+    QVERIFY(other->save(true));
+    format.waitForBackgroundWrites();
+    const QString projectFile = findProjectFile(QDir(path));
+    const QString textFile = docsPathOf(path).filePath(documentFileName(harbour, FOLTextDocument::MainText));
+    QVERIFY(QFileInfo::exists(textFile));
+
+    QRect window;
+    QImage shown;
+    QVERIFY2(showScene(executable, path, shot, &window, &shown), qPrintable(m_program->failure()));
+
+    // The other program deletes the second scene for good.
+    QVERIFY(other->moveToTrash({other->indexForIdentity(harbour)}));
+    QVERIFY(other->emptyTrash());
+    format.waitForBackgroundWrites();
+    QVERIFY(!fileBytes(projectFile).contains("Harbour"));
+    QVERIFY(!itemFilesExist(path, harbour));
+
+    // Chosen in the binder, which still has it: told at once.
+    int mark = m_program->traceLines().size();
+    QVERIFY(!m_program->focusWindow(QStringLiteral("^Folianter - Missing")).isEmpty());
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Could Not Be Read$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    const QStringList told =
+        m_program->traceLines().mid(mark).filter(QStringLiteral("Document Could Not Be Read"));
+    QCOMPARE(told.size(), 1);
+    for (const QString &sentence :
+         {QStringLiteral("The text of \"Harbour\" is missing from this project."),
+          QStringLiteral("Another program deleted this document and saved the project;")})
+        QVERIFY2(told.first().contains(sentence), qPrintable(told.first()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("2-notice"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Could Not Be Read$")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Missing")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QVERIFY(FOLScreen::flush());
+    const QImage missing = FOLScreen::grabScreen(window);
+    FOLScreen::save(missing, shot + QStringLiteral("3-shown-missing"));
+
+    // Typed into: nothing changes on the screen, nor in the project.
+    QVERIFY(FOLScreen::click(window.topLeft() + EditorPoint));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                QStringLiteral("Typed here.")}));
+    FOLScreen::parkMouse();
+    QVERIFY(FOLScreen::flush());
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("4-typed"));
+
+    // Saved: the scene goes here too, and no file of it comes back.
+    saveThroughTheBox(window, QStringLiteral("Folianter - Missing"),
+                      {QStringLiteral("documents let go %1").arg(harbour)}, shown, shot);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!fileBytes(projectFile).contains("Harbour"));
+    QVERIFY(!fileBytes(projectFile).contains("Typed here"));
+    QVERIFY(!itemFilesExist(path, harbour));
 }
 
 void tst_DeletedElsewhereOnScreen::anOrderAndAKeywordChangedElsewhereAreTakenHere_data()
