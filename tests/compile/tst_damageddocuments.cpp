@@ -479,8 +479,9 @@ tst_DamagedDocuments::Outcome tst_DamagedDocuments::run(FOLProjectModel *model, 
         statistics.setSelection(draft);
         const auto *label = statistics.findChild<QLabel *>(QStringLiteral("missingLabel"));
         own = label && !label->isHidden() ? label->text() + QLatin1Char('\n') + label->toolTip() : QString();
-    } else if (reader == QLatin1String("backup")) {
-        // As the writer makes it: a folder beside the others written.
+    } else if (reader.startsWith(QLatin1String("backup"))) {
+        // As the writer makes it: a folder beside the others written, or
+        // a ZIP file.
         FOLBackupDialog dialog;
         QTimer::singleShot(0, &dialog, [&] {
             FOLFileDialog::setAnswer(
@@ -488,7 +489,8 @@ tst_DamagedDocuments::Outcome tst_DamagedDocuments::run(FOLProjectModel *model, 
             dialog.findChild<FOLLocationCombo *>()->browse();
             dialog.findChild<QLineEdit *>(QStringLiteral("nameEdit"))
                 ->setText(QFileInfo(copy).completeBaseName());
-            dialog.findChild<QCheckBox *>(QStringLiteral("asZIP"))->setChecked(false);
+            dialog.findChild<QCheckBox *>(QStringLiteral("asZIP"))
+                ->setChecked(reader == QLatin1String("backup to ZIP"));
             dialog.accept();
         });
         if (!dialog.backupProject(model))
@@ -670,7 +672,7 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage_data()
          {"editor", "compile to RTF", "compile, print", "export files", "backup", "Save As", "template",
           "duplicate"}},
         {"synopsis", {"editor", "compile to RTF", "export files", "backup", "Save As", "template"}},
-        {"project note", {"editor", "backup", "Save As", "template"}},
+        {"project note", {"editor", "backup", "backup to ZIP", "Save As", "template"}},
         {"snapshot", {"editor", "roll back", "backup", "Save As"}},
     };
     for (const char *program : {"main program", "earlier build"}) {
@@ -747,10 +749,10 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
             // Named, with its file, by whatever took it cut or left it out.
             QVERIFY2(outcome.told.contains(name), qPrintable(at + reader + " told: " + outcome.told));
             // What took it cut says so, and where the file is kept as it was.
-            const bool takes = reader.startsWith(QLatin1String("compile")) ||
-                               reader.startsWith(QLatin1String("export")) ||
-                               reader == QLatin1String("statistics") || reader == QLatin1String("backup") ||
-                               reader == QLatin1String("Save As");
+            const bool takes =
+                reader.startsWith(QLatin1String("compile")) || reader.startsWith(QLatin1String("export")) ||
+                reader == QLatin1String("statistics") || reader.startsWith(QLatin1String("backup")) ||
+                reader == QLatin1String("Save As");
             if (damage == QLatin1String("cut short") &&
                 (file == QLatin1String("text") || file == QLatin1String("notes")) && takes)
                 QVERIFY2(outcome.told.contains(name + QStringLiteral(".damaged")) &&
