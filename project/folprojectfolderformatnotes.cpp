@@ -421,8 +421,10 @@ bool FOLProjectFolderFormat::readProjectNotes(const QString &path, ProjectNotes 
     }
     if (!allRead)
         qWarning().noquote() << m_lastError;
-    // Without the records, the notes read as they did before: what they
-    // guard is told again at the next reading that can write them.
+    // Records that cannot be written (a folder this user may only read)
+    // leave the notes read whole without a line: they are taken as they
+    // read, as before the records were kept, until a reading can record
+    // them.
     QString reason;
     if (!FOLProjectNoteRecords::change(path, recorded, nullptr, &reason))
         qWarning().noquote() << "The records of the project notes were not brought up to date:" << reason;
