@@ -5,6 +5,7 @@
 #include "foldocumentrecords.h"
 #include "folnonrichtext.h"
 #include "folprojectlayout.h"
+#include "folprojectnoterecords.h"
 #include "folregularfile.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
@@ -185,6 +186,36 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
 
     bool allWritten = true;
     QList<int> unread;
+    // The bytes of each note a save writes, composed first: the records of
+    // the notes stop vouching for one set of bytes before any file changes.
+    QHash<int, QByteArray> composed;
+    QHash<QString, QByteArray> toBe;
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it) {
+        QTextDocument *note = it.value();
+        const QString fileName = folder.absoluteFilePath(noteFileName(it.key()));
+        if (!note || documentUnreadable(note) || (documentReadFailed(note) && !note->isModified()) ||
+            (!documentReadFailed(note) && asOnDisk.contains(it.key()) && QFileInfo(fileName).isFile()))
+            continue;
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        const auto writer = RTFDialect::current().createWriter(&buffer);
+        if (!writer->write(note))
+            continue;
+        composed.insert(it.key(), bytes);
+        // Most saves find a note as it was: its file is then left alone.
+        if (!FOLSaveFile::holds(fileName, bytes))
+            toBe.insert(noteFileName(it.key()), bytes);
+    }
+    {
+        QString reason;
+        if (!FOLProjectNoteRecords::noteWrites(path, toBe, m_journal.get(), &reason)) {
+            m_lastError =
+                translate("Could not save the file at %1.").arg(FOLProjectNoteRecords::fileName(path)) +
+                QLatin1Char(' ') + reason;
+            return false;
+        }
+    }
     for (auto it = notes.cbegin(); it != notes.cend(); ++it) {
         QTextDocument *note = it.value();
         if (!note)
@@ -192,16 +223,12 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
         const QString fileName = folder.absoluteFilePath(noteFileName(it.key()));
         QString reason;
         const auto write = [&] {
-            // Most saves find a note as it was: its file is then left alone.
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            const auto writer = RTFDialect::current().createWriter(&buffer);
-            if (!writer->write(note)) {
+            if (!composed.contains(it.key())) {
                 reason = fileName + QStringLiteral(": ") + translate("The note could not be written.");
                 return false;
             }
-            return FOLSaveJournal::writeFileUnlessSame(m_journal.get(), fileName, bytes, &reason);
+            return FOLSaveJournal::writeFileUnlessSame(m_journal.get(), fileName, composed.value(it.key()),
+                                                       &reason);
         };
         if (documentUnreadable(note)) {
             unread.append(it.key());
@@ -298,6 +325,10 @@ bool FOLProjectFolderFormat::readProjectNotes(const QString &path, ProjectNotes 
     }
 
     bool allRead = true;
+    // What the project recorded of the notes' bytes, and what this reading
+    // records of those it read whole.
+    const QHash<QString, QString> records = FOLProjectNoteRecords::read(path);
+    QHash<QString, QString> recorded;
     for (auto it = index.cbegin(); it != index.cend(); ++it) {
         auto *note = new QTextDocument;
         const QString fileName = folder.absoluteFilePath(noteFileName(it.key()));
@@ -306,7 +337,31 @@ bool FOLProjectFolderFormat::readProjectNotes(const QString &path, ProjectNotes 
             bool unreadable = false;
             bool nothingRead = false;
             bool plainText = false;
-            const bool whole = readNoteFile(fileName, note, &problem, &unreadable, &nothingRead, &plainText);
+            QByteArray bytes;
+            const bool bytesRead = FOLProjectNoteRecords::readBytes(fileName, &bytes);
+            bool whole = readNoteFile(fileName, note, &problem, &unreadable, &nothingRead, &plainText);
+            // What still reads as a note (plain text cut between two
+            // letters, rich text cut where its groups close) is not the
+            // note the project saved when the bytes are none its records
+            // vouch for. Plain text saved over rich text by another
+            // program is the text it is.
+            const QString name = noteFileName(it.key());
+            const QString line = records.value(name);
+            const QStringList vouched = FOLProjectNoteRecords::vouchedBy(line);
+            if (whole && bytesRead && !vouched.isEmpty() &&
+                !vouched.contains(FOLDocumentRecords::checksumOf(bytes)) &&
+                (!plainText || FOLProjectNoteRecords::vouchesForPlainText(line))) {
+                whole = false;
+                plainText = false;
+                problem = translate("the file is not as the project last saved it: it was cut short or "
+                                    "changed by another program.");
+            } else if (whole && bytesRead) {
+                bool looksPlain = false;
+                const QString text = FOLProjectNoteRecords::recordOf(bytes, plainText);
+                if (FOLProjectNoteRecords::looksWhole(bytes, &looksPlain) && looksPlain == plainText &&
+                    text != line)
+                    recorded.insert(name, text);
+            }
             if (plainText) {
                 PartialRead read{fileName, QString(), problem};
                 read.plainText = true;
@@ -366,6 +421,13 @@ bool FOLProjectFolderFormat::readProjectNotes(const QString &path, ProjectNotes 
     }
     if (!allRead)
         qWarning().noquote() << m_lastError;
+    // Records that cannot be written (a folder this user may only read)
+    // leave the notes read whole without a line: they are taken as they
+    // read, as before the records were kept, until a reading can record
+    // them.
+    QString reason;
+    if (!FOLProjectNoteRecords::change(path, recorded, nullptr, &reason))
+        qWarning().noquote() << "The records of the project notes were not brought up to date:" << reason;
 
     if (state == IndexRead::Damaged) {
         m_lastError =

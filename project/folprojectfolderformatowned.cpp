@@ -67,7 +67,7 @@ bool matchesAny(const QRegularExpression &pattern, const QStringList &names)
 // checksums of the document files, or in the earlier build the list of
 // them (docs.files), and the files of the items the project lists
 // (ItemFiles). Files/ProjectNotes: the notes' index, and the notes it lists
-// (NoteFiles). Settings: the project's settings and its description as a
+// (NoteFiles), and the records of their bytes. Settings: the project's settings and its description as a
 // template. Snapshots: the folder of each listed item's snapshots, and the
 // hidden one it is made in or leaves through (".12.snapshots.new",
 // ".12.snapshots.removed"); in it, the index, the note that says a copy
@@ -104,8 +104,8 @@ const OwnEntries *ownEntriesOf(const QString &relative)
           QRegularExpression(QStringLiteral("\\A(docs\\.checksum|docs\\.files|(0|[1-9][0-9]{0,8})"
                                             "(\\.rtf|_notes\\.rtf|_synopsis\\.txt|\\.links))\\z"))}},
         {QStringLiteral("Files/ProjectNotes"),
-         {QRegularExpression(QStringLiteral("\\Aindex\\.xml\\z")), nothing(),
-          QRegularExpression(QStringLiteral("\\A(index\\.xml|Note-[0-9]{1,9}\\.rtf)\\z"))}},
+         {QRegularExpression(QStringLiteral("\\A(index\\.xml|notes\\.checksum)\\z")), nothing(),
+          QRegularExpression(QStringLiteral("\\A(index\\.xml|notes\\.checksum|Note-[0-9]{1,9}\\.rtf)\\z"))}},
         {QStringLiteral("Settings"), {settings, nothing(), settings}},
         {QStringLiteral("Snapshots"),
          {nothing(), QRegularExpression(QStringLiteral("\\A\\.[0-9]{1,9}\\.snapshots\\.(new|removed)\\z")),

@@ -11,6 +11,7 @@
 #include "folprojectlayout.h"
 #include "folprojectmodelpendingsave.h"
 #include "folprojectmodeltemplatedescription.h"
+#include "folprojectnoterecords.h"
 #include "folregularfile.h"
 #include "folsavejournal.h"
 #include "folsearchindex.h"
@@ -308,6 +309,17 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
         recordSavedFiles(m_path, writtenFiles, m_searchIndex.get());
         if (pending.projectFile)
             rememberKnownChecksums();
+        // So do the notes' files, but those read in part: their bytes are
+        // not their notes'.
+        QSet<QString> notes;
+        for (auto it = m_projectNotes.cbegin(); it != m_projectNotes.cend(); ++it) {
+            if (it.value() && !FOLProjectFolderFormat::documentReadFailed(it.value()) &&
+                !FOLProjectFolderFormat::documentUnreadable(it.value()))
+                notes.insert(projectNoteFileName(it.key()));
+        }
+        QString reason;
+        if (!FOLProjectNoteRecords::recordSaved(m_path, notes, &reason))
+            qWarning().noquote() << "The records of the project notes were not brought up to date:" << reason;
     }
 }
 

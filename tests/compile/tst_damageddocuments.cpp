@@ -136,10 +136,11 @@ QString lostWord(const QString &file)
 }
 
 // Run as a child of the test, with the project, the program, the synopsis
-// ("=<text>", or "-" to leave it) and the document that gets a foreword
-// ("text", "notes" or "-"): the child edits and saves the project and ends
-// where the save has put its files in place and before it records their
-// bytes, as a crash or a power cut would end it.
+// ("=<text>", or "-" to leave it) and the documents that get a foreword
+// ("text", "notes", "project note", several joined by "+", or "-"): the
+// child edits and saves the project and ends where the save has put its
+// files in place and before it records their bytes, as a crash or a power
+// cut would end it.
 const char *const SaveThenEndOption = "--save-then-end";
 constexpr int NoPointReached = 3;
 
@@ -154,9 +155,17 @@ void editDocuments(FOLProjectModel *model, const QString &synopsis, const QStrin
     const QModelIndex scene = model->indexForIdentity(11);
     if (synopsis.startsWith(QLatin1Char('=')))
         model->setSynopsis(scene, synopsis.mid(1));
-    if (foreword != QLatin1String("-")) {
+    for (const QString &each : foreword.split(QLatin1Char('+'))) {
+        if (each == QLatin1String("-"))
+            continue;
+        // The note "Plot", the last the project has.
+        if (each == QLatin1String("project note")) {
+            QTextCursor(model->projectNote(model->projectNoteIDs().last()))
+                .insertText(QStringLiteral("Foreword. "));
+            continue;
+        }
         FOLTextDocument *document =
-            foreword == QLatin1String("notes") ? model->notesDocument(scene) : model->textDocument(scene);
+            each == QLatin1String("notes") ? model->notesDocument(scene) : model->textDocument(scene);
         QTextCursor(document).insertText(QStringLiteral("Foreword. "));
         model->releaseDocument(document);
     }
@@ -174,9 +183,11 @@ int runSaveThenEnd(char **argv)
     // Once the save's files are in place, the list is written anew to vouch
     // for their bytes (its rename onto the list from a name of its own; the
     // save's own files take their places from their staged names).
+    // So are the records of the project notes.
     const QString list = QLatin1Char('/') + recordsList(earlier);
     diskcalls::endBefore = [list](const QString &call, const QString &from, const QString &to) {
-        return call == QLatin1String("rename") && to.endsWith(list) &&
+        return call == QLatin1String("rename") &&
+               (to.endsWith(list) || to.endsWith(QLatin1String("/ProjectNotes/notes.checksum"))) &&
                !from.endsWith(QLatin1String(".staged"));
     };
     FOLProjectFolderFormat format;
@@ -204,6 +215,29 @@ bool saveThenEnd(const QString &path, bool earlier, const QString &synopsis, con
         return false;
     }
     return child.exitStatus() == QProcess::NormalExit && child.exitCode() == diskcalls::Ended;
+}
+
+// Rich text cut after "gamma", its groups closed where it was cut: what is
+// left still reads as a whole document, of the first words alone.
+QByteArray cutWhereItStillReads(const QByteArray &rtf)
+{
+    QByteArray bytes = rtf.left(rtf.indexOf("gamma") + 5);
+    int open = 0;
+    for (int i = 0; i < bytes.size(); ++i) {
+        if (bytes.at(i) == '\\')
+            ++i;
+        else if (bytes.at(i) == '{')
+            ++open;
+        else if (bytes.at(i) == '}')
+            --open;
+    }
+    return bytes + QByteArray(qMax(open, 0), '}') + '\n';
+}
+
+// The records of the project notes' files.
+QString noteRecords(const QString &project)
+{
+    return project + QStringLiteral("/Files/ProjectNotes/notes.checksum");
 }
 
 QByteArray pictureBytes()
@@ -325,11 +359,27 @@ QString tst_DamagedDocuments::makeProject(const QString &file, const QString &da
     // carries an information group.
     if (path.endsWith(QLatin1String(".rtf")) && stored.contains("{\\info") != m_earlier)
         qFatal("%s was not written by the program of the row", qPrintable(path));
-    m_recorded = FOLDocumentRecords::readChecksumFile(docs.filePath(QStringLiteral("docs.checksum")))
-                     .value(QFileInfo(path).fileName());
+    // A note that holds plain text another program saved: read once, it is
+    // on the record as it reads, and then cut between two letters.
+    if (file == QLatin1String("project note") && damage == QLatin1String("cut between letters")) {
+        writeBytes(path, whole(lostWord(file)).toUtf8());
+        std::unique_ptr<FOLProjectModel> reading(
+            m_project->format.openProjectFolder(m_project->path, QString(), nullptr));
+        if (!reading)
+            qFatal("the project did not open");
+        reading.reset();
+        m_project->format.waitForBackgroundWrites();
+    }
+    m_recorded = file == QLatin1String("project note")
+                     ? FOLDocumentRecords::readChecksumLines(noteRecords(m_project->path))
+                           .value(QFileInfo(path).fileName())
+                     : FOLDocumentRecords::readChecksumFile(docs.filePath(QStringLiteral("docs.checksum")))
+                           .value(QFileInfo(path).fileName());
     QByteArray bytes;
     if (damage == QLatin1String("cut short"))
         bytes = stored.left(stored.indexOf("gamma") + 5);
+    else if (damage == QLatin1String("cut where it still reads"))
+        bytes = cutWhereItStillReads(stored);
     else if (damage == QLatin1String("plain text"))
         bytes = whole(lostWord(file)).toUtf8();
     else if (damage == QLatin1String("picture"))
@@ -429,8 +479,9 @@ tst_DamagedDocuments::Outcome tst_DamagedDocuments::run(FOLProjectModel *model, 
         statistics.setSelection(draft);
         const auto *label = statistics.findChild<QLabel *>(QStringLiteral("missingLabel"));
         own = label && !label->isHidden() ? label->text() + QLatin1Char('\n') + label->toolTip() : QString();
-    } else if (reader == QLatin1String("backup")) {
-        // As the writer makes it: a folder beside the others written.
+    } else if (reader.startsWith(QLatin1String("backup"))) {
+        // As the writer makes it: a folder beside the others written, or
+        // a ZIP file.
         FOLBackupDialog dialog;
         QTimer::singleShot(0, &dialog, [&] {
             FOLFileDialog::setAnswer(
@@ -438,7 +489,8 @@ tst_DamagedDocuments::Outcome tst_DamagedDocuments::run(FOLProjectModel *model, 
             dialog.findChild<FOLLocationCombo *>()->browse();
             dialog.findChild<QLineEdit *>(QStringLiteral("nameEdit"))
                 ->setText(QFileInfo(copy).completeBaseName());
-            dialog.findChild<QCheckBox *>(QStringLiteral("asZIP"))->setChecked(false);
+            dialog.findChild<QCheckBox *>(QStringLiteral("asZIP"))
+                ->setChecked(reader == QLatin1String("backup to ZIP"));
             dialog.accept();
         });
         if (!dialog.backupProject(model))
@@ -620,18 +672,23 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage_data()
          {"editor", "compile to RTF", "compile, print", "export files", "backup", "Save As", "template",
           "duplicate"}},
         {"synopsis", {"editor", "compile to RTF", "export files", "backup", "Save As", "template"}},
-        {"project note", {"editor", "backup", "Save As", "template"}},
+        {"project note", {"editor", "backup", "backup to ZIP", "Save As", "template"}},
         {"snapshot", {"editor", "roll back", "backup", "Save As"}},
     };
     for (const char *program : {"main program", "earlier build"}) {
         for (const char *file : {"text", "notes", "synopsis", "project note", "snapshot"}) {
-            for (const char *damage :
-                 {"cut short", "cut between letters", "empty", "plain text", "picture"}) {
+            for (const char *damage : {"cut short", "cut between letters", "cut where it still reads",
+                                       "empty", "plain text", "picture"}) {
                 // A synopsis is plain text, which can be cut anywhere; emptied,
                 // only the records tell it from a synopsis the writer cleared.
+                // So do they a project note cut where what is left still
+                // reads: rich text whose groups close there, or plain text
+                // another program saved in its place.
                 const bool synopsis = qstrcmp(file, "synopsis") == 0;
+                const bool note = qstrcmp(file, "project note") == 0;
                 if ((synopsis && qstrcmp(damage, "plain text") == 0) ||
-                    (!synopsis && qstrcmp(damage, "cut between letters") == 0))
+                    (!synopsis && !note && qstrcmp(damage, "cut between letters") == 0) ||
+                    (!note && qstrcmp(damage, "cut where it still reads") == 0))
                     continue;
                 for (const QString &reader : readers.value(QString::fromLatin1(file)))
                     QTest::addRow("%s, %s %s, %s first", program, damage, file, qPrintable(reader))
@@ -692,10 +749,10 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
             // Named, with its file, by whatever took it cut or left it out.
             QVERIFY2(outcome.told.contains(name), qPrintable(at + reader + " told: " + outcome.told));
             // What took it cut says so, and where the file is kept as it was.
-            const bool takes = reader.startsWith(QLatin1String("compile")) ||
-                               reader.startsWith(QLatin1String("export")) ||
-                               reader == QLatin1String("statistics") || reader == QLatin1String("backup") ||
-                               reader == QLatin1String("Save As");
+            const bool takes =
+                reader.startsWith(QLatin1String("compile")) || reader.startsWith(QLatin1String("export")) ||
+                reader == QLatin1String("statistics") || reader.startsWith(QLatin1String("backup")) ||
+                reader == QLatin1String("Save As");
             if (damage == QLatin1String("cut short") &&
                 (file == QLatin1String("text") || file == QLatin1String("notes")) && takes)
                 QVERIFY2(outcome.told.contains(name + QStringLiteral(".damaged")) &&
@@ -835,8 +892,22 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
             QVERIFY2(unmarked.isEmpty(), qPrintable(at + reader + ", saved, then shown: " + unmarked));
             QCOMPARE(m_boxes.size(), after);
         }
+        // A note cut where it still reads is read in part as any other cut
+        // note: kept aside, never said to be plain text.
+        if (file == QLatin1String("project note") && damage.startsWith(QLatin1String("cut"))) {
+            QVERIFY2(FOLProjectFolderFormat::documentReadFailed(model->projectNote(m_noteId)),
+                     qPrintable(at));
+            QVERIFY2(fileBytes(path + QStringLiteral(".damaged")) == damaged, qPrintable(at));
+            QVERIFY2(!notices.join("\n").contains(QLatin1String("plain text")),
+                     qPrintable(at + notices.join("\n--\n")));
+        }
         model.reset();
         m_project->format.waitForBackgroundWrites();
+        // Nor are the records of a note rewritten from it, but where plain
+        // text another program saved is read whole.
+        if (file == QLatin1String("project note") && !plain && !m_recorded.isEmpty())
+            QCOMPARE(FOLDocumentRecords::readChecksumLines(noteRecords(m_project->path)).value(name),
+                     m_recorded);
         // Damage that holds nothing to replace stays as it was found.
         if (nothing || file == QLatin1String("snapshot"))
             QCOMPARE(fileBytes(path), damaged);
@@ -878,6 +949,8 @@ void damageSaved(const QString &path, const QByteArray &saved, const QString &da
             qFatal("could not remove %s", qPrintable(path));
     } else if (damage == QLatin1String("cut short")) {
         writeBytes(path, saved.left(saved.indexOf("gamma") + 5));
+    } else if (damage == QLatin1String("cut where it still reads")) {
+        writeBytes(path, cutWhereItStillReads(saved));
     } else {
         writeBytes(path, QByteArray());
     }
@@ -888,7 +961,7 @@ void damageSaved(const QString &path, const QByteArray &saved, const QString &da
 // an empty text to type into. Empty when it shows it rightly.
 QString shownWrongly(const QString &damage, const QString &shown, bool readOnly, const QString &lost)
 {
-    if (damage == QLatin1String("cut short"))
+    if (damage.startsWith(QLatin1String("cut")))
         return shown.contains(QLatin1String("gamm")) && !shown.contains(lost) ? QString()
                                                                               : shown + QStringLiteral(" ");
     return readOnly ? QString() : shown + QStringLiteral(" (editable)");
@@ -925,7 +998,10 @@ void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose()
 {
     QFETCH(QString, edit);
     QFETCH(QString, then);
-    makeProject(QStringLiteral("notes"), QStringLiteral("plain text"));
+    makeProject(QStringLiteral("project note"), QStringLiteral("none"));
+    // The scene's notes hold plain text another program saved.
+    writeBytes(docsPathOf(m_project->path).filePath(documentFileName(Damaged, FOLTextDocument::Notes)),
+               whole(lostWord(QStringLiteral("notes"))).toUtf8());
     const QString copy = m_out.filePath(QStringLiteral("Copy.folia"));
     // Under the same folder name in another parent: the earlier build names
     // its project file after its folder.
@@ -934,13 +1010,17 @@ void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose()
         m_out.filePath(QStringLiteral("Crashed/") + QFileInfo(inPlace ? m_project->path : copy).fileName());
     const QString name = documentFileName(Damaged, FOLTextDocument::Synopsis);
     const QString textName = documentFileName(Damaged, FOLTextDocument::MainText);
+    // The project note too, whose records are kept apart.
+    const QString noteName = QFileInfo(m_damagedFile).fileName();
+    const QString notePath = crashed + QStringLiteral("/Files/ProjectNotes/") + noteName;
+    const QString edited = QStringLiteral("text+project note");
     if (then == QLatin1String("save, ended before its records")) {
-        QVERIFY(saveThenEnd(m_project->path, m_earlier, QLatin1Char('=') + edit, QStringLiteral("text")));
+        QVERIFY(saveThenEnd(m_project->path, m_earlier, QLatin1Char('=') + edit, edited));
         QVERIFY(copyFolder(m_project->path, crashed));
     } else {
         std::unique_ptr<FOLProjectModel> model = openProject();
         QVERIFY(model);
-        editDocuments(model.get(), QLatin1Char('=') + edit, QStringLiteral("text"));
+        editDocuments(model.get(), QLatin1Char('=') + edit, edited);
         if (then == QLatin1String("save"))
             QVERIFY(model->save(true));
         else if (then == QLatin1String("backup"))
@@ -965,6 +1045,9 @@ void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose()
         FOLTextDocument *text = model->textDocument(scene);
         QVERIFY(text->toPlainText().startsWith(QLatin1String("Foreword. ")));
         model->releaseDocument(text);
+        QTextDocument *note = model->projectNote(m_noteId);
+        QVERIFY2(note->toPlainText().startsWith(QLatin1String("Foreword. ")), qPrintable(at));
+        QVERIFY2(!FOLProjectFolderFormat::readNotWhole(note), qPrintable(at));
         QVERIFY2(model->save(m_out.filePath(QStringLiteral("Backup%1.folia").arg(session))), qPrintable(at));
         QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
         QVERIFY2(!model->filesReadInPartText().contains(name) &&
@@ -972,9 +1055,11 @@ void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose()
                  qPrintable(at + model->filesReadInPartText()));
         // The notes file holds plain text, and is said to; nothing else is told.
         for (const QString &box : qAsConst(m_boxes))
-            QVERIFY2(!box.contains(name) && !box.contains(textName), qPrintable(at + box));
+            QVERIFY2(!box.contains(name) && !box.contains(textName) && !box.contains(noteName),
+                     qPrintable(at + box));
         QVERIFY2(!QFileInfo::exists(docsPathOf(crashed).filePath(name + QStringLiteral(".damaged"))),
                  qPrintable(at));
+        QVERIFY2(!QFileInfo::exists(notePath + QStringLiteral(".damaged")), qPrintable(at));
         model.reset();
         m_project->format.waitForBackgroundWrites();
         // Closed, the records vouch for the file as the writer left it: in
@@ -984,6 +1069,9 @@ void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose()
                                                             : QStringLiteral("docs.checksum")))
                      .value(name),
                  FOLDocumentRecords::checksumOf(edit.toUtf8()));
+        // So do the note's records, kept by both programs.
+        QCOMPARE(FOLDocumentRecords::readChecksumLines(noteRecords(crashed)).value(noteName),
+                 FOLDocumentRecords::checksumOf(fileBytes(notePath)));
     }
 }
 
@@ -997,17 +1085,24 @@ void tst_DamagedDocuments::damageAfterASaveAndACrashIsTold_data()
 
     const QHash<QString, QStringList> readers{{"text", {"editor", "statistics", "compile to RTF"}},
                                               {"notes", {"editor", "compile to RTF"}},
-                                              {"synopsis", {"editor", "compile to RTF"}}};
+                                              {"synopsis", {"editor", "compile to RTF"}},
+                                              {"project note", {"editor", "backup", "Save As"}}};
     for (const char *program : {"main program", "earlier build"}) {
-        for (const char *file : {"text", "notes", "synopsis"}) {
-            for (const char *damage : {"gone", "cut short", "emptied"}) {
+        for (const char *file : {"text", "notes", "synopsis", "project note"}) {
+            // A note's rich text cut where its groups close still reads:
+            // only its records tell.
+            QStringList damages{"gone", "cut short", "emptied"};
+            if (qstrcmp(file, "project note") == 0)
+                damages << QStringLiteral("cut where it still reads");
+            for (const QString &damage : qAsConst(damages)) {
                 for (const QString &reader : readers.value(QString::fromLatin1(file)))
-                    QTest::addRow("%s, %s %s, %s first", program, file, damage, qPrintable(reader))
+                    QTest::addRow("%s, %s %s, %s first", program, file, qPrintable(damage),
+                                  qPrintable(reader))
                         << program << file << damage << reader << "after the save";
             }
             // Autosave takes the same way, in the background.
-            for (const char *damage : {"gone", "cut short", "emptied"})
-                QTest::addRow("%s, %s %s after an autosave, editor first", program, file, damage)
+            for (const QString &damage : qAsConst(damages))
+                QTest::addRow("%s, %s %s after an autosave, editor first", program, file, qPrintable(damage))
                     << program << file << damage << "editor"
                     << "after an autosave";
             // The program ended with the save's files in place, their
@@ -1015,10 +1110,10 @@ void tst_DamagedDocuments::damageAfterASaveAndACrashIsTold_data()
             // since is still missing, never a document that was never
             // written; one cut or emptied since is told as damage, never
             // taken for a text the writer shortened or a synopsis cleared.
-            for (const char *damage : {"gone", "cut short", "emptied"}) {
+            for (const QString &damage : qAsConst(damages)) {
                 for (const QString &reader : readers.value(QString::fromLatin1(file)))
-                    QTest::addRow("%s, %s %s, ended while saving, %s first", program, file, damage,
-                                  qPrintable(reader))
+                    QTest::addRow("%s, %s %s, ended while saving, %s first", program, file,
+                                  qPrintable(damage), qPrintable(reader))
                         << program << file << damage << reader << "while saving";
             }
         }
@@ -1042,8 +1137,10 @@ void tst_DamagedDocuments::damageAfterASaveAndACrashIsTold()
     QTemporaryDir crashes;
     QVERIFY(crashes.isValid());
     const QString crashed = crashes.filePath(QFileInfo(m_project->path).fileName());
-    const QString list = docsPathOf(crashed).filePath(recordsList(m_earlier));
-    const QString path = docsPathOf(crashed).filePath(name);
+    const bool note = file == QLatin1String("project note");
+    const QString list = note ? noteRecords(crashed) : docsPathOf(crashed).filePath(recordsList(m_earlier));
+    const QString path =
+        note ? crashed + QStringLiteral("/Files/ProjectNotes/") + name : docsPathOf(crashed).filePath(name);
     const QString lost = lostWord(file);
     if (crash == QLatin1String("while saving")) {
         const bool synopsis = file == QLatin1String("synopsis");
@@ -1123,7 +1220,7 @@ void tst_DamagedDocuments::damageAfterASaveAndACrashIsTold()
         if (damage == QLatin1String("gone")) {
             QVERIFY2(!QFileInfo::exists(path), qPrintable(at));
             // Search keeps the words the file held.
-            if (!m_earlier)
+            if (!m_earlier && !note)
                 QVERIFY2(fileBytes(crashed + QStringLiteral("/Files/search.indexes"))
                              .contains(file == QLatin1String("synopsis") ? "Revised" : "Foreword"),
                          qPrintable(at));

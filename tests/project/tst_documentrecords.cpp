@@ -1,6 +1,7 @@
 #include "foldocumentrecords.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
+#include "folprojectnoterecords.h"
 #include "folsearchindex.h"
 
 #include <QDir>
@@ -44,6 +45,9 @@ private slots:
 
 private:
     QString docsFile(const QString &name) const { return docsPathOf(m_path).filePath(name); }
+    void noteWriteIsVouchedForBeforeAndAfter(const QHash<QByteArray, QByteArray> &bytes,
+                                             const QByteArray &line, const QByteArray &lineAfter,
+                                             const QByteArray &onDisk, bool damaged);
     void write(const QString &name, const QByteArray &bytes) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -431,7 +435,8 @@ void tst_DocumentRecords::aFileBeingWrittenIsVouchedForBeforeAndAfter_data()
         // one the writer cleared.
         {"never checked", zeros, zeros, "", false},
     };
-    for (const char *list : {"docs.checksum", "docs.files"}) {
+    // The records of the project notes, of a note instead of a synopsis.
+    for (const char *list : {"docs.checksum", "docs.files", "notes.checksum"}) {
         for (const Row &row : rows)
             QTest::addRow("%s: %s", list, row.name)
                 << QString::fromLatin1(list) << row.line << row.lineAfter << row.onDisk << row.damaged;
@@ -468,6 +473,10 @@ void tst_DocumentRecords::aFileBeingWrittenIsVouchedForBeforeAndAfter()
     };
     line = placed(line);
     lineAfter = placed(lineAfter);
+    if (listFile == QLatin1String("notes.checksum")) {
+        noteWriteIsVouchedForBeforeAndAfter(bytes, line, lineAfter, onDisk, damaged);
+        return;
+    }
     write(name, bytes.value("before"));
     write(listFile, "7.rtf=" + Sum + "\n" + name.toUtf8() + "=" + line + "\n");
 
@@ -507,6 +516,46 @@ void tst_DocumentRecords::aFileBeingWrittenIsVouchedForBeforeAndAfter()
         QCOMPARE(FOLDocumentRecords::readChecksumLines(docsFile(listFile)).value(name).toLatin1(),
                  damaged ? lineAfter : FOLDocumentRecords::checksumOf(bytes.value(onDisk)).toLatin1());
     }
+}
+
+// The same of a project note, whose records are kept apart: the line
+// becomes "<before>=<after>" as the write is noted, a reading tells the
+// file whole or damaged by it, and the save once in place records the file
+// as it is when it is whole, and keeps the line that tells the damage when
+// it is not.
+void tst_DocumentRecords::noteWriteIsVouchedForBeforeAndAfter(const QHash<QByteArray, QByteArray> &bytes,
+                                                              const QByteArray &line,
+                                                              const QByteArray &lineAfter,
+                                                              const QByteArray &onDisk, bool damaged)
+{
+    const QString name = QStringLiteral("Note-10.rtf");
+    const QString records = FOLProjectNoteRecords::fileName(m_path);
+    const QDir notes = QFileInfo(records).absoluteDir();
+    QVERIFY(QDir().mkpath(notes.absolutePath()));
+    const auto put = [](const QString &fileName, const QByteArray &text) {
+        QFile file(fileName);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+    };
+    QVERIFY(put(notes.filePath(name), bytes.value("before")));
+    QVERIFY(put(records, "Note-11.rtf=" + Sum + "\n" + name.toUtf8() + "=" + line + "\n"));
+
+    QString reason;
+    QVERIFY2(FOLProjectNoteRecords::noteWrites(m_path, {{name, bytes.value("after")}}, nullptr, &reason),
+             qPrintable(reason));
+    QCOMPARE(FOLProjectNoteRecords::read(m_path).value(name).toLatin1(), lineAfter);
+    QCOMPARE(FOLProjectNoteRecords::read(m_path).value(QStringLiteral("Note-11.rtf")),
+             QString::fromLatin1(Sum));
+
+    QVERIFY(put(notes.filePath(name), bytes.value(onDisk)));
+    const QStringList vouched = FOLProjectNoteRecords::vouchedBy(QString::fromLatin1(lineAfter));
+    QCOMPARE(!vouched.isEmpty() && !vouched.contains(FOLDocumentRecords::checksumOf(bytes.value(onDisk))),
+             damaged);
+    QVERIFY2(FOLProjectNoteRecords::recordSaved(m_path, {name}, &reason), qPrintable(reason));
+    // Plain text, these notes: recorded as such. An emptied file is no
+    // note, and a line of zeros vouches for one the program is writing.
+    const QByteArray whole = FOLProjectNoteRecords::recordOf(bytes.value(onDisk), true).toLatin1();
+    QCOMPARE(FOLProjectNoteRecords::read(m_path).value(name).toLatin1(),
+             damaged || onDisk.isEmpty() || lineAfter == QByteArray(40, '0') ? lineAfter : whole);
 }
 
 void tst_DocumentRecords::whatTheSearchIndexShowsHeldWords_data()

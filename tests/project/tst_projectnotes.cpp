@@ -1,4 +1,6 @@
+#include "foldocumentrecords.h"
 #include "folprojectfolderformat.h"
+#include "folprojectnoterecords.h"
 #include "foltextdocument.h"
 #include "internallink.h"
 
@@ -32,6 +34,8 @@ private slots:
     void missingNoteFilesKeepTheirNotes();
     void unreadableNoteIsNeverOverwritten_data();
     void unreadableNoteIsNeverOverwritten();
+    void notesWithoutRecordsAreTakenAsTheyRead_data();
+    void notesWithoutRecordsAreTakenAsTheyRead();
     void damagedIndexIsKeptAside_data();
     void damagedIndexIsKeptAside();
     void failedIndexWriteFailsTheSave();
@@ -252,11 +256,20 @@ void tst_ProjectNotes::unreadableNoteIsNeverOverwritten_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("readText");
+    QTest::addColumn<QByteArray>("record"); // of the note's bytes as last saved, if any
 
     QTest::newRow("cut short") << QByteArray("{\\rtf1\\ansi A long note {\\i that was cut")
-                               << "A long note that was cut";
-    QTest::newRow("not RTF") << QByteArray("\x89PNG\r\n\x1a\n") << "";
-    QTest::newRow("cut before its first word") << QByteArray("{\\rtf1\\ansi {\\i") << "";
+                               << "A long note that was cut" << QByteArray();
+    QTest::newRow("not RTF") << QByteArray("\x89PNG\r\n\x1a\n") << "" << QByteArray();
+    QTest::newRow("cut before its first word") << QByteArray("{\\rtf1\\ansi {\\i") << "" << QByteArray();
+    // What is left still reads as a note: only the records tell.
+    QTest::newRow("cut where its groups close")
+        << QByteArray("{\\rtf1\\ansi A long note {\\i that was cut}}\n") << "A long note that was cut"
+        << FOLProjectNoteRecords::recordOf("{\\rtf1\\ansi A long note {\\i that was cut short.}}\n", false)
+               .toLatin1();
+    QTest::newRow("plain text cut between two letters")
+        << QByteArray("A long note that was cu") << "A long note that was cu"
+        << FOLProjectNoteRecords::recordOf("A long note that was cut short.", true).toLatin1();
 }
 
 // A note read only in part is kept as "Note-<id>.rtf.damaged" as it is
@@ -266,6 +279,7 @@ void tst_ProjectNotes::unreadableNoteIsNeverOverwritten()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, readText);
+    QFETCH(QByteArray, record);
     writeFile(QStringLiteral("index.xml"), "<ProjectNotes Version=\"1.0\">"
                                            "<Note ID=\"10\"><Title>Damaged</Title><Links Version=\"1.0\">"
                                            "<FolianterLinks><NotesLinks><LinkID Range=\"0,1\">5</LinkID>"
@@ -273,10 +287,16 @@ void tst_ProjectNotes::unreadableNoteIsNeverOverwritten()
                                            "<Note ID=\"11\"><Title>Fine</Title></Note></ProjectNotes>");
     writeFile(QStringLiteral("Note-10.rtf"), rtf);
     writeFile(QStringLiteral("Note-11.rtf"), "{\\rtf1 Fine text}");
+    if (!record.isEmpty())
+        writeFile(QStringLiteral("notes.checksum"), "Note-10.rtf=" + record + "\n");
 
     bool ok = true;
     ProjectNotes read = readNotes(&ok);
     QVERIFY(!ok);
+    // Never put on the record as it reads now.
+    if (!record.isEmpty())
+        QCOMPARE(FOLProjectNoteRecords::read(m_project).value(QStringLiteral("Note-10.rtf")).toLatin1(),
+                 record);
     QCOMPARE(read.keys(), (QList<int>{10, 11}));
     QVERIFY(FOLProjectFolderFormat::documentReadFailed(read.value(10)));
     QCOMPARE(read.value(10)->toPlainText(), readText);
@@ -320,6 +340,61 @@ void tst_ProjectNotes::unreadableNoteIsNeverOverwritten()
     QCOMPARE(keptFiles.size(), 1);
     QCOMPARE(keptFiles.first().title, QStringLiteral("Damaged"));
     QCOMPARE(keptFiles.first().keptAs, kept);
+}
+
+void tst_ProjectNotes::notesWithoutRecordsAreTakenAsTheyRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("cut");
+    QTest::addColumn<bool>("recorded");
+
+    QTest::newRow("rich text") << QByteArray("{\\rtf1\\ansi The ferry left at dawn.}\n")
+                               << QByteArray("{\\rtf1\\ansi The ferry left}\n") << true;
+    QTest::newRow("plain text another program saved")
+        << QByteArray("The ferry left at dawn.") << QByteArray("The ferry left") << true;
+    // Read only in part: its bytes are not the note's.
+    QTest::newRow("rich text cut short") << QByteArray("{\\rtf1\\ansi The ferry left at dawn.")
+                                         << QByteArray("{\\rtf1\\ansi The ferry left}\n") << false;
+}
+
+// A project from before the records of the notes were kept: each note is
+// taken as it reads, and a note read whole goes on the record at that
+// reading, so that damage done to it later is told, whatever reads it
+// first. A note read in part never does.
+void tst_ProjectNotes::notesWithoutRecordsAreTakenAsTheyRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, cut);
+    QFETCH(bool, recorded);
+    writeFile(QStringLiteral("index.xml"),
+              "<ProjectNotes Version=\"1.0\"><Note ID=\"10\"><Title>Plot</Title></Note></ProjectNotes>");
+    writeFile(QStringLiteral("Note-10.rtf"), bytes);
+
+    bool ok = false;
+    ProjectNotes read = readNotes(&ok);
+    QCOMPARE(ok, recorded);
+    QCOMPARE(FOLProjectFolderFormat::documentReadFailed(read.value(10)), !recorded);
+    const QString record = FOLProjectNoteRecords::read(m_project).value(QStringLiteral("Note-10.rtf"));
+    QCOMPARE(FOLProjectNoteRecords::vouchedBy(record),
+             recorded ? QStringList{FOLDocumentRecords::checksumOf(bytes)} : QStringList());
+
+    // Read again as it is: the same, and its record stays.
+    read = readNotes(&ok);
+    QCOMPARE(ok, recorded);
+    QCOMPARE(FOLProjectNoteRecords::read(m_project).value(QStringLiteral("Note-10.rtf")), record);
+
+    // Cut where what is left still reads: told as damage once on the
+    // record, kept aside, and its record stays as it was.
+    QFile::remove(notesFile(QStringLiteral("Note-10.rtf.damaged")));
+    writeFile(QStringLiteral("Note-10.rtf"), cut);
+    read = readNotes(&ok);
+    QCOMPARE(ok, !recorded);
+    QCOMPARE(FOLProjectFolderFormat::documentReadFailed(read.value(10)), recorded);
+    QCOMPARE(QFileInfo::exists(notesFile(QStringLiteral("Note-10.rtf.damaged"))), recorded);
+    if (recorded) {
+        QVERIFY(read.value(10)->toPlainText().startsWith(QLatin1String("The ferry left")));
+        QCOMPARE(FOLProjectNoteRecords::read(m_project).value(QStringLiteral("Note-10.rtf")), record);
+    }
 }
 
 void tst_ProjectNotes::damagedIndexIsKeptAside_data()
