@@ -471,6 +471,9 @@ public:
     // going). False when a document could not be written: unless forced, the
     // item then stays loaded with its changes, to be written again later.
     bool writeItemDocuments(BinderItem *item, bool force);
+    // Reads the item's documents for a count, without a notice of a damaged
+    // one.
+    void readForCounting(const QModelIndex &index) const;
     // Notes what a reading of the item's document found (filesNotReadWhole).
     void noteReading(int itemId, const QTextDocument *document) const;
     QList<BinderItem *> loadedItems() const { return m_loadedItems; }
