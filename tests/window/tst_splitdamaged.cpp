@@ -1,5 +1,6 @@
 #include "earlierprojects.h"
 #include "folapplicationoptions.h"
+#include "folformatactions.h"
 #include "folmessagebox.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
@@ -9,6 +10,7 @@
 #include "foltextdocument.h"
 #include "foltextedit.h"
 
+#include <QAction>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -210,7 +212,14 @@ void tst_SplitDamaged::aDamagedTextIsNotSplit()
     cursor.setPosition(qMin(46, shown.size()));
     cursor.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
     editor.setTextCursor(cursor);
-    QVERIFY(QMetaObject::invokeMethod(&editor, command.constData()));
+    // Through the command, as Documents > Split and the editor's menu
+    // give it.
+    FOLFormatActions actions(nullptr);
+    actions.setTextEdit(&editor);
+    QAction *split =
+        command == "splitAtSelection" ? actions.splitAtSelectionAction() : actions.splitWithTitleAction();
+    QVERIFY(split->isEnabled());
+    split->trigger();
     QCoreApplication::processEvents();
 
     const QStringList refused = m_boxes.filter(QStringLiteral("Could Not Split."));
