@@ -368,12 +368,38 @@ QString FOLMissingDocuments::note(const QString &heading, const QString &cutHead
 QString FOLMissingDocuments::briefCountNote() const
 {
     QStringList parts;
-    if (count() > 0)
-        parts << tr("Not counted, as their files could not be read:") + QLatin1Char('\n') +
-                     m_briefLines.join(QLatin1Char('\n'));
+    // Under a heading true of each: a file that is gone was not "could not
+    // be read", nor one that held nothing readable.
+    const struct
+    {
+        QList<int> whys;
+        const char *one;
+        const char *several;
+    } groups[] = {
+        {{Unreadable},
+         QT_TR_NOOP("Not counted, as its file could not be read:"),
+         QT_TR_NOOP("Not counted, as their files could not be read:")},
+        {{Gone, Missing},
+         QT_TR_NOOP("Not counted, as its file is missing:"),
+         QT_TR_NOOP("Not counted, as their files are missing:")},
+        {{Damaged},
+         QT_TR_NOOP("Not counted, as nothing of its file could be read:"),
+         QT_TR_NOOP("Not counted, as nothing of their files could be read:")},
+    };
+    for (const auto &group : groups) {
+        QStringList lines;
+        for (int i = 0; i < m_briefLines.size(); ++i) {
+            if (group.whys.contains(m_missing.value(i)))
+                lines << m_briefLines.at(i);
+        }
+        if (!lines.isEmpty())
+            parts << tr(lines.size() == 1 ? group.one : group.several) + QLatin1Char('\n') +
+                         lines.join(QLatin1Char('\n'));
+    }
     if (cutCount() > 0)
-        parts << tr("Counted as far as their files could be read:") + QLatin1Char('\n') +
-                     m_cutBriefLines.join(QLatin1Char('\n'));
+        parts << (cutCount() == 1 ? tr("Counted as far as its file could be read:")
+                                  : tr("Counted as far as their files could be read:")) +
+                     QLatin1Char('\n') + m_cutBriefLines.join(QLatin1Char('\n'));
     return parts.join(QLatin1Char('\n'));
 }
 

@@ -212,7 +212,8 @@ void FOLProjectTargets::updateCounts()
                 continue;
             {
                 // A text whose file could not be read counts as none, and
-                // is named under the target.
+                // is named under the target (not told again in a notice).
+                const FOLProjectModel::QuietReading quiet(m_model);
                 const FOLHeldDocument text(m_model, index);
                 missing.leavesOut(text.get());
             }

@@ -77,6 +77,8 @@ void FOLTextStatistics::setSelection(const QModelIndexList &indexes)
         auto *model = qobject_cast<FOLProjectModel *>(const_cast<QAbstractItemModel *>(index.model()));
         if (!model)
             continue;
+        // Named under the counts: not told again in a notice.
+        const FOLProjectModel::QuietReading quiet(model);
         const FOLHeldDocument text(model, index);
         if (!text || missing.leavesOut(text.get()))
             continue;

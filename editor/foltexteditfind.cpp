@@ -2,6 +2,7 @@
 // splitting the shown text into a new item.
 #include "foltextedit.h"
 
+#include "folmessagebox.h"
 #include "folprojectmodel.h"
 #include "foltextdocument.h"
 #include "foltextmimedata.h"
@@ -9,6 +10,7 @@
 #include "foltypingformat.h"
 
 #include <QAction>
+#include <QMessageBox>
 #include <QPalette>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -261,6 +263,17 @@ void FOLTextEdit::splitDocument(bool selectionAsTitle)
     const QModelIndex item = m_document ? m_document->itemIndex() : QModelIndex();
     if (!model || !item.isValid())
         return;
+    // A text whose file could not be read, is gone or was read only in part
+    // is not the text as written: nothing is made of it, and the writer
+    // hears why.
+    if (const QString refusal = FOLProjectModel::splitRefusal(m_document); !refusal.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, QString(), tr("Could Not Split."), QMessageBox::Ok, window());
+        box.setInformativeText(tr("Nothing was split, and no document was made: the text and the project are "
+                                  "as they were.") +
+                               QStringLiteral("\n\n") + refusal);
+        FOLMessageBox::run(&box);
+        return;
+    }
 
     const QTextCursor current = textCursor();
     QTextCursor moving(document());

@@ -455,6 +455,12 @@ public:
     // Of a document whose file could not be read, or is missing from a copy
     // of the project: which file, why, and what the writer can do.
     static QString unreadableReason(const QTextDocument *document);
+    // Why the document may not be split into a new one: its file could not
+    // be read, is gone or missing, or was read only in part, so what is
+    // shown is not the text as written and the new document would pass
+    // nothing, or a fragment, off as whole. Which document, why and what the
+    // writer can do; empty when it may be split.
+    static QString splitRefusal(const QTextDocument *document);
     // Whether the item's document of that kind holds none of its text as
     // its file stands: the loaded document was marked so when read, and
     // the file of one not loaded is one this account may not read or one
@@ -465,6 +471,9 @@ public:
     // going). False when a document could not be written: unless forced, the
     // item then stays loaded with its changes, to be written again later.
     bool writeItemDocuments(BinderItem *item, bool force);
+    // Reads the item's documents for a count, without a notice of a damaged
+    // one.
+    void readForCounting(const QModelIndex &index) const;
     // Notes what a reading of the item's document found (filesNotReadWhole).
     void noteReading(int itemId, const QTextDocument *document) const;
     QList<BinderItem *> loadedItems() const { return m_loadedItems; }

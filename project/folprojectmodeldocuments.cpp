@@ -579,12 +579,23 @@ void FOLProjectModel::timerEvent(QTimerEvent *event)
 
 // Counts -------------------------------------------------------------------------
 
+void FOLProjectModel::readForCounting(const QModelIndex &index) const
+{
+    // A count shows no text: a damaged one is told when a view shows it, or
+    // named by the reader that counts (the targets, the statistics). Told
+    // here, a count that runs as another item is chosen (the selection's,
+    // the outliner's columns) would name every damaged text counted, over
+    // the one the writer chose, and again what a compile already named.
+    const QuietReading quiet(const_cast<FOLProjectModel *>(this));
+    itemWithDocuments(index);
+}
+
 int FOLProjectModel::wordCount(const QModelIndex &index) const
 {
     BinderItem *item = ownItem(index);
     if (!item)
         return 0;
-    itemWithDocuments(index);
+    readForCounting(index);
     return item->textDocument ? item->textDocument->wordCount() : item->wordCount;
 }
 
@@ -593,7 +604,7 @@ int FOLProjectModel::characterCount(const QModelIndex &index) const
     BinderItem *item = ownItem(index);
     if (!item)
         return 0;
-    itemWithDocuments(index);
+    readForCounting(index);
     return item->textDocument ? item->textDocument->characterCount() - 1 : item->characterCount;
 }
 

@@ -241,6 +241,34 @@ QString FOLProjectModel::unreadableReason(const QTextDocument *document)
         .arg(fileName, read.problem);
 }
 
+QString FOLProjectModel::splitRefusal(const QTextDocument *document)
+{
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    const bool unreadable = FOLProjectFolderFormat::documentUnreadable(document);
+    // Plain text read whole is the whole text.
+    if (!document || (!unreadable && (read.fileName.isEmpty() || read.plainText)))
+        return QString();
+    const auto *itemDocument = qobject_cast<const FOLTextDocument *>(document);
+    const BinderItem *item = itemDocument ? itemDocument->item() : nullptr;
+    QString title = item ? item->title : document->metaInformation(QTextDocument::DocumentTitle);
+    if (title.isEmpty())
+        title = tr("Untitled");
+    if (unreadable)
+        return (read.missing ? tr("\"%1\" was not split: its text is missing from this project, so a new "
+                                  "document would hold none of it.")
+                             : tr("\"%1\" was not split: its text could not be read, so a new document "
+                                  "would hold none of it."))
+                   .arg(title) +
+               QLatin1Char(' ') + unreadableReason(document);
+    return tr("\"%1\" was not split: its text could be read only in part, so a new document would hold a "
+              "fragment of it as if it were whole.")
+               .arg(title) +
+           QLatin1Char(' ') + partialReadText(document) + QLatin1Char(' ') +
+           tr("The text shown stays as it is, and you can copy from it by hand. Edited and saved, it is "
+              "taken as the text of \"%1\" once the project is opened again, and it can be split then.")
+               .arg(title);
+}
+
 QString FOLProjectModel::unreadableDocumentText(const QTextDocument *document)
 {
     if (!FOLProjectFolderFormat::documentUnreadable(document))

@@ -3,6 +3,7 @@
 // it follows the project's changes and the session reset.
 #include "../support/foltimersentinel.h"
 #include "compileproject.h"
+#include "folmissingdocuments.h"
 #include "folprojectfolderformat.h"
 #include "folprojecttargets.h"
 #include "formchild.h"
@@ -15,6 +16,9 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -57,6 +61,8 @@ private slots:
     void followsChangesWhileShown();
     void keepsTheTargetsAnotherProgramSaved();
     void resetStartsTheSessionAtZero();
+    void theNoteSaysWhatBecameOfEachFile_data();
+    void theNoteSaysWhatBecameOfEachFile();
 };
 
 void tst_ProjectTargets::progress_data()
@@ -317,6 +323,64 @@ void tst_ProjectTargets::resetStartsTheSessionAtZero()
     model->releaseDocument(document);
     QTRY_VERIFY(window.sessionWords() < 0);
     QCOMPARE(bar(&window, "sessionProgress"), QStringLiteral("0/10"));
+}
+
+void tst_ProjectTargets::theNoteSaysWhatBecameOfEachFile_data()
+{
+    QTest::addColumn<QStringList>("damages"); // of the texts "A", "B", ... in turn
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("one gone") << QStringList{"gone"}
+                              << "Not counted, as its file is missing:\nThe text of \"A\"";
+    QTest::newRow("two gone") << QStringList{"gone", "gone"}
+                              << "Not counted, as their files are missing:\nThe text of \"A\"\n"
+                                 "The text of \"B\"";
+    QTest::newRow("left out of a copy")
+        << QStringList{"missing"} << "Not counted, as its file is missing:\nThe text of \"A\"";
+    QTest::newRow("one unreadable") << QStringList{"unreadable"}
+                                    << "Not counted, as its file could not be read:\nThe text of \"A\"";
+    QTest::newRow("nothing readable in it") << QStringList{"damaged"}
+                                            << "Not counted, as nothing of its file could be read:\n"
+                                               "The text of \"A\"";
+    QTest::newRow("each kind under its own heading")
+        << QStringList{"gone", "unreadable", "gone", "cut short"}
+        << "Not counted, as its file could not be read:\nThe text of \"B\"\n"
+           "Not counted, as their files are missing:\nThe text of \"A\"\nThe text of \"C\"\n"
+           "Counted as far as its file could be read:\nThe text of \"D\"";
+    QTest::newRow("two cut short") << QStringList{"cut short", "cut short"}
+                                   << "Counted as far as their files could be read:\nThe text of \"A\"\n"
+                                      "The text of \"B\"";
+}
+
+// The note under the draft target names each text it did not count, or
+// counted in part, under a heading true of what became of its file.
+void tst_ProjectTargets::theNoteSaysWhatBecameOfEachFile()
+{
+    QFETCH(QStringList, damages);
+    QFETCH(QString, note);
+
+    std::vector<std::unique_ptr<FOLTextDocument>> texts;
+    FOLMissingDocuments missing;
+    for (const QString &damage : damages) {
+        texts.push_back(std::make_unique<FOLTextDocument>());
+        FOLTextDocument *text = texts.back().get();
+        FOLProjectFolderFormat::PartialRead read{QStringLiteral("/p/Files/Docs/%1.rtf").arg(texts.size()),
+                                                 QString(), QStringLiteral("why.")};
+        read.gone = damage == QLatin1String("gone");
+        read.missing = read.gone || damage == QLatin1String("missing");
+        read.damaged = damage == QLatin1String("damaged");
+        if (damage == QLatin1String("cut short")) {
+            text->setPlainText(QStringLiteral("Some words"));
+            read.keptAs = read.fileName + QStringLiteral(".damaged");
+        } else {
+            FOLProjectFolderFormat::markDocumentUnreadable(text);
+        }
+        // (After its text, which would clear it.)
+        text->setMetaInformation(QTextDocument::DocumentTitle, QString(QChar('A' + int(texts.size()) - 1)));
+        FOLProjectFolderFormat::setPartialRead(text, read);
+        missing.leavesOut(text);
+    }
+    QCOMPARE(missing.briefCountNote(), note);
 }
 
 QTEST_MAIN(tst_ProjectTargets)

@@ -50,6 +50,8 @@ private slots:
     void synopsisWithBadBytesIsToldAndKeepsItsLetters();
     void whatWasReadStaysAsReadWhileTyped_data();
     void whatWasReadStaysAsReadWhileTyped();
+    void onlyTheTextShownIsToldAfterAReaderNamedThem_data();
+    void onlyTheTextShownIsToldAfterAReaderNamedThem();
 
 private:
     // The fixture (a file under tests/rtf/data) as the program stores it:
@@ -730,6 +732,82 @@ void tst_DocumentsReadInPart::whatWasReadStaysAsReadWhileTyped()
     }
     if (document == QLatin1String("text") || document == QLatin1String("notes"))
         model->releaseDocument(static_cast<FOLTextDocument *>(shown));
+}
+
+void tst_DocumentsReadInPart::onlyTheTextShownIsToldAfterAReaderNamedThem_data()
+{
+    QTest::addColumn<QString>("count"); // what counts the draft between the reader and the showing
+
+    QTest::newRow("words") << "words";
+    QTest::newRow("characters") << "characters";
+}
+
+// A reader that names the damaged texts itself (a compile, a search, a
+// count with its note) reads them without a notice. Counted afterwards (a
+// selection's count, the targets, the outliner's columns), they are not
+// told either: what the reader named was told. The text then shown gets
+// its notice, and the notice names that text alone.
+void tst_DocumentsReadInPart::onlyTheTextShownIsToldAfterAReaderNamedThem()
+{
+    QFETCH(QString, count);
+
+    const QString path = m_dir.filePath("Named.folia");
+    const QStringList titles{"Cut", "Locked", "Gone"};
+    QList<int> IDs;
+    {
+        auto model = makeProject(path);
+        QVERIFY(model);
+        const QModelIndex draft = model->draftFolderIndex();
+        QVERIFY(model->insertRows(1, titles.size(), draft));
+        for (int i = 0; i < titles.size(); ++i) {
+            const QModelIndex scene = model->index(i + 1, 0, draft);
+            model->setTitle(scene, titles.at(i));
+            IDs << model->identity(scene);
+            FOLTextDocument *text = model->textDocument(scene);
+            // Long enough that half its file ends inside the text.
+            QTextCursor(text).insertText(
+                QStringLiteral("The ferry left at dawn with the mail. ").repeated(40));
+            model->releaseDocument(text);
+        }
+        QVERIFY(model->save());
+        m_format.waitForBackgroundWrites();
+    }
+    m_format.waitForBackgroundWrites();
+    const auto fileOf = [&path](int ID) { return docsPathOf(path).filePath(documentFileName(ID, 0)); };
+    const QByteArray stored = fileBytes(fileOf(IDs.at(0)));
+    writeBytes(fileOf(IDs.at(0)), stored.left(stored.size() / 2));
+    QVERIFY(QFile::setPermissions(fileOf(IDs.at(1)), QFileDevice::Permissions()));
+    QVERIFY(QFile::remove(fileOf(IDs.at(2))));
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    const QModelIndexList draft = model->descendants(model->draftFolderIndex());
+    {
+        const FOLProjectModel::QuietReading quiet(model.get());
+        for (const QModelIndex &index : draft) {
+            FOLTextDocument *text = model->textDocument(index);
+            // Each of the three damaged as it is meant to be.
+            const int at = IDs.indexOf(model->identity(index));
+            const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(text);
+            QCOMPARE(!read.fileName.isEmpty(), at >= 0);
+            QCOMPARE(read.gone, at == 2);
+            QCOMPARE(FOLProjectFolderFormat::documentUnreadable(text), at > 0);
+            model->releaseDocument(text);
+        }
+    }
+    for (const QModelIndex &index : draft)
+        count == QLatin1String("words") ? model->wordCount(index) : model->characterCount(index);
+    QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
+    QCoreApplication::processEvents();
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join("\n--\n")));
+
+    FOLTextDocument *shown = model->textDocument(model->indexForIdentity(IDs.at(1)));
+    QTRY_COMPARE(m_boxes.size(), 1);
+    QVERIFY2(m_boxes.first().contains("\"Locked\"") && !m_boxes.first().contains("\"Cut\"") &&
+                 !m_boxes.first().contains("\"Gone\""),
+             qPrintable(m_boxes.first()));
+    model->releaseDocument(shown);
+    QFile::setPermissions(fileOf(IDs.at(1)), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QTEST_MAIN(tst_DocumentsReadInPart)
