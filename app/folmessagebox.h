@@ -74,7 +74,8 @@ public:
     // the text and an OK button, without blocking, and returns at once. While
     // a modal dialog is up, the box opens modal over it and takes the clicks
     // and keys until it is closed; a modal dialog opened while the box is up
-    // takes it along, on top of it, the same way. An installed answer receives it like any
+    // takes it along, on top of it, its button answered with a click while
+    // the keys stay with the dialog. An installed answer receives it like any
     // other box. Returns the box on screen (it deletes itself once closed),
     // or null when none is shown.
     static QMessageBox *notify(QMessageBox::Icon icon, QWidget *parent, const QString &title,

@@ -1,6 +1,7 @@
 #include "folnoticeovermodal.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
@@ -33,12 +34,24 @@ void FOLNoticeOverModal::moveOntoModal()
     QWidget *modal = QApplication::activeModalWidget();
     if (!m_box || !m_box->isVisible() || !modal || modal == m_box || m_box->isAncestorOf(modal))
         return;
-    // Where the writer saw it, over the dialog now.
+    // Where the writer saw it, over the dialog now, which keeps the keys.
+    QPointer<QWidget> beneath = m_box->parentWidget();
     const QPoint at = m_box->pos();
     m_box->setParent(modal, m_box->windowFlags());
-    m_box->setWindowModality(Qt::ApplicationModal);
+    m_box->setWindowModality(Qt::NonModal);
     m_box->move(at);
     m_box->show();
     m_box->raise();
-    m_box->activateWindow();
+    // Once that dialog is closed, the box stays, the window's beneath again.
+    if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+        QPointer<QWidget> box = m_box;
+        connect(dialog, &QDialog::finished, m_box, [box, beneath] {
+            if (!box || !box->isVisible())
+                return;
+            const QPoint at = box->pos();
+            box->setParent(beneath, box->windowFlags());
+            box->move(at);
+            box->show();
+        });
+    }
 }

@@ -10,9 +10,9 @@ class QWidget;
 // dialog opens after it (the writer opens Compile while the notice is up):
 // shut out with every other window, the box would stand over the dialog
 // with a button that does nothing while the keys go to the dialog beneath.
-// The box moves onto that dialog instead, modal itself and on top, with the
-// keyboard, as a box first shown over a modal dialog is; the dialog works on
-// once it is closed.
+// The box moves onto that dialog instead, on top of it and answered with a
+// click, while the keys stay with the dialog the writer opened; once the
+// dialog is closed, the box is the window's beneath again.
 class FOLNoticeOverModal : public QObject
 {
     Q_OBJECT

@@ -302,8 +302,8 @@ void tst_UnreadableCompileOnScreen::nextDialogAfterTheQuestion()
 
 // The scene whose file is gone is shown at the start, and its notice comes
 // up beside the project window. Compile opened while it is up: the notice
-// stands over the Compile dialog and takes the keys, so that Return closes
-// it (and starts no compile); then Escape closes the Compile dialog.
+// stands over the Compile dialog, and a click on its button closes it; the
+// Compile dialog, which kept the keys, then closes with Escape.
 void tst_UnreadableCompileOnScreen::noticeUpWhenCompileOpens()
 {
     const QString path = makeProject(QStringLiteral("gone"), true);
@@ -329,7 +329,10 @@ void tst_UnreadableCompileOnScreen::noticeUpWhenCompileOpens()
     FOLScreen::parkMouse();
     QVERIFY(FOLScreen::flush());
     FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("notice-over-compile"));
-    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    const QRect box = FOLScreen::findWindow(notice, 0);
+    QVERIFY(!box.isEmpty());
+    // Its OK button stands in its bottom right corner.
+    QVERIFY(FOLScreen::click(box.bottomRight() - QPoint(40, 20)));
     QVERIFY2(m_program->waitForNoWindow(notice), qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::flush());
     QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Save As")), qPrintable(m_program->failure()));
