@@ -1,5 +1,6 @@
 #include "folmessagebox.h"
 
+#include "folnoticeovermodal.h"
 #include "foltrace.h"
 
 #include <QApplication>
@@ -428,6 +429,9 @@ QMessageBox *FOLMessageBox::notify(QMessageBox::Icon icon, QWidget *parent, cons
     // the writer goes on working beside it.
     const bool overModal = QApplication::activeModalWidget() != nullptr;
     box->setWindowModality(overModal ? Qt::ApplicationModal : Qt::NonModal);
+    // A modal dialog opened while it is up takes it along.
+    if (!overModal)
+        FOLNoticeOverModal::watch(box);
     box->show();
     if (overModal) {
         box->raise();

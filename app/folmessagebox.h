@@ -73,7 +73,9 @@ public:
     // could not be loaded while a project opens): shows a box with the title,
     // the text and an OK button, without blocking, and returns at once. While
     // a modal dialog is up, the box opens modal over it and takes the clicks
-    // and keys until it is closed. An installed answer receives it like any
+    // and keys until it is closed; a modal dialog opened while the box is up
+    // takes it along, on top of it, its button answered with a click while
+    // the keys stay with the dialog. An installed answer receives it like any
     // other box. Returns the box on screen (it deletes itself once closed),
     // or null when none is shown.
     static QMessageBox *notify(QMessageBox::Icon icon, QWidget *parent, const QString &title,

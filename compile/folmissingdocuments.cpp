@@ -47,6 +47,7 @@ bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
     if (m_documents.contains(document))
         return unreadable;
     m_documents.insert(document);
+    m_named.append(document);
 
     const auto *itemDocument = qobject_cast<const FOLTextDocument *>(document);
     const BinderItem *item = itemDocument ? itemDocument->item() : nullptr;
@@ -211,6 +212,10 @@ void FOLMissingDocuments::add(const FOLMissingDocuments &other)
         if (!m_plainLines.contains(line))
             m_plainLines.append(line);
     }
+    for (const QPointer<const QTextDocument> &document : other.m_named) {
+        if (document && !m_documents.contains(document))
+            m_named.append(document);
+    }
     m_documents.unite(other.m_documents);
 }
 
@@ -225,12 +230,27 @@ void FOLMissingDocuments::tellPlainText(QWidget *parent, const QString &done) co
 {
     if (m_plainLines.isEmpty())
         return;
+    noteNamed(true);
     // Every word was taken: told, never asked.
     QMessageBox box(QMessageBox::Information,
                     m_plainLines.size() == 1 ? tr("Document Read as Plain Text")
                                              : tr("Documents Read as Plain Text"),
                     plainTextNote(done), QMessageBox::Ok, parent);
     FOLMessageBox::run(&box);
+}
+
+void FOLMissingDocuments::noteNamed(bool plainText) const
+{
+    for (const QPointer<const QTextDocument> &document : m_named) {
+        const auto *itemDocument = qobject_cast<const FOLTextDocument *>(document.data());
+        auto *model = itemDocument ? dynamic_cast<FOLProjectModel *>(itemDocument->model()) : nullptr;
+        if (!model)
+            continue;
+        const bool plain = !FOLProjectFolderFormat::documentUnreadable(document) &&
+                           FOLProjectFolderFormat::partialRead(document).plainText;
+        if (plain == plainText)
+            model->notePartialReadNamed(document);
+    }
 }
 
 void FOLMissingDocuments::clear()
@@ -246,6 +266,7 @@ void FOLMissingDocuments::clear()
     m_cutTexts.clear();
     m_plainLines.clear();
     m_documents.clear();
+    m_named.clear();
 }
 
 QString FOLMissingDocuments::text() const
@@ -440,6 +461,8 @@ bool FOLMissingDocuments::askToGoOn(QWidget *parent, const QString &title, const
     // only the first list.
     const bool both = count() > 0 && cutCount() > 0 && !cutGoOn.isEmpty();
     QPushButton *goOnButton = box.addButton(cutOnly || both ? cutGoOn : goOn, QMessageBox::AcceptRole);
+    // Named here, whatever the answer: no other box repeats it later.
+    noteNamed(false);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     FOLMessageBox::run(&box);

@@ -3,11 +3,12 @@
 
 #include <QCoreApplication>
 #include <QModelIndex>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QTextDocument>
 
 class FOLProjectModel;
-class QTextDocument;
 class QWidget;
 
 // The documents a compile, an export or a count had to leave out because
@@ -89,6 +90,9 @@ public:
                    const QString &bothAtStake = QString()) const;
 
 private:
+    // Tells the project of the documents the writer has now been told of:
+    // those of plain text, or all the others.
+    void noteNamed(bool plainText) const;
     QString text(const QStringList &cutLines) const;
     // The lines of the documents taken in part, then what the writer can do.
     QString cutText(const QStringList &cutLines) const;
@@ -107,6 +111,7 @@ private:
     QList<bool> m_cutTexts;        // of each cut line: whether it is an item's text
     QStringList m_plainLines;
     QSet<const QTextDocument *> m_documents;
+    QList<QPointer<const QTextDocument>> m_named; // m_documents, as long as each lives
 };
 
 #endif // FOLMISSINGDOCUMENTS_H

@@ -2,6 +2,7 @@
 
 #include "folmessagebox.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -217,8 +218,12 @@ void FOLPartialReadNotices::tell()
         return;
     }
     m_shown = waiting;
-    m_box = FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(parent()->parent()),
-                                  title(m_shown), text(m_shown));
+    // Over a modal dialog, the box is that dialog's: of the window beneath,
+    // it could not be answered while the dialog is up.
+    QWidget *modal = QApplication::activeModalWidget();
+    m_box = FOLMessageBox::notify(QMessageBox::Warning,
+                                  modal ? modal : qobject_cast<QWidget *>(parent()->parent()), title(m_shown),
+                                  text(m_shown));
     if (m_box)
         fit(m_box, text(m_shown), false);
 }

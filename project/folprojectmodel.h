@@ -419,6 +419,12 @@ public:
     private:
         FOLProjectModel *m_model;
     };
+    // An operation named the document, read in part or not at all, to the
+    // writer (a question before a compile, a print or an export): from now
+    // on only a view that shows this very document tells of it (the editor
+    // of its text, its notes pane, its card); a view that reads it with its
+    // item's other documents says nothing more of it.
+    void notePartialReadNamed(const QTextDocument *document);
     // The text that tells the writer of a document read in part: which
     // document, why, what could be read and where its file was kept. Empty
     // for a document read whole.
@@ -878,8 +884,10 @@ private:
     // keepHeld, those a holder still uses are only detached, as the item's
     // own deletion leaves them.
     void unloadItemDocuments(BinderItem *item, bool keepHeld);
-    // Gathers the notice of a document read in part, once per file.
-    void noticePartialRead(const QTextDocument *document);
+    // Gathers the notice of a document read in part, once per file; shown
+    // when a view shows that document itself, which tells of it even when
+    // an operation named it before.
+    void noticePartialRead(const QTextDocument *document, bool shown = false);
     // The same for the snapshots of an item: a list or a snapshot file read
     // in part is told once per file (and copy kept), when the event loop
     // comes back.
@@ -1060,6 +1068,8 @@ private:
     // The files read in part that the writer was told of, and what is still
     // to be told once the event loop comes back.
     QSet<QString> m_toldPartialReads;
+    // Those an operation named (notePartialReadNamed), not told yet.
+    QSet<QString> m_namedPartialReads;
     QStringList m_snapshotReadNotices;
     int m_plainSnapshotNotices = 0;   // of the snapshots', those of plain text
     int m_unreadSnapshotNotices = 0;  // of the snapshots', those of which nothing was read

@@ -269,12 +269,15 @@ bool FOLProjectModel::saveAs(const QString &path)
             const QString oldFolder = oldPath + QLatin1Char('/');
             if (read.fileName.startsWith(oldFolder)) {
                 const bool told = m_toldPartialReads.contains(read.fileName + read.keptAs);
+                const bool named = m_namedPartialReads.contains(read.fileName + read.keptAs);
                 read.fileName = m_path + read.fileName.mid(oldPath.size());
                 if (read.keptAs.startsWith(oldFolder))
                     read.keptAs = m_path + read.keptAs.mid(oldPath.size());
                 FOLProjectFolderFormat::setPartialRead(document, read);
                 if (told)
                     m_toldPartialReads.insert(read.fileName + read.keptAs);
+                if (named)
+                    m_namedPartialReads.insert(read.fileName + read.keptAs);
             }
             // One whose file could not be read is missing from the copy,
             // and says so from now on (still empty, still read-only).
@@ -348,8 +351,10 @@ void FOLProjectModel::acceptKeptFiles(const QString &staging, const PendingSave 
         // A project note reports its next edit only once unmodified again.
         if (!qobject_cast<FOLTextDocument *>(file.document))
             file.document->setModified(false);
-        // A file kept as it was read was told of then.
-        if (m_toldPartialReads.contains(inProject(file.fileName) + inProject(file.keptAs)))
+        // A file kept as it was read was told of then, or named by the
+        // operation that read it.
+        const QString key = inProject(file.fileName) + inProject(file.keptAs);
+        if (m_toldPartialReads.contains(key) || m_namedPartialReads.contains(key))
             continue;
         const QString keptAs = QDir::toNativeSeparators(inProject(file.keptAs));
         const QString fileName = QDir::toNativeSeparators(inProject(file.fileName));

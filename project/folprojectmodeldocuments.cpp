@@ -208,6 +208,9 @@ FOLTextDocument *FOLProjectModel::textDocument(const QModelIndex &index)
     BinderItem *item = itemWithDocuments(index);
     if (!item || !item->textDocument)
         return nullptr;
+    // Whoever shows the text tells of it, whatever named it before.
+    if (m_quietReads == 0)
+        noticePartialRead(item->textDocument, true);
     item->textDocument->setUseCount(item->textDocument->useCount() + 1);
     return item->textDocument;
 }
@@ -217,6 +220,8 @@ FOLTextDocument *FOLProjectModel::notesDocument(const QModelIndex &index)
     BinderItem *item = itemWithDocuments(index);
     if (!item || !item->notesDocument)
         return nullptr;
+    if (m_quietReads == 0)
+        noticePartialRead(item->notesDocument, true);
     item->notesDocument->setUseCount(item->notesDocument->useCount() + 1);
     return item->notesDocument;
 }

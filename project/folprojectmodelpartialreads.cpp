@@ -28,11 +28,23 @@ void FOLProjectModel::noteReading(int itemId, const QTextDocument *document) con
         m_filesNotReadWhole.remove(name);
 }
 
-void FOLProjectModel::noticePartialRead(const QTextDocument *document)
+void FOLProjectModel::notePartialReadNamed(const QTextDocument *document)
+{
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    if (!read.fileName.isEmpty() && !m_toldPartialReads.contains(read.fileName + read.keptAs))
+        m_namedPartialReads.insert(read.fileName + read.keptAs);
+}
+
+void FOLProjectModel::noticePartialRead(const QTextDocument *document, bool shown)
 {
     const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
     if (read.fileName.isEmpty() || m_toldPartialReads.contains(read.fileName + read.keptAs))
         return;
+    // Named already: told again only where the document itself is shown,
+    // never by whatever reads it with its item.
+    if (!shown && m_namedPartialReads.contains(read.fileName + read.keptAs))
+        return;
+    m_namedPartialReads.remove(read.fileName + read.keptAs);
     m_toldPartialReads.insert(read.fileName + read.keptAs);
     // Each case in its own words: what happened to one document is never
     // said of another. Told in one box with whatever else is found before

@@ -23,7 +23,7 @@ QString FOLProjectModel::shownSynopsisText(const QModelIndex &index) const
     // Read before by a reader that named it itself (a tip, a compile): shown
     // now, and told now.
     if (item && index.isValid() && m_quietReads == 0)
-        const_cast<FOLProjectModel *>(this)->noticePartialRead(item->synopsisDocument);
+        const_cast<FOLProjectModel *>(this)->noticePartialRead(item->synopsisDocument, true);
     // The mark under what was read is short enough for a narrow cell to
     // show whole; the tip names the file and the copy kept of it.
     if (item && index.isValid() && !readInPartMark(item->synopsisDocument).isEmpty()) {

@@ -16,6 +16,7 @@
 #include "foliniformat.h"
 #include "folloadcompilesettings.h"
 #include "folmessagebox.h"
+#include "folprojectlayout.h"
 #include "folprojectsettings.h"
 #include "folruler.h"
 #include "folsavecompilesettings.h"
@@ -89,6 +90,8 @@ private slots:
     void takesWhatAnotherProgramWrote();
     void everySettingIsNamedAsTheDialogShowsIt();
     void takesTheFormatAnotherProgramChose();
+    void ownWritesAreNoOtherProgramsChanges_data();
+    void ownWritesAreNoOtherProgramsChanges();
     void choosingAPresetKeepsItsName();
     void savingAPresetUnderATakenName();
     void compileWritesTheChosenFormat_data();
@@ -708,6 +711,91 @@ void tst_CompileDialog::everySettingIsNamedAsTheDialogShowsIt()
         QVERIFY2(!parts.isEmpty(), qPrintable(key));
         for (const QString &part : parts)
             QVERIFY2(shown.contains(part), qPrintable(key + " is named \"" + name + "\""));
+    }
+}
+
+// A scene whose file is gone, compiled as a writer goes about it: compiled
+// without it, asked and cancelled, closed and opened again, in any order.
+// Whatever this dialog wrote itself is never taken for another program's
+// change of the settings.
+void tst_CompileDialog::ownWritesAreNoOtherProgramsChanges_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("compile without it, open again") << QStringList{"without", "open"};
+    QTest::newRow("cancel at the question, close, open again")
+        << QStringList{"cancel question", "close", "open"};
+    QTest::newRow("cancel at the question, compile without it, open again")
+        << QStringList{"cancel question", "without", "open"};
+    QTest::newRow("cancel at the file dialog, close, open again")
+        << QStringList{"cancel file", "close", "open"};
+    QTest::newRow("PDF without it, plain text without it, open again")
+        << QStringList{"pdf", "without", "open", "plain text", "without", "open"};
+    QTest::newRow("a preset, compile without it, open again")
+        << QStringList{"preset", "without", "open", "cancel question", "close", "open"};
+}
+
+void tst_CompileDialog::ownWritesAreNoOtherProgramsChanges()
+{
+    QFETCH(QStringList, steps);
+    CompileProject project;
+    makeProject(project);
+    // b's file holds a picture, nothing of it text.
+    {
+        QFile picture(docsPathOf(project.path).filePath(documentFileName(13, FOLTextDocument::MainText)));
+        QVERIFY(picture.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(picture.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, '\0')) == 72);
+    }
+    QTemporaryDir out;
+    const QString manuscript = out.filePath(QStringLiteral("Novel"));
+    QString answer;
+    FOLMessageBox::setAnswer([this, &answer](QMessageBox *box) {
+        m_boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
+        for (QAbstractButton *button : box->buttons()) {
+            const QMessageBox::ButtonRole role = box->buttonRole(button);
+            if ((answer == QLatin1String("go on") && role == QMessageBox::AcceptRole) ||
+                (answer == QLatin1String("cancel") && role == QMessageBox::RejectRole)) {
+                button->click();
+                return QMessageBox::NoButton;
+            }
+        }
+        return QMessageBox::Yes;
+    });
+    FOLCompileDraft dialog;
+    dialog.setProjectModel(project.model.get());
+    auto *formats = child<FOLFormatComboBox>(&dialog, "compileCombo");
+    formats->setCurrentIndex(formats->findData(int(FOLFormatComboBox::PlainText)));
+    dialog.show();
+    for (const QString &step : qAsConst(steps)) {
+        const QString path = step == QLatin1String("cancel file") ? QString() : manuscript;
+        FOLFileDialog::setAnswer([path](const FOLFileDialog::Request &) {
+            return path.isEmpty() ? QStringList() : QStringList{path};
+        });
+        if (step == QLatin1String("without") || step == QLatin1String("cancel question") ||
+            step == QLatin1String("cancel file")) {
+            answer = step == QLatin1String("without") ? QStringLiteral("go on") : QStringLiteral("cancel");
+            const int asked = m_boxes.size();
+            dialog.accept();
+            QVERIFY2(step == QLatin1String("cancel file") || m_boxes.size() > asked, qPrintable(step));
+            QCOMPARE(dialog.isVisible(), step != QLatin1String("without"));
+        } else if (step == QLatin1String("close")) {
+            dialog.reject();
+        } else if (step == QLatin1String("open")) {
+            // As the project window opens it.
+            dialog.loadSettings();
+            dialog.show();
+        } else if (step == QLatin1String("preset")) {
+            auto *presets = child<QComboBox>(&dialog, "formatCombo");
+            presets->setCurrentIndex(1);
+            emit presets->activated(1);
+        } else {
+            const int format =
+                step == QLatin1String("pdf") ? FOLFormatComboBox::PDF : FOLFormatComboBox::PlainText;
+            formats->setCurrentIndex(formats->findData(format));
+        }
+        // The event loop comes back between the writer's steps.
+        QCoreApplication::processEvents();
+        const QStringList others = m_boxes.filter(QStringLiteral("Another program"));
+        QVERIFY2(others.isEmpty(), qPrintable(step + QStringLiteral(": ") + others.join(QLatin1Char('\n'))));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "folformatcombobox.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
@@ -23,6 +24,10 @@
 // dialog, whether to compile without it, the scene's file named. Cancel
 // writes nothing and leaves the Compile dialog open; going on writes the
 // manuscript without the scene.
+//
+// What the question named is not told again by a box over the next dialog;
+// and a notice already on the screen when a dialog opens goes over that
+// dialog, where its button and the keys still answer it.
 class tst_UnreadableCompileOnScreen : public QObject
 {
     Q_OBJECT
@@ -31,8 +36,16 @@ private slots:
     void initTestCase();
     void cleanup();
     void compileAsksBeforeWritingWithoutTheScene();
+    void nextDialogAfterTheQuestion_data();
+    void nextDialogAfterTheQuestion();
+    void noticeUpWhenCompileOpens();
 
 private:
+    // Draft > Landing, Crossing, Harbour shown as cards at the start (or,
+    // with sceneShown, Crossing in the editor), compiled to plain text; the
+    // file of Crossing's text is damaged as said (gone, unreadable, cut).
+    QString makeProject(const QString &damage, bool sceneShown = false);
+
     QTemporaryDir m_dir;
     QString m_locked;
     std::unique_ptr<FOLRunningProgram> m_program;
@@ -161,6 +174,173 @@ void tst_UnreadableCompileOnScreen::compileAsksBeforeWritingWithoutTheScene()
     FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("6-project-targets"));
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
              qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+}
+
+QString tst_UnreadableCompileOnScreen::makeProject(const QString &damage, bool sceneShown)
+{
+    const QString path = m_dir.filePath(QStringLiteral("Harbour.folia"));
+    QDir(path).removeRecursively();
+    QString damaged;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        if (!model)
+            return QString();
+        model->projectSettings()->setCompileFormat(FOLFormatComboBox::PlainText);
+        const QModelIndex draft = model->draftFolderIndex();
+        if (!model->insertRows(1, 2, draft))
+            return QString();
+        const char *const scenes[][2] = {{"Landing", "The quay was empty at dawn."},
+                                         {"Crossing", "Hidden words inside the crossing, and more of them "
+                                                      "so that a file cut in half still holds some."},
+                                         {"Harbour", "Boats came in."}};
+        for (int row = 0; row < 3; ++row) {
+            const QModelIndex index = model->index(row, 0, draft);
+            model->setTitle(index, QString::fromLatin1(scenes[row][0]));
+            model->setSynopsis(index,
+                               QStringLiteral("Synopsis of %1.").arg(QString::fromLatin1(scenes[row][0])));
+            FOLTextDocument *text = model->textDocument(index);
+            QTextCursor(text).insertText(QString::fromLatin1(scenes[row][1]));
+            model->releaseDocument(text);
+        }
+        const QModelIndex crossing = model->index(1, 0, draft);
+        model->projectSettings()->setIntList(FOLSettings::FirstEditorSource,
+                                             {model->identity(sceneShown ? crossing : draft)});
+        damaged =
+            docsPathOf(path).filePath(documentFileName(model->identity(crossing), FOLTextDocument::MainText));
+        if (!model->save(true))
+            return QString();
+        format.waitForBackgroundWrites();
+    }
+    QFile file(damaged);
+    if (damage == QLatin1String("gone")) {
+        if (!file.remove())
+            return QString();
+    } else if (damage == QLatin1String("unreadable")) {
+        if (::chmod(QFile::encodeName(damaged).constData(), 0) != 0)
+            return QString();
+        m_locked = damaged;
+    } else if (damage == QLatin1String("cut short")) {
+        if (!file.resize(file.size() / 2))
+            return QString();
+    }
+    return path;
+}
+
+// Compiled without the damaged scene (or with what was read of it), the
+// next dialog opened over the corkboard that shows the scene's card comes
+// up alone: the question named the scene, and no box tells of it again,
+// over that dialog or behind it. Escape closes the dialog.
+void tst_UnreadableCompileOnScreen::nextDialogAfterTheQuestion_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("dialog");
+    for (const char *damage : {"gone", "unreadable", "cut short"}) {
+        QTest::addRow("%s, compile again", damage) << damage << "ctrl+e"
+                                                   << "^Compile$";
+        QTest::addRow("%s, export files", damage) << damage << "ctrl+alt+e"
+                                                  << "^Export Files$";
+    }
+}
+
+void tst_UnreadableCompileOnScreen::nextDialogAfterTheQuestion()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, keys);
+    QFETCH(QString, dialog);
+    const QString path = makeProject(damage);
+    QVERIFY(!path.isEmpty());
+    const QString manuscript = m_dir.filePath(QStringLiteral("Harbour.txt"));
+    QFile::remove(manuscript);
+    const QString project = QStringLiteral("^Folianter - Harbour");
+    const QString notices = QStringLiteral("^Documents? (Could Not Be Read|Read in Part|Not Read Whole)$");
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    QVERIFY2(!m_program->focusWindow(project).isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+e")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Compile$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Save As Plain Text$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), manuscript}));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    // Asked, and answered with the button that goes on.
+    QVERIFY2(!m_program->focusWindow(notices).isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("shift+Tab")));
+    QVERIFY(FOLScreen::key(QStringLiteral("space")));
+    QVERIFY2(m_program->waitUntil([&] { return QFileInfo(manuscript).size() > 0; },
+                                  QStringLiteral("the manuscript written")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Compile$")), qPrintable(m_program->failure()));
+
+    const int mark = m_program->traceLines().size();
+    QVERIFY2(!m_program->focusWindow(project).isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(keys));
+    QVERIFY2(!m_program->focusWindow(dialog).isEmpty(), qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QVERIFY(FOLScreen::flush());
+    FOLScreen::save(FOLScreen::grabScreen(QRect()),
+                    QStringLiteral("next-") +
+                        QString(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    QVERIFY2(m_program->waitForNoWindow(dialog), qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(project).isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::flush());
+    // Nothing over the dialog, nothing left behind it.
+    const QStringList told = m_program->traceLines().mid(mark).filter(QStringLiteral("notice "));
+    QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
+    QVERIFY2(m_program->waitForNoWindow(notices), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+}
+
+// The scene whose file is gone is shown at the start, and its notice comes
+// up beside the project window. Compile opened while it is up: the notice
+// stands over the Compile dialog, and a click on its button closes it; the
+// Compile dialog, which kept the keys, then closes with Escape.
+void tst_UnreadableCompileOnScreen::noticeUpWhenCompileOpens()
+{
+    const QString path = makeProject(QStringLiteral("gone"), true);
+    QVERIFY(!path.isEmpty());
+    const QString project = QStringLiteral("^Folianter - Harbour");
+    const QString notice = QStringLiteral("^Document Could Not Be Read$");
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    QVERIFY2(m_program->waitUntil(
+                 [&] {
+                     return !m_program->traceLines()
+                                 .filter(QStringLiteral("notice Document Could Not Be Read"))
+                                 .isEmpty();
+                 },
+                 QStringLiteral("the notice of the scene")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(project).isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+e")));
+    QVERIFY2(
+        m_program->waitUntil([] { return !FOLScreen::findWindow(QStringLiteral("^Compile$"), 0).isEmpty(); },
+                             QStringLiteral("the Compile dialog")),
+        qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QVERIFY(FOLScreen::flush());
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("notice-over-compile"));
+    const QRect box = FOLScreen::findWindow(notice, 0);
+    QVERIFY(!box.isEmpty());
+    // Its OK button stands in its bottom right corner.
+    QVERIFY(FOLScreen::click(box.bottomRight() - QPoint(40, 20)));
+    QVERIFY2(m_program->waitForNoWindow(notice), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::flush());
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Save As")), qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Compile$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Compile$")), qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(project).isEmpty(), qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 }

@@ -1,0 +1,57 @@
+#include "folnoticeovermodal.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+FOLNoticeOverModal::FOLNoticeOverModal(QWidget *box) : QObject(box), m_box(box)
+{
+    box->installEventFilter(this);
+}
+
+void FOLNoticeOverModal::watch(QWidget *box)
+{
+    if (box)
+        new FOLNoticeOverModal(box);
+}
+
+bool FOLNoticeOverModal::eventFilter(QObject *watched, QEvent *event)
+{
+    // Blocked while the dialog is being shown: moved once the event loop
+    // comes back, when the dialog stands on the screen.
+    if (watched == m_box && event->type() == QEvent::WindowBlocked && !m_moving) {
+        m_moving = true;
+        QTimer::singleShot(0, this, &FOLNoticeOverModal::moveOntoModal);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FOLNoticeOverModal::moveOntoModal()
+{
+    m_moving = false;
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!m_box || !m_box->isVisible() || !modal || modal == m_box || m_box->isAncestorOf(modal))
+        return;
+    // Where the writer saw it, over the dialog now, which keeps the keys.
+    QPointer<QWidget> beneath = m_box->parentWidget();
+    const QPoint at = m_box->pos();
+    m_box->setParent(modal, m_box->windowFlags());
+    m_box->setWindowModality(Qt::NonModal);
+    m_box->move(at);
+    m_box->show();
+    m_box->raise();
+    // Once that dialog is closed, the box stays, the window's beneath again.
+    if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+        QPointer<QWidget> box = m_box;
+        connect(dialog, &QDialog::finished, m_box, [box, beneath] {
+            if (!box || !box->isVisible())
+                return;
+            const QPoint at = box->pos();
+            box->setParent(beneath, box->windowFlags());
+            box->move(at);
+            box->show();
+        });
+    }
+}
