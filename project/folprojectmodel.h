@@ -1011,6 +1011,9 @@ private:
     void rememberKnownChecksums();
     void rememberRemovedFiles(const BinderItem *item);
     bool removedFilesAsDeleted(int ID) const;
+    // Whether files of an item deleted here stand on disk holding what no
+    // version this window knew held: another program wrote them since.
+    bool removedFilesWrittenSince(int ID) const;
     // The titles of this window's items that took new IDs, as another
     // program gave items of its own theirs, not yet told: a save that stops
     // after moving them leaves them to the box of the next.

@@ -471,8 +471,27 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         dropUnknownCollectionIDs();
         m_projectFileChanged = true;
     }
+    // The items this window deleted whose files another program wrote
+    // since, where its project file is as this window knew it (the earlier
+    // build saves a text alone so): kept as where it saved that file too,
+    // with what this window knew of them. Where that file changed, the
+    // gathering below finds them with the rest.
+    QHash<int, ItemListedElsewhere> writtenSince;
+    if (keptAs.isEmpty()) {
+        for (auto it = m_removedIDs.cbegin(); it != m_removedIDs.cend(); ++it) {
+            if (!removedFilesWrittenSince(it.key()))
+                continue;
+            ItemListedElsewhere &item = writtenSince[it.key()];
+            item.created = parseDateTime(it.value().section(QLatin1Char('\n'), 0, 0));
+            item.type = static_cast<BinderItemType>(
+                itemTypeNames().value(it.value().section(QLatin1Char('\n'), 1, 1)));
+            item.parentID = it.value().section(QLatin1Char('\n'), 2, 2).toInt();
+            item.title = it.value().section(QLatin1Char('\n'), 3);
+            qWarning() << "item" << it.key() << "deleted here was written by another program since; kept";
+        }
+    }
     if (keptAs.isEmpty() && pending.keptVersions.isEmpty() && pending.keptNoteVersions.isEmpty() &&
-        notesAdded == 0)
+        notesAdded == 0 && writtenSince.isEmpty())
         return true;
     PendingSave::SavedElsewhere told;
     told.notesAdded = notesAdded;
@@ -541,9 +560,15 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     if (theirModel)
         forEachItem([&known](const BinderItem *item) { known.insert(item->ID); });
     const int gathered =
-        keptAs.isEmpty() && pending.keptVersions.isEmpty() && pending.keptNoteVersions.isEmpty()
+        keptAs.isEmpty() && pending.keptVersions.isEmpty() && pending.keptNoteVersions.isEmpty() &&
+                writtenSince.isEmpty()
             ? 0
-            : gatherUnlistedDocuments(told.folderTitle, theirItems, &told.placed);
+            : gatherUnlistedDocuments(told.folderTitle, keptAs.isEmpty() ? writtenSince : theirItems,
+                                      &told.placed);
+    // Those gathered with the rest are named as kept, not as added.
+    int keptGathered = 0;
+    for (auto it = writtenSince.cbegin(); it != writtenSince.cend(); ++it)
+        deletedHere.insert(it.key());
     for (int ID : qAsConst(deletedHere)) {
         const QModelIndex index = indexForIdentity(ID);
         if (!index.isValid())
@@ -551,8 +576,15 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         const QString title = index.data().toString();
         const auto placed = std::find_if(told.placed.begin(), told.placed.end(),
                                          [&title](const auto &one) { return one.first == title; });
-        if (placed == told.placed.end())
+        if (placed == told.placed.end()) {
+            const BinderItem *parent = ownItem(index)->parent;
+            if (gathered > 0 && parent && parent->type == BinderItemType::Folder &&
+                parent->title == told.folderTitle) {
+                told.keptThere << qMakePair(title, QLatin1Char('"') + told.folderTitle + QLatin1Char('"'));
+                ++keptGathered;
+            }
             continue;
+        }
         told.keptThere << qMakePair(title, placed->second.isEmpty()
                                                ? tr("the binder")
                                                : QLatin1Char('"') + placed->second + QLatin1Char('"'));
@@ -783,10 +815,10 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             qWarning() << "kept" << keptAs << "for what the save leaves out of it:" << leftOut.mid(0, 20);
         }
     }
-    told.theirVersions = std::min(told.theirVersions,
-                                  std::max(0, gathered + placedVersions - told.versions - told.noteVersions));
-    told.added =
-        std::max(0, gathered + placedVersions - told.versions - told.noteVersions - told.theirVersions);
+    told.theirVersions = std::min(told.theirVersions, std::max(0, gathered - keptGathered + placedVersions -
+                                                                      told.versions - told.noteVersions));
+    told.added = std::max(0, gathered - keptGathered + placedVersions - told.versions - told.noteVersions -
+                                 told.theirVersions);
     pending.savedElsewhere = told;
     m_projectFileChanged = true;
     return true;

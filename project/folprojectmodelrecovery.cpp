@@ -427,6 +427,12 @@ bool FOLProjectModel::removedFilesAsDeleted(int ID) const
     });
 }
 
+bool FOLProjectModel::removedFilesWrittenSince(int ID) const
+{
+    return m_removedFiles.contains(ID) && m_removedIDs.contains(ID) && !filesOfItem(m_path, ID).isEmpty() &&
+           !removedFilesAsDeleted(ID);
+}
+
 QString FOLProjectModel::recoveredTitle(BinderItem *item, int number)
 {
     // The writer knows a text by its first words; its title went with the

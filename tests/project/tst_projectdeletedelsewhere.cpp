@@ -541,9 +541,11 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted_data()
     for (const bool thisEarlier : {false, true}) {
         for (const bool otherEarlier : {false, true}) {
             for (const bool first : {false, true}) {
-                for (const auto &[there, back] : {std::pair{"nothing", false}, std::pair{"labelled", true},
-                                                  std::pair{"wrote the same words again into", false},
-                                                  std::pair{"wrote new words into", true}})
+                for (const auto &[there, back] :
+                     {std::pair{"nothing", false}, std::pair{"labelled", true},
+                      std::pair{"wrote the same words again into", false},
+                      std::pair{"wrote new words into", true}, std::pair{"wrote notes for", true},
+                      std::pair{"wrote a synopsis for", true}})
                     QTest::addRow("this one the %s, the other the %s, which %s it%s",
                                   thisEarlier ? "earlier build" : "main program",
                                   otherEarlier ? "earlier build" : "main program",
@@ -614,6 +616,12 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
         FOLTextDocument *text = b->textDocument(b->indexForIdentity(doomed));
         typeAtEnd(text, QStringLiteral(" New words."));
         b->releaseDocument(text);
+    } else if (there == QLatin1String("wrote notes for")) {
+        FOLTextDocument *notes = b->notesDocument(b->indexForIdentity(doomed));
+        typeAtEnd(notes, QStringLiteral("New notes."));
+        b->releaseDocument(notes);
+    } else if (there == QLatin1String("wrote a synopsis for")) {
+        b->setSynopsis(b->indexForIdentity(doomed), QStringLiteral("New synopsis."));
     }
     typeInScene(b.get(), QStringLiteral(" Theirs."));
     QVERIFY(b->save(true));
@@ -642,18 +650,16 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
     QVERIFY(a->save(true));
     const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
     const QModelIndex index = a->indexForIdentity(doomed);
-    // Known fault: the earlier build's save of new words alone leaves its
-    // project file as it was, and this window, meeting no other save,
-    // deletes the files with the words.
-    if (back && first && otherEarlier && there == QLatin1String("wrote new words into"))
-        QEXPECT_FAIL("", "the other's new words go with the files this window deletes", Abort);
     QVERIFY2(index.isValid() == back, qPrintable(binderOf(a.get()) + "\n" + box));
-    // Kept, it is told: as one this window takes in again, or, while its
-    // files were still there at the emptying, gathered with what the other
-    // saved.
-    QVERIFY2(box.contains(QLatin1String("It kept \"Doomed\", which this window deleted")) == (back && !first),
+    // Kept, it is told by its title: as one this window takes in again,
+    // or, while its files were still there at the emptying, gathered with
+    // what the other saved.
+    QVERIFY2(box.contains(QLatin1String("It kept \"Doomed\", which this window deleted")) == back,
              qPrintable(box));
-    QVERIFY2(box.contains(QLatin1String("Saved by Another Program")) == (back && first), qPrintable(box));
+    QVERIFY2(box.contains(QLatin1String("this window has it again, in \"Saved by Another Program")) ==
+                 (back && first),
+             qPrintable(box));
+    QVERIFY2(!box.contains(QLatin1String("The document it added")), qPrintable(box));
     if (back && there == QLatin1String("labelled"))
         QCOMPARE(a->label(index).title, QStringLiteral("Concept"));
     if (back && there == QLatin1String("wrote new words into")) {
@@ -661,6 +667,10 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
         QVERIFY2(text->toPlainText().endsWith(QLatin1String(" New words.")), qPrintable(text->toPlainText()));
         a->releaseDocument(text);
     }
+    if (back && there == QLatin1String("wrote notes for"))
+        QCOMPARE(a->notesText(index), QStringLiteral("New notes."));
+    if (back && there == QLatin1String("wrote a synopsis for"))
+        QCOMPARE(a->synopsisText(index), QStringLiteral("New synopsis."));
     FOLProjectFolderFormat readFormat;
     std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
     QVERIFY(read);
