@@ -395,8 +395,13 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
                 break;
         }
     }
-    if (!archive.close() || !packed) {
-        m_lastError = translate("Could not save the file at %1.").arg(templatePath);
+    // What stopped the packing, with the system's reason ("No space left on
+    // device"); a file that could not be read was named above.
+    const bool closed = archive.close();
+    if (!closed || !packed) {
+        const QString message = translate("Could not save the file at %1.").arg(templatePath);
+        m_lastError =
+            archive.errorString().isEmpty() ? message : message + QLatin1Char(' ') + archive.errorString();
         return false;
     }
     // A template this program could not open again is not written.

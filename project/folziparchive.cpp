@@ -1,6 +1,7 @@
 #include "folziparchive.h"
 
 #include "folsavefile.h"
+#include "folzipwritedevice.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -47,6 +48,13 @@ bool FOLZipArchive::fail(const QString &message)
     return false;
 }
 
+bool FOLZipArchive::failWriting(const QString &message)
+{
+    m_writeFailed = true;
+    const QString reason = m_writeDevice ? m_writeDevice->failure() : QString();
+    return fail(reason.isEmpty() ? message : message + QLatin1Char(' ') + reason);
+}
+
 bool FOLZipArchive::open(Mode mode)
 {
     m_error.clear();
@@ -58,7 +66,20 @@ bool FOLZipArchive::open(Mode mode)
             return fail(m_device->errorString());
         m_openedDevice = true;
     }
-    m_zip = std::make_unique<QuaZip>(m_device);
+    if (mode == WriteOnly) {
+        // QuaZip writes through a device that keeps why a write failed.
+        m_writeDevice = std::make_unique<FOLZipWriteDevice>(m_device);
+        if (!m_writeDevice->open(QIODevice::WriteOnly)) {
+            m_writeDevice.reset();
+            if (m_openedDevice) {
+                m_device->close();
+                m_openedDevice = false;
+            }
+            return fail(tr("Could not start the archive."));
+        }
+    }
+    m_zip =
+        std::make_unique<QuaZip>(m_writeDevice ? static_cast<QIODevice *>(m_writeDevice.get()) : m_device);
     // The device is closed (or committed) by whoever opened it: QuaZip would
     // commit a save file behind the caller's back.
     m_zip->setAutoClose(false);
@@ -71,12 +92,16 @@ bool FOLZipArchive::open(Mode mode)
     }
     if (!m_zip->open(mode == ReadOnly ? QuaZip::mdUnzip : QuaZip::mdCreate)) {
         m_zip.reset();
+        const QString reason = m_writeDevice ? m_writeDevice->failure() : QString();
+        m_writeDevice.reset();
         if (m_openedDevice) {
             m_device->close();
             m_openedDevice = false;
         }
-        return fail(mode == ReadOnly ? tr("The file is not a ZIP archive.")
-                                     : tr("Could not start the archive."));
+        if (mode == ReadOnly)
+            return fail(tr("The file is not a ZIP archive."));
+        return fail(reason.isEmpty() ? tr("Could not start the archive.")
+                                     : tr("Could not start the archive.") + QLatin1Char(' ') + reason);
     }
     return true;
 }
@@ -89,18 +114,32 @@ bool FOLZipArchive::close()
     m_zip->close();
     const bool closed = m_zip->getZipError() == 0;
     m_zip.reset();
+    // What a file still buffers must reach it before the archive counts as
+    // written: the caller goes on to read or commit it.
+    QString reason;
+    if (m_writeDevice) {
+        if (!m_writeDevice->flushInner())
+            m_writeFailed = true;
+        reason = m_writeDevice->failure();
+        m_writeDevice->close();
+        m_writeDevice.reset();
+    }
     if (m_openedDevice) {
         // A save file cannot be closed, only committed or cancelled.
         if (auto *saveFile = qobject_cast<FOLSaveFile *>(m_device)) {
-            if (!saveFile->commit())
+            if (!saveFile->commit()) {
                 m_writeFailed = true;
+                if (reason.isEmpty())
+                    reason = saveFile->errorString();
+            }
         } else {
             m_device->close();
         }
         m_openedDevice = false;
     }
     if (writing && (!closed || m_writeFailed))
-        return fail(tr("Could not write the archive."));
+        return fail(reason.isEmpty() ? tr("Could not write the archive.")
+                                     : tr("Could not write the archive.") + QLatin1Char(' ') + reason);
     return closed || fail(tr("The archive is damaged."));
 }
 
@@ -117,13 +156,11 @@ bool FOLZipArchive::addDirectory(const QString &name)
     info.externalAttr |= 0x10;
     QuaZipFile file(m_zip.get());
     if (!file.open(QIODevice::WriteOnly, info, nullptr, 0, 0, 0)) {
-        m_writeFailed = true;
-        return fail(tr("Could not add %1 to the archive.").arg(name));
+        return failWriting(tr("Could not add %1 to the archive.").arg(name));
     }
     file.close();
     if (file.getZipError() != 0) {
-        m_writeFailed = true;
-        return fail(tr("Could not add %1 to the archive.").arg(name));
+        return failWriting(tr("Could not add %1 to the archive.").arg(name));
     }
     return true;
 }
@@ -146,8 +183,7 @@ bool FOLZipArchive::addFile(const QString &name, QIODevice *source)
     info.setPermissions(FilePermissions);
     QuaZipFile file(m_zip.get());
     if (!file.open(QIODevice::WriteOnly, info)) {
-        m_writeFailed = true;
-        return fail(tr("Could not add %1 to the archive.").arg(name));
+        return failWriting(tr("Could not add %1 to the archive.").arg(name));
     }
     bool ok = true;
     while (ok) {
@@ -161,8 +197,7 @@ bool FOLZipArchive::addFile(const QString &name, QIODevice *source)
     }
     file.close();
     if (!ok || file.getZipError() != 0) {
-        m_writeFailed = true;
-        return fail(tr("Could not add %1 to the archive.").arg(name));
+        return failWriting(tr("Could not add %1 to the archive.").arg(name));
     }
     return true;
 }

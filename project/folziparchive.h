@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class FOLZipWriteDevice;
 class QIODevice;
 class QuaZip;
 
@@ -21,7 +22,8 @@ class QuaZip;
 //
 // The device stays the caller's. It may be given closed (it is then opened
 // and closed here) or open, such as a FOLSaveFile, which the caller commits
-// after close() succeeded.
+// after close() succeeded. When writing fails, errorString() ends with the
+// system's reason, such as "No space left on device".
 class FOLZipArchive
 {
 public:
@@ -79,10 +81,13 @@ public:
 
 private:
     bool fail(const QString &message);
+    // A failed write: the message, and the device's reason when it gave one.
+    bool failWriting(const QString &message);
     bool checkEntries(const QList<Entry> &entries);
     bool extractFile(const Entry &entry, const QString &target, qint64 *budget);
 
     QIODevice *m_device = nullptr;
+    std::unique_ptr<FOLZipWriteDevice> m_writeDevice;
     std::unique_ptr<QuaZip> m_zip;
     bool m_openedDevice = false;
     bool m_writeFailed = false;

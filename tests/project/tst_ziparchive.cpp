@@ -1,14 +1,22 @@
 #include "craftedarchive.h"
+#include "folsavefile.h"
 #include "folziparchive.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtEndian>
 #include <QTest>
+
+#include <csignal>
+#include <memory>
+
+#include <sys/resource.h>
 
 // The ZIP archives of templates and backups: what is written, what is read
 // back, and what an archive from elsewhere may not do.
@@ -21,6 +29,8 @@ private slots:
     void entriesAreWrittenInUtf8AndZip64();
     void extractionSetsFolderAndFilePermissions();
     void writesThroughASaveFile();
+    void aFullDiskGivesItsReason_data();
+    void aFullDiskGivesItsReason();
     void readFileRespectsItsLimit();
     void safeRelativePath_data();
     void safeRelativePath();
@@ -139,6 +149,69 @@ void tst_ZipArchive::writesThroughASaveFile()
     QByteArray data;
     QVERIFY(archive.readFile(QStringLiteral("project.foliax"), &data, 100));
     QCOMPARE(data, QByteArray("<xml/>"));
+}
+
+void tst_ZipArchive::aFullDiskGivesItsReason_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("size");
+    // Data that does not compress: past the limit while it is added, or
+    // short of it, so that only the headers and the central directory
+    // written at the end (still in the file's buffer) pass it.
+    for (const char *device : {"file opened here", "temporary file", "save file", "save file opened here"}) {
+        for (const int size : {64 * 1024, 4000})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 bytes").arg(QLatin1String(device)).arg(size)))
+                << QString::fromLatin1(device) << size;
+    }
+}
+
+void tst_ZipArchive::aFullDiskGivesItsReason()
+{
+    QFETCH(QString, device);
+    QFETCH(int, size);
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("archive.zip"));
+    std::unique_ptr<QFileDevice> file;
+    if (device == QLatin1String("temporary file"))
+        file = std::make_unique<QTemporaryFile>(dir.filePath(QStringLiteral("archive-XXXXXX.zip")));
+    else if (device.startsWith(QLatin1String("save file")))
+        file = std::make_unique<FOLSaveFile>(name);
+    else
+        file = std::make_unique<QFile>(name);
+    if (!device.endsWith(QLatin1String("opened here")))
+        QVERIFY(
+            file->open(qobject_cast<QSaveFile *>(file.get()) ? QIODevice::WriteOnly : QIODevice::ReadWrite));
+    QByteArray data(size, Qt::Uninitialized);
+    QRandomGenerator generator(size);
+    for (char &byte : data)
+        byte = char(generator.bounded(256));
+
+    // Files may not grow past 4 KB, as on a disk that has filled up.
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    FOLZipArchive archive(file.get());
+    const bool opened = archive.open(FOLZipArchive::WriteOnly);
+    const bool added = opened && archive.addDirectory(QStringLiteral("Roman.folia")) &&
+                       archive.addFile(QStringLiteral("Roman.folia/research.bin"), data);
+    const QString addError = archive.errorString();
+    const bool closed = archive.close();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(opened);
+    QVERIFY2(!added || !closed, "an archive cut short counts as a failure");
+    // The step that failed and the close both say why.
+    if (!added)
+        QVERIFY2(addError.contains(QLatin1String("File too large")), qPrintable(addError));
+    QVERIFY2(archive.errorString().contains(QLatin1String("File too large")),
+             qPrintable(archive.errorString()));
+    // A save file the archive opened itself is not put in place.
+    if (device == QLatin1String("save file opened here"))
+        QVERIFY(!QFileInfo::exists(name));
 }
 
 void tst_ZipArchive::readFileRespectsItsLimit()
