@@ -1,5 +1,6 @@
 #include "folmessagebox.h"
 
+#include "folboxonscreen.h"
 #include "foltrace.h"
 
 #include <QApplication>
@@ -429,6 +430,8 @@ QMessageBox *FOLMessageBox::notify(QMessageBox::Icon icon, QWidget *parent, cons
     const bool overModal = QApplication::activeModalWidget() != nullptr;
     box->setWindowModality(overModal ? Qt::ApplicationModal : Qt::NonModal);
     box->show();
+    // However many files it names, the box stays on the screen, its OK there.
+    FOLBoxOnScreen::fit(box, text);
     if (overModal) {
         box->raise();
         box->activateWindow();
@@ -461,5 +464,6 @@ QMessageBox *FOLMessageBox::notifyAside(QMessageBox::Icon icon, QWidget *parent,
         });
     }
     box->show();
+    FOLBoxOnScreen::fit(box, text);
     return box;
 }
