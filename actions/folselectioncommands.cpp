@@ -485,10 +485,13 @@ void FOLSelection::tellCopyFailures(const QString &title, const QStringList &rea
     if (reasons.isEmpty())
         return;
     QMessageBox box(QMessageBox::Warning, QString(), title, QMessageBox::Ok, QApplication::activeWindow());
-    box.setInformativeText(tr("Nothing was copied, and the project is as it was. These files could not be "
-                              "copied:") +
-                           QStringLiteral("\n\n") + reasons.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
-                           tr("Once each of them can be read and written, try again."));
+    const bool one = reasons.size() == 1;
+    box.setInformativeText(
+        (one ? tr("Nothing was copied, and the project is as it was. This file could not be copied:")
+             : tr("Nothing was copied, and the project is as it was. These files could not be copied:")) +
+        QStringLiteral("\n\n") + reasons.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+        (one ? tr("Once it can be read and written, try again.")
+             : tr("Once each of them can be read and written, try again.")));
     FOLMessageBox::run(&box);
 }
 

@@ -1,5 +1,6 @@
 #include "folmessagebox.h"
 
+#include "folboxonscreen.h"
 #include "folnoticeovermodal.h"
 #include "foltrace.h"
 
@@ -433,6 +434,8 @@ QMessageBox *FOLMessageBox::notify(QMessageBox::Icon icon, QWidget *parent, cons
     if (!overModal)
         FOLNoticeOverModal::watch(box);
     box->show();
+    // However many files it names, the box stays on the screen, its OK there.
+    FOLBoxOnScreen::fit(box, text);
     if (overModal) {
         box->raise();
         box->activateWindow();
@@ -465,5 +468,6 @@ QMessageBox *FOLMessageBox::notifyAside(QMessageBox::Icon icon, QWidget *parent,
         });
     }
     box->show();
+    FOLBoxOnScreen::fit(box, text);
     return box;
 }

@@ -323,6 +323,10 @@ QString FOLMissingDocuments::leftOutText() const
                          : tr("Their files stay as they are. To include them, make the files readable "
                               "for your account (their owner can change their permissions), then close "
                               "the project and open it again."));
+    } else if (unreadable == 1) {
+        whatToDo << tr("The file that could not be read stays as it is. To include its document, make the "
+                       "file readable for your account (its owner can change its permissions), then close "
+                       "the project and open it again.");
     } else if (unreadable > 0) {
         whatToDo << tr(
             "The files that could not be read stay as they are. To include their documents, make the "

@@ -9,7 +9,12 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMap>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTextBlock>
 
@@ -53,7 +58,17 @@ FOLTextStatistics::FOLTextStatistics(QWidget *parent)
     m_ui->blockCount->hide();
     m_ui->lineCountLabel->hide();
     m_ui->lineCount->hide();
-    m_ui->missingLabel->hide();
+    // What was not counted can name many documents: it stands in an area
+    // that grows with it as far as the screen allows, and scrolls past that.
+    m_missingArea = new QScrollArea(this);
+    m_missingArea->setObjectName(QStringLiteral("missingArea"));
+    m_missingArea->setFrameShape(QFrame::NoFrame);
+    m_missingArea->setWidgetResizable(true);
+    m_missingArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_missingArea->setBackgroundRole(QPalette::Window);
+    delete layout()->replaceWidget(m_ui->missingLabel, m_missingArea);
+    m_missingArea->setWidget(m_ui->missingLabel);
+    m_missingArea->hide();
     m_ui->wordFrequencyCheck->setChecked(false);
 }
 
@@ -116,7 +131,9 @@ void FOLTextStatistics::setSelection(const QModelIndexList &indexes)
     m_ui->blockCount->setText(QString::number(blocks));
     m_ui->lineCount->setText(QString::number(lines));
     m_ui->missingLabel->setText(missing.countNote());
-    m_ui->missingLabel->setVisible(!missing.isEmpty());
+    m_missingArea->setVisible(!missing.isEmpty());
+    if (isVisible())
+        fitHeight();
 
     m_model->clear();
     m_model->setColumnCount(3);
@@ -127,6 +144,36 @@ void FOLTextStatistics::setSelection(const QModelIndexList &indexes)
     }
     QHeaderView *header = m_ui->wordFrequencyView->horizontalHeader();
     m_ui->wordFrequencyView->sortByColumn(1, header->sortIndicatorOrder());
+}
+
+void FOLTextStatistics::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    fitHeight();
+}
+
+// The dialog as tall as what was not counted needs, within the screen; what
+// the screen cannot hold scrolls.
+void FOLTextStatistics::fitHeight()
+{
+    if (m_missingArea->isHidden())
+        return;
+    const QScreen *shown = screen();
+    const int frame = std::max(frameGeometry().height() - height(), 0);
+    const int room = shown ? shown->availableGeometry().height() - frame : QWIDGETSIZE_MAX;
+    m_missingArea->setMinimumHeight(0);
+    layout()->activate();
+    const int rest = layout()->totalMinimumSize().height();
+    const int width =
+        m_missingArea->viewport()->width() > 0
+            ? m_missingArea->viewport()->width() - m_missingArea->verticalScrollBar()->sizeHint().width()
+            : m_ui->missingLabel->width();
+    const int needed = m_ui->missingLabel->heightForWidth(std::max(width, 1));
+    m_missingArea->setMinimumHeight(std::max(std::min(needed, room - rest), 3 * fontMetrics().lineSpacing()));
+    layout()->activate();
+    const int wanted = std::min(layout()->totalMinimumSize().height(), room);
+    if (height() < wanted)
+        resize(this->width(), wanted);
 }
 
 void FOLTextStatistics::changeEvent(QEvent *event)

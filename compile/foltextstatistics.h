@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QScrollArea;
 class QStandardItemModel;
 
 namespace Ui {
@@ -35,10 +36,14 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void fitHeight();
+
     std::unique_ptr<Ui::FOLTextStatistics> m_ui;
     QStandardItemModel *m_model = nullptr;
+    QScrollArea *m_missingArea = nullptr;
 };
 
 #endif // FOLTEXTSTATISTICS_H

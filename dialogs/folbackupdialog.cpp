@@ -237,38 +237,55 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
     }
     // Made without the files that could not be read: the writer hears what
     // the backup holds, and what it lacks.
+    // Where the backup is, once; then each list under what happened to it,
+    // of one file or of several.
     QStringList told;
-    if (!model->filesLeftOut().isEmpty())
+    const QString backup = QDir::toNativeSeparators(path);
+    const QString project = QDir::toNativeSeparators(projectFolder);
+    if (const int leftOut = int(model->filesLeftOut().size()))
         told
-            << tr("The backup was written at %1 with every edit, but without these files, which could not be "
-                  "read:\n\n%2\n\nIn the backup, each document among them shows as missing: read-only, with "
-                  "the reason. They stay as they are in %3. To back them up too, make each of them readable "
-                  "for your account, then make the backup again.")
-                   .arg(QDir::toNativeSeparators(path), model->filesLeftOutText(),
-                        QDir::toNativeSeparators(projectFolder));
+            << (leftOut == 1
+                    ? tr("The backup is without this file, which could not be read:\n\n%1\n\nIn the backup, "
+                         "its document shows as missing: read-only, with the reason. The file stays as it is "
+                         "in %2. To back it up too, make it readable for your account, then make the backup "
+                         "again.")
+                    : tr("The backup is without these files, which could not be read:\n\n%1\n\nIn the "
+                         "backup, each document among them shows as missing: read-only, with the reason. "
+                         "They "
+                         "stay as they are in %2. To back them up too, make each of them readable for your "
+                         "account, then make the backup again."))
+                   .arg(model->filesLeftOutText(), project);
     // Documents the project lacks itself, since it was copied, the backup
     // lacks too.
-    if (!model->filesMissing().isEmpty())
+    if (const int missing = int(model->filesMissing().size()))
         told
-            << tr("The backup was written at %1 with every edit, but without these files, which %2 lacks "
-                  "itself since it was copied:\n\n%3\n\nIn the backup too, each document among them shows as "
-                  "missing: read-only, with the reason. To back them up too, copy the file each of them was "
-                  "to "
-                  "be copied from, once it is readable, to its place in %2, close the project and open it "
-                  "again, then make the backup again.")
-                   .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(projectFolder),
-                        model->filesMissingText());
+            << (missing == 1
+                    ? tr("The backup is without this file, which %1 lacks itself since it was copied:\n\n%2"
+                         "\n\nIn the backup too, its document shows as missing: read-only, with the reason. "
+                         "To back it up too, copy the file it was to be copied from, once it is readable, to "
+                         "its place in %1, close the project and open it again, then make the backup again.")
+                    : tr("The backup is without these files, which %1 lacks itself since it was copied:\n\n"
+                         "%2\n\nIn the backup too, each document among them shows as missing: read-only, "
+                         "with the reason. To back them up too, copy the file each of them was to be copied "
+                         "from, once it is readable, to its place in %1, close the project and open it "
+                         "again, then make the backup again."))
+                   .arg(project, model->filesMissingText());
     // So are the files gone from the project (deleted or lost) that its
     // records still list.
-    if (!model->filesGone().isEmpty())
-        told << tr("The backup was written at %1 with every edit, but without these files, which are gone "
-                   "from "
-                   "%2 (deleted or lost), though its records still list them:\n\n%3\n\nIn the backup too, "
-                   "each document among them shows as missing: read-only, with the reason. To back them up "
-                   "too, put each file back in its place in %2 from an older backup, close the project and "
-                   "open it again, then make the backup again.")
-                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(projectFolder),
-                         model->filesGoneText());
+    if (const int gone = int(model->filesGone().size()))
+        told
+            << (gone == 1
+                    ? tr("The backup is without this file, which is gone from %1 (deleted or lost), though "
+                         "its records still list it:\n\n%2\n\nIn the backup too, its document shows as "
+                         "missing: read-only, with the reason. To back it up too, put the file back in its "
+                         "place in %1 from an older backup, close the project and open it again, then make "
+                         "the backup again.")
+                    : tr("The backup is without these files, which are gone from %1 (deleted or lost), "
+                         "though its records still list them:\n\n%2\n\nIn the backup too, each document "
+                         "among them shows as missing: read-only, with the reason. To back them up too, put "
+                         "each file back in its place in %1 from an older backup, close the project and open "
+                         "it again, then make the backup again."))
+                   .arg(project, model->filesGoneText());
     // A document read only in part is backed up as it stands, never as if
     // whole; a copy kept of a file once read in part is named as that copy,
     // its document being whole again since the writer saved it.
@@ -278,26 +295,36 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
         (line.section(QStringLiteral(": "), 0, 0).endsWith(QLatin1String(".damaged")) ? keptCopies : cutFiles)
             << line;
     if (!cutFiles.isEmpty())
-        told << (keptCopies.isEmpty()
-                     ? tr("The backup was written at %1 with every edit, but these files could be read only "
-                          "in part, and are in it as they stand:\n\n%2")
-                           .arg(QDir::toNativeSeparators(path), cutFiles.join(QLatin1Char('\n')))
-                     : tr("The backup was written at %1 with every edit, but these files could be read only "
-                          "in part, and are in it as they stand:\n\n%2\n\nThe copies kept of files read "
-                          "in part, as they were, are in it too:\n\n%3")
-                           .arg(QDir::toNativeSeparators(path), cutFiles.join(QLatin1Char('\n')),
-                                keptCopies.join(QLatin1Char('\n'))));
+        told << (cutFiles.size() == 1
+                     ? tr("This file could be read only in part, and is in the backup as it stands:\n\n%1")
+                     : tr("These files could be read only in part, and are in the backup as they "
+                          "stand:\n\n%1"))
+                    .arg(cutFiles.join(QLatin1Char('\n')));
+    if (!keptCopies.isEmpty() && !cutFiles.isEmpty())
+        told << (keptCopies.size() == 1
+                     ? tr("The copy kept of a file read in part, as it was, is in it too:\n\n%1")
+                     : tr("The copies kept of files read in part, as they were, are in it too:\n\n%1"))
+                    .arg(keptCopies.join(QLatin1Char('\n')));
     else if (!keptCopies.isEmpty())
-        told << tr("The backup was written at %1 with every edit. It holds these copies, kept as they were "
-                   "of files that could once be read only in part; the documents they were kept from are in "
-                   "it as last saved:\n\n%2")
-                    .arg(QDir::toNativeSeparators(path), keptCopies.join(QLatin1Char('\n')));
+        told
+            << (keptCopies.size() == 1
+                    ? tr("It holds this copy, kept as it was of a file that could once be read only in part; "
+                         "the document it was kept from is in it as last saved:\n\n%1")
+                    : tr("It holds these copies, kept as they were of files that could once be read only in "
+                         "part; the documents they were kept from are in it as last saved:\n\n%1"))
+                   .arg(keptCopies.join(QLatin1Char('\n')));
     // So is a file of which nothing could be read, never as an empty document.
-    if (!model->filesNothingRead().isEmpty())
-        told << tr("The backup was written at %1 with every edit, but nothing could be read of these files, "
-                   "for the reason each names; they are in it as they stand, and show there as they do in "
-                   "the project, with the reason:\n\n%2")
-                    .arg(QDir::toNativeSeparators(path), model->filesNothingReadText());
+    if (const int nothingRead = int(model->filesNothingRead().size()))
+        told << (nothingRead == 1
+                     ? tr("Nothing could be read of this file, for the reason it names; it is in the backup "
+                          "as "
+                          "it stands, and shows there as it does in the project, with the reason:\n\n%1")
+                     : tr("Nothing could be read of these files, for the reason each names; they are in the "
+                          "backup as they stand, and show there as they do in the project, with the "
+                          "reason:\n\n%1"))
+                    .arg(model->filesNothingReadText());
+    if (!told.isEmpty())
+        told.prepend(tr("The backup was written at %1 with every edit.").arg(backup));
     if (!told.isEmpty())
         FOLMessageBox::notify(QMessageBox::Warning, messageParent,
                               !model->filesLeftOut().isEmpty() || !model->filesMissing().isEmpty() ||

@@ -395,13 +395,20 @@ bool FOLProjectModel::saveAsTemplate(const QString &path)
     if (!cut.isEmpty() || !m_filesNothingRead.isEmpty()) {
         m_saveErrors.clear();
         if (!cut.isEmpty())
-            m_saveErrors << tr("No template was made: these files could be read only in part, and a "
-                               "template would hand on what could be read as if it were whole:")
+            m_saveErrors << (cut.size() == 1
+                                 ? tr("No template was made: this file could be read only in part, and a "
+                                      "template would hand on what could be read as if it were whole:")
+                                 : tr("No template was made: these files could be read only in part, and a "
+                                      "template would hand on what could be read as if it were whole:"))
                          << filesText(cut).split(QLatin1Char('\n'));
+        const bool one = m_filesNothingRead.size() == 1;
         if (!m_filesNothingRead.isEmpty())
-            m_saveErrors << (cut.isEmpty() ? tr("No template was made: nothing could be read of these files, "
-                                                "and a template would hand on their documents as empty:")
-                                           : tr("Nor could anything be read of these files:"))
+            m_saveErrors << (!cut.isEmpty() ? (one ? tr("Nor could anything be read of this file:")
+                                                   : tr("Nor could anything be read of these files:"))
+                             : one ? tr("No template was made: nothing could be read of this file, and a "
+                                        "template would hand on its document as empty:")
+                                   : tr("No template was made: nothing could be read of these files, "
+                                        "and a template would hand on their documents as empty:"))
                          << filesNothingReadText().split(QLatin1Char('\n'));
         return false;
     }

@@ -223,54 +223,74 @@ void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &so
     for (const QString &file : qAsConst(m_filesReadInPart))
         (file.section(QStringLiteral(": "), 0, 0).endsWith(QLatin1String(".damaged")) ? keptCopies : cutFiles)
             << file;
+    // Where the copy is, once; then each list under what happened to it,
+    // of one file or of several.
+    told << tr("The project was saved at %1 with every edit.").arg(QDir::toNativeSeparators(folder));
     if (!cutFiles.isEmpty())
-        told
-            << (keptCopies.isEmpty()
-                    ? tr("The project was saved at %1 with every edit, but these files could be read only in "
-                         "part, and are in it as they stand:\n\n%2")
-                          .arg(QDir::toNativeSeparators(folder), filesText(cutFiles))
-                    : tr("The project was saved at %1 with every edit, but these files could be read only in "
-                         "part, and are in it as they stand:\n\n%2\n\nThe copies kept of files read in "
-                         "part, as they were, are in it too:\n\n%3")
-                          .arg(QDir::toNativeSeparators(folder), filesText(cutFiles), filesText(keptCopies)));
+        told << (cutFiles.size() == 1
+                     ? tr("This file could be read only in part, and is in the copy as it stands:\n\n%1")
+                     : tr("These files could be read only in part, and are in the copy as they stand:\n\n%1"))
+                    .arg(filesText(cutFiles));
+    if (!keptCopies.isEmpty() && !cutFiles.isEmpty())
+        told << (keptCopies.size() == 1
+                     ? tr("The copy kept of a file read in part, as it was, is in it too:\n\n%1")
+                     : tr("The copies kept of files read in part, as they were, are in it too:\n\n%1"))
+                    .arg(filesText(keptCopies));
     else if (!keptCopies.isEmpty())
-        told << tr("The project was saved at %1 with every edit. It holds these copies, kept as they were of "
-                   "files that could once be read only in part; the documents they were kept from are in it "
-                   "as last saved:\n\n%2")
-                    .arg(QDir::toNativeSeparators(folder), filesText(keptCopies));
-    if (!m_filesNothingRead.isEmpty())
-        told << tr("The project was saved at %1 with every edit, but nothing could be read of these files, "
-                   "for the reason each names; they are in it as they stand, and show there as they do "
-                   "here, with the reason:\n\n%2")
-                    .arg(QDir::toNativeSeparators(folder), filesNothingReadText());
-    if (!m_filesLeftOut.isEmpty())
         told
-            << tr("The project was saved at %1 with every edit, but without these files, which could not be "
-                  "read:\n\n%2\n\nIn the copy, each document among them shows as missing: read-only, with "
-                  "the "
-                  "reason. They stay as they are in %3. To complete the copy, make each of them readable for "
-                  "your account, then copy it to the same place in %1, and close the project and open it "
-                  "again.")
-                   .arg(QDir::toNativeSeparators(folder), filesLeftOutText(),
-                        QDir::toNativeSeparators(source));
+            << (keptCopies.size() == 1
+                    ? tr("It holds this copy, kept as it was of a file that could once be read only in part; "
+                         "the document it was kept from is in it as last saved:\n\n%1")
+                    : tr("It holds these copies, kept as they were of files that could once be read only in "
+                         "part; the documents they were kept from are in it as last saved:\n\n%1"))
+                   .arg(filesText(keptCopies));
+    if (!m_filesNothingRead.isEmpty())
+        told << (m_filesNothingRead.size() == 1
+                     ? tr("Nothing could be read of this file, for the reason it names; it is in the copy as "
+                          "it stands, and shows there as it does here, with the reason:\n\n%1")
+                     : tr("Nothing could be read of these files, for the reason each names; they are in the "
+                          "copy as they stand, and show there as they do here, with the reason:\n\n%1"))
+                    .arg(filesNothingReadText());
+    const QString copy = QDir::toNativeSeparators(folder);
+    const QString from = QDir::toNativeSeparators(source);
+    if (!m_filesLeftOut.isEmpty())
+        told << (m_filesLeftOut.size() == 1
+                     ? tr("The copy is without this file, which could not be read:\n\n%1\n\nIn the copy, its "
+                          "document shows as missing: read-only, with the reason. The file stays as it is in "
+                          "%2. To complete the copy, make it readable for your account, then copy it to the "
+                          "same place in %3, and close the project and open it again.")
+                     : tr("The copy is without these files, which could not be read:\n\n%1\n\nIn the copy, "
+                          "each document among them shows as missing: read-only, with the reason. They stay "
+                          "as they are in %2. To complete the copy, make each of them readable for your "
+                          "account, then copy it to the same place in %3, and close the project and open it "
+                          "again."))
+                    .arg(filesLeftOutText(), from, copy);
     if (!m_filesMissing.isEmpty())
         told
-            << tr("The project was saved at %1 with every edit, but without these files, which %2 lacks "
-                  "itself "
-                  "since it was copied:\n\n%3\n\nIn the copy too, each document among them shows as missing: "
-                  "read-only, with the reason. To complete the copy, copy the file each of them was to be "
-                  "copied from, once it is readable, to its place in %1, and close the project and open it "
-                  "again.")
-                   .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(source),
-                        filesMissingText());
+            << (m_filesMissing.size() == 1
+                    ? tr("The copy is without this file, which %1 lacks itself since it was copied:\n\n%2"
+                         "\n\nIn the copy too, its document shows as missing: read-only, with the reason. To "
+                         "complete the copy, copy the file it was to be copied from, once it is readable, to "
+                         "its place in %3, and close the project and open it again.")
+                    : tr("The copy is without these files, which %1 lacks itself since it was copied:\n\n%2"
+                         "\n\nIn the copy too, each document among them shows as missing: read-only, with "
+                         "the reason. To complete the copy, copy the file each of them was to be copied "
+                         "from, once it is readable, to its place in %3, and close the project and open it "
+                         "again."))
+                   .arg(from, filesMissingText(), copy);
     if (!m_filesGone.isEmpty())
         told
-            << tr("The project was saved at %1 with every edit, but without these files, which are gone from "
-                  "%2 (deleted or lost), though its records still list them:\n\n%3\n\nIn the copy too, each "
-                  "document among them shows as missing: read-only, with the reason. To complete the copy, "
-                  "put each file back in its place from a backup of the project, and close the project and "
-                  "open it again.")
-                   .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(source), filesGoneText());
+            << (m_filesGone.size() == 1
+                    ? tr("The copy is without this file, which is gone from %1 (deleted or lost), though its "
+                         "records still list it:\n\n%2\n\nIn the copy too, its document shows as missing: "
+                         "read-only, with the reason. To complete the copy, put the file back in its place "
+                         "from a backup of the project, and close the project and open it again.")
+                    : tr("The copy is without these files, which are gone from %1 (deleted or lost), though "
+                         "its records still list them:\n\n%2\n\nIn the copy too, each document among them "
+                         "shows as missing: read-only, with the reason. To complete the copy, put each file "
+                         "back in its place from a backup of the project, and close the project and open it "
+                         "again."))
+                   .arg(from, filesGoneText());
     FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
                           !m_filesLeftOut.isEmpty() || !m_filesMissing.isEmpty() || !m_filesGone.isEmpty()
                               ? tr("Files Not Copied")

@@ -21,6 +21,9 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QTabBar>
 #include <QTableView>
@@ -36,6 +39,8 @@ private slots:
     void aWriterCountsAFolderWithItsDocuments();
     void whatWasNotCountedShowsWhole_data();
     void whatWasNotCountedShowsWhole();
+    void textStatisticsShowsEveryDocumentNotCounted_data();
+    void textStatisticsShowsEveryDocumentNotCounted();
 };
 
 void tst_StatisticsOnScreen::initTestCase()
@@ -176,6 +181,88 @@ void tst_StatisticsOnScreen::whatWasNotCountedShowsWhole()
     }
     QVERIFY(FOLScreen::showsWindow(&dialog,
                                    QStringLiteral("project-statistics-read-in-part-%1").arg(cut.size())));
+    FOLMessageBox::setAnswer(nullptr);
+}
+
+void tst_StatisticsOnScreen::textStatisticsShowsEveryDocumentNotCounted_data()
+{
+    QTest::addColumn<int>("gone"); // scenes whose text files are gone
+    QTest::addColumn<int>("cut");  // scenes whose text files are cut short
+
+    QTest::newRow("one gone") << 1 << 0;
+    QTest::newRow("two gone, one cut short") << 2 << 1;
+    QTest::newRow("six gone, two cut short") << 6 << 2;
+    QTest::newRow("thirty gone, ten cut short") << 30 << 10;
+}
+
+// Text Statistics of several scenes, some of whose files are gone or cut
+// short: what was not counted, and what was counted only in part, is there
+// to its last line, in the dialog as it opens or by scrolling, and the
+// dialog stays on the screen.
+void tst_StatisticsOnScreen::textStatisticsShowsEveryDocumentNotCounted()
+{
+    QFETCH(int, gone);
+    QFETCH(int, cut);
+
+    CompileProject project;
+    const int count = gone + cut + 1;
+    for (int i = 0; i < count; ++i)
+        project.text(10 + i, QStringLiteral("Scene %1").arg(i + 1),
+                     "Tobias mended the nets while the tide turned, and the gulls cried over the harbour.");
+    project.open();
+    QVERIFY(project.model->forceSave());
+    project.format.waitForBackgroundWrites();
+    project.model.reset();
+    project.format.waitForBackgroundWrites();
+    const QDir docs = docsPathOf(project.path);
+    for (int i = 0; i < gone + cut; ++i) {
+        const QString name = docs.filePath(documentFileName(10 + i, FOLTextDocument::MainText));
+        if (i < gone) {
+            QVERIFY(QFile::remove(name));
+            continue;
+        }
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(file.resize(bytes.indexOf("while the") + 8));
+    }
+    FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
+    const std::unique_ptr<FOLProjectModel> model(
+        project.format.openProjectFolder(project.path, QString(), nullptr));
+    QVERIFY(model);
+    QModelIndexList selection;
+    for (int i = 0; i < count; ++i)
+        selection << model->indexForIdentity(10 + i);
+
+    FOLTextStatistics dialog;
+    dialog.setSelection(selection);
+    QVERIFY(FOLScreen::showWindow(&dialog));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Text Statistics"));
+    auto *missing = formChild<QLabel>(&dialog, "missingLabel");
+    QTRY_VERIFY(missing->isVisible());
+    for (int i = 0; i < gone + cut; ++i)
+        QVERIFY2(missing->text().contains(QStringLiteral("\"Scene %1\"").arg(i + 1)),
+                 qPrintable(missing->text()));
+    // Every line of the note laid out...
+    QTRY_VERIFY2(missing->height() >= missing->heightForWidth(missing->width()),
+                 qPrintable(QStringLiteral("%1 of %2")
+                                .arg(missing->height())
+                                .arg(missing->heightForWidth(missing->width()))));
+    // ...and each within reach: shown in the dialog, or scrolled to.
+    const QRect inDialog(missing->mapTo(&dialog, QPoint()), missing->size());
+    if (!dialog.rect().contains(inDialog) || missing->visibleRegion().boundingRect() != missing->rect()) {
+        auto *area = qobject_cast<QScrollArea *>(missing->parentWidget()->parentWidget());
+        QVERIFY2(area, "the note is cut off and does not scroll");
+        QScrollBar *bar = area->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->maximum(), missing->height() - area->viewport()->height());
+    }
+    const QRect screen = dialog.screen()->availableGeometry();
+    QVERIFY2(screen.contains(dialog.frameGeometry()), qPrintable(QStringLiteral("%1x%2")
+                                                                     .arg(dialog.frameGeometry().width())
+                                                                     .arg(dialog.frameGeometry().height())));
+    QVERIFY(
+        FOLScreen::showsWindow(&dialog, QStringLiteral("text-statistics-not-counted-%1").arg(gone + cut)));
     FOLMessageBox::setAnswer(nullptr);
 }
 

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +52,8 @@ private slots:
     void cancelledWritesNothing_data();
     void eachListStandsUnderWhatHappensToIt_data();
     void eachListStandsUnderWhatHappensToIt();
+    void whatToDoIsToldOfOneFileOrOfSeveral_data();
+    void whatToDoIsToldOfOneFileOrOfSeveral();
     void cancelledWritesNothing();
 
 private:
@@ -533,6 +536,54 @@ void tst_UnreadableReaders::eachListStandsUnderWhatHappensToIt()
                  !written.contains(leftOut == FOLTextDocument::MainText ? QLatin1String("Hidden words")
                                                                         : QLatin1String("Hidden notes")),
              qPrintable(written));
+}
+
+void tst_UnreadableReaders::whatToDoIsToldOfOneFileOrOfSeveral_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<int>("unreadable");
+    QTest::addColumn<QString>("said");
+
+    const char *const one = "The file that could not be read stays as it is. To include its document, make "
+                            "the file readable for your account (its owner can change its permissions)";
+    const char *const several = "The files that could not be read stay as they are. To include their "
+                                "documents, make the files readable for your account (their owner can "
+                                "change their permissions)";
+    for (const char *reader : {"compile to PDF", "compile, print", "export the draft"}) {
+        QTest::addRow("%s, one file unreadable, one a picture", reader) << reader << 1 << one;
+        QTest::addRow("%s, two files unreadable, one a picture", reader) << reader << 2 << several;
+    }
+}
+
+// Beside a document whose file holds no text, the files that could not be read
+// are told what to do about in the singular or the plural as they are.
+void tst_UnreadableReaders::whatToDoIsToldOfOneFileOrOfSeveral()
+{
+    QFETCH(QString, reader);
+    QFETCH(int, unreadable);
+    QFETCH(QString, said);
+    makeProject(FOLTextDocument::MainText);
+    const QDir docs = docsPathOf(m_project->path);
+    // Beside them, a text whose file holds a picture: nothing of it is text.
+    QFile picture(docs.filePath(documentFileName(Closing, FOLTextDocument::MainText)));
+    QVERIFY(picture.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(picture.write(
+                QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0", 33)) == 33);
+    picture.close();
+    const QString second = docs.filePath(documentFileName(Opening, FOLTextDocument::MainText));
+    if (unreadable > 1)
+        QCOMPARE(::chmod(QFile::encodeName(second).constData(), 0), 0);
+    const auto restore = qScopeGuard([&second] { ::chmod(QFile::encodeName(second).constData(), 0644); });
+
+    const Outcome outcome = run(reader, QString());
+    QVERIFY(!outcome.boxes.isEmpty());
+    const QString told = outcome.boxes.first();
+    QVERIFY2(told.contains(said), qPrintable(told));
+    // Never the other number beside it.
+    QVERIFY2(!told.contains(unreadable == 1 ? QLatin1String("The files that could not be read")
+                                            : QLatin1String("The file that could not be read")),
+             qPrintable(told));
+    QVERIFY(writtenFiles().isEmpty());
 }
 
 QTEST_MAIN(tst_UnreadableReaders)

@@ -392,8 +392,10 @@ void tst_UnreadableDocument::copyHoldsEveryEditAndNamesTheFileLeftOut()
         const QString box = m_boxes.last();
         QVERIFY2(box.contains(locked.fileName + ": Permission denied") && box.contains("\"Scene\"") &&
                      box.contains(QDir::cleanPath(QFileInfo(copy).absoluteFilePath())) &&
-                     box.contains("make each of them readable"),
+                     box.contains("make it readable") && !box.contains("each of them"),
                  qPrintable(box));
+        // Where the copy is, said once.
+        QCOMPARE(box.count("with every edit"), 1);
     }
     QCOMPARE(model->path(), saveAs ? QDir::cleanPath(QFileInfo(copy).absoluteFilePath()) : path);
     QVERIFY(!model->isModified() || !saveAs);

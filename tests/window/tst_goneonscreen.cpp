@@ -1,4 +1,7 @@
 #include "earlierprojects.h"
+#include "folbackupdialog.h"
+#include "folfiledialog.h"
+#include "follocationcombo.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
@@ -6,13 +9,20 @@
 #include "folscreen.h"
 #include "foltextdocument.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <memory>
 
@@ -52,6 +62,8 @@ private slots:
     void aSceneWhoseFileIsGoneIsShownMissing();
     void aBackupTellsAFileDamagedBeforeItWasOpened_data();
     void aBackupTellsAFileDamagedBeforeItWasOpened();
+    void theBoxAfterACopyNamesEachFileOnTheScreen_data();
+    void theBoxAfterACopyNamesEachFileOnTheScreen();
 
 private:
     QTemporaryDir m_dir;
@@ -343,6 +355,147 @@ void tst_GoneOnScreen::aBackupTellsAFileDamagedBeforeItWasOpened()
     FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("2-shown"));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+}
+
+void tst_GoneOnScreen::theBoxAfterACopyNamesEachFileOnTheScreen_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<int>("gone");
+    QTest::addColumn<int>("cut");
+
+    for (const bool earlier : {false, true}) {
+        for (const char *copy : {"save as", "backup zip", "backup folder"}) {
+            const char *program = earlier ? "earlier build" : "main program";
+            QTest::addRow("%s, %s, one file gone", program, copy) << earlier << copy << 1 << 0;
+            QTest::addRow("%s, %s, one file cut short", program, copy) << earlier << copy << 0 << 1;
+            QTest::addRow("%s, %s, 40 files gone and 2 cut short", program, copy)
+                << earlier << copy << 40 << 2;
+        }
+    }
+}
+
+// A copy made (Save As, or a backup) of a project whose files are gone or
+// cut short: one box says where the copy is, once, then lists each kind of
+// damage in the singular or the plural as the case is. However many files it
+// names, the box stays on the screen with its OK button there to be pressed,
+// in a real window on the X screen.
+void tst_GoneOnScreen::theBoxAfterACopyNamesEachFileOnTheScreen()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, copy);
+    QFETCH(int, gone);
+    QFETCH(int, cut);
+
+    useEarlierProjects(earlier);
+    const QString folder = m_dir.filePath(QStringLiteral("copies/%1").arg(QTest::currentDataTag()));
+    const QString path = folder + QStringLiteral("/Novel.folia");
+    FOLProjectFolderFormat format;
+    QList<int> scenes;
+    {
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex draft = model->draftFolderIndex();
+        const int count = gone + cut + 1;
+        QVERIFY(model->insertRows(0, count - model->rowCount(draft), draft));
+        for (int row = 0; row < count; ++row) {
+            const QModelIndex scene = model->index(row, 0, draft);
+            model->setTitle(scene, QStringLiteral("Scene %1").arg(row + 1));
+            FOLTextDocument *text = model->textDocument(scene);
+            QTextCursor(text).insertText(
+                QStringLiteral("The ferry left at dawn, and the gulls followed it out past the light."));
+            model->releaseDocument(text);
+            scenes << model->identity(scene);
+        }
+        QVERIFY(model->save());
+        format.waitForBackgroundWrites();
+    }
+    for (int i = 0; i < gone + cut; ++i) {
+        const QString file =
+            docsPathOf(path).filePath(documentFileName(scenes.at(i), FOLTextDocument::MainText));
+        if (i < gone) {
+            QVERIFY(QFile::remove(file));
+            continue;
+        }
+        const QByteArray bytes = fileBytes(file);
+        QFile shortened(file);
+        QVERIFY(shortened.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(shortened.write(bytes.left(bytes.indexOf("gulls"))), qint64(bytes.indexOf("gulls")));
+    }
+
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    const QString destination = folder + QStringLiteral("/copy");
+    QVERIFY(QDir().mkpath(destination));
+    QString title;
+    if (copy == QLatin1String("save as")) {
+        QVERIFY2(model->saveAs(destination + QStringLiteral("/Copy.folia")),
+                 qPrintable(model->saveErrors().join(QLatin1Char('\n'))));
+        title = gone ? QStringLiteral("Files Not Copied") : QStringLiteral("Files Read in Part");
+    } else {
+        FOLBackupDialog dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            FOLFileDialog::setAnswer(
+                [destination](const FOLFileDialog::Request &) { return QStringList{destination}; });
+            dialog.findChild<FOLLocationCombo *>()->browse();
+            dialog.findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Kept"));
+            dialog.findChild<QCheckBox *>(QStringLiteral("asZIP"))->setChecked(copy == "backup zip");
+            dialog.accept();
+        });
+        QVERIFY(dialog.backupProject(model.get()));
+        FOLFileDialog::setAnswer(nullptr);
+        title = gone ? QStringLiteral("Backup Made Without Some Files")
+                     : QStringLiteral("Backup Made of Files Read in Part");
+    }
+    const auto theBox = [&title]() -> QMessageBox * {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (box && box->isVisible() && box->windowTitle() == title)
+                return box;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(theBox());
+    QMessageBox *box = theBox();
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    const QString text = box->text();
+    const QString shot = QString(QTest::currentDataTag())
+                             .replace(QRegularExpression(QStringLiteral("[ ,]+")), QStringLiteral("-"));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("copy-box-") + shot);
+
+    // Where the copy is, said once.
+    QCOMPARE(text.count(QStringLiteral("with every edit")), 1);
+    // Each list in the singular or the plural as it is.
+    if (gone + cut == 1) {
+        QVERIFY2(text.contains(QStringLiteral("this file"), Qt::CaseInsensitive) &&
+                     !text.contains(QStringLiteral("these files"), Qt::CaseInsensitive) &&
+                     !text.contains(QStringLiteral("each document among them")),
+                 qPrintable(text));
+    } else {
+        QVERIFY2(text.contains(QStringLiteral("these files"), Qt::CaseInsensitive) &&
+                     text.contains(QStringLiteral("each document among them")),
+                 qPrintable(text));
+    }
+    for (int i = 0; i < gone + cut; ++i)
+        QVERIFY2(text.contains(QStringLiteral("\"Scene %1\"").arg(i + 1)), qPrintable(text));
+
+    // Wholly on the screen, its OK button with it.
+    const QRect screen = box->screen()->availableGeometry();
+    QTRY_VERIFY2(screen.contains(box->frameGeometry()), qPrintable(QStringLiteral("%1x%2 at %3,%4")
+                                                                       .arg(box->frameGeometry().width())
+                                                                       .arg(box->frameGeometry().height())
+                                                                       .arg(box->frameGeometry().x())
+                                                                       .arg(box->frameGeometry().y())));
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    QVERIFY(ok && ok->isVisible());
+    QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+    QVERIFY(FOLScreen::clickHandled(ok->mapToGlobal(ok->rect().center())));
+    QTRY_VERIFY(!theBox());
+    // The notices of the documents read meanwhile go with the project.
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox *>(widget))
+            widget->close();
+    }
 }
 
 QTEST_MAIN(tst_GoneOnScreen)
