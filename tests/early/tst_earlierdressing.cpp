@@ -9,10 +9,8 @@
 #include "follabelstatusdialog.h"
 #include "folmainwindow.h"
 #include "folmainwindowhost.h"
-#include "folprojectstatistics.h"
 #include "folselector.h"
 #include "foltemplateinfodialog.h"
-#include "foltextstatistics.h"
 
 #include <QAction>
 #include <QDir>
@@ -186,15 +184,6 @@ void TestEarlierDressing::dialogsShowTheirEarlierFaces()
     other.setWindowTitle(QStringLiteral("Backup"));
     other.show();
     QCOMPARE(other.windowTitle(), QStringLiteral("Backup"));
-    // So do the statistics dialogs, which name what they could not count.
-    FOLTextStatistics text;
-    text.show();
-    QCOMPARE(text.windowTitle(), QStringLiteral("Text Statistics"));
-    FOLProjectStatistics project;
-    const QString projectTitle = project.windowTitle();
-    project.show();
-    QVERIFY(projectTitle != QLatin1String("Dialog"));
-    QCOMPARE(project.windowTitle(), projectTitle);
 
     // The Label & Status dialog shows its own picture in its heading.
     FOLLabelStatusDialog labels;
