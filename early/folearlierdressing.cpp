@@ -37,11 +37,9 @@ QString FOLEarlierDressing::withoutMnemonics(const QString &text)
 
 bool FOLEarlierDressing::isUntitledDialog(const QWidget *dialog)
 {
-    // (The statistics dialogs keep their names: a writer told what was not
-    // counted sees which dialog tells it.)
     static const char *const classes[] = {
-        "FOLImportWebPageDialog", "FOLScriptSettings",  "FOLTargetSettings",
-        "FOLTemplateInfoDialog",  "FOLSnapshotsDialog", "FOLSnapshotTitleDialog",
+        "FOLImportWebPageDialog", "FOLScriptSettings",      "FOLTargetSettings",    "FOLTemplateInfoDialog",
+        "FOLSnapshotsDialog",     "FOLSnapshotTitleDialog", "FOLProjectStatistics", "FOLTextStatistics",
     };
     if (!qobject_cast<const QDialog *>(dialog))
         return false;
