@@ -2741,7 +2741,7 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay_data()
         {"keyword on a new scene", "renames it, saved first",
          "keywords=Dusk,Hero;Alpha keywords=Hero;Omega keywords=Hero", {addedOmega}, false},
         {"keyword on a new scene", "removes it", "keywords=Dusk;Alpha keywords=;Omega keywords=",
-         {addedOmega, notTaken(QStringLiteral("the keywords \"Dawn\""))}, true},
+         {addedOmega, notTaken(QStringLiteral("the keyword \"Dawn\""))}, true},
         {"keyword on a new scene", "removes it, saved first", "keywords=Dawn,Dusk;Alpha keywords=;Omega keywords=Dawn",
          {addedOmega, QStringLiteral("It added the keyword \"Dawn\" to the project")}, false},
         {"keyword on a new scene", "nothing", "Omega keywords=Dawn", {addedOmega}, false},
