@@ -20,6 +20,7 @@
 #include "folxmlvalues.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -256,7 +257,16 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         for (auto &[item, title] : renamed) {
             qWarning() << "item" << item->ID << "was renamed by another program to" << title;
             const QString before = item->title;
+            const QDateTime modifiedBefore = item->modified;
             setTitle(indexForItem(item), title);
+            // Renamed when the other program renamed it, not when this look
+            // took the title in: else each program's save gives the item a
+            // modification date of its own, and every save of one shows the
+            // other a changed project file.
+            const BinderItem *their = theirItems.value(item->ID).read;
+            if (their && their->modified.isValid())
+                item->modified =
+                    modifiedBefore.isValid() ? qMax(modifiedBefore, their->modified) : their->modified;
             title = before;
         }
         // An item this window's project file listed that the other's lists

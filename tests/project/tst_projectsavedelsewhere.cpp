@@ -30,6 +30,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -53,6 +54,8 @@ private slots:
     void bothAddAnItemBeforeEitherSaves();
     void aRenameByTheOtherKeepsTheItem_data();
     void aRenameByTheOtherKeepsTheItem();
+    void aTitleTakenInKeepsTheOthersDate_data();
+    void aTitleTakenInKeepsTheOthersDate();
     void aShownTextWhoseFileWentIsWrittenAgain_data();
     void aShownTextWhoseFileWentIsWrittenAgain();
     void aLinkToAMovedItemFollowsIt();
@@ -1039,7 +1042,9 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
         QVERIFY2(!models[p]->isModified(), qPrintable(when));
         seen[p] = projectFileBytes();
         if (changedElsewhere) {
-            QVERIFY2(m_boxes.size() == boxes + 1, qPrintable(when + ": " + m_boxes.join('\n')));
+            QVERIFY2(m_boxes.size() == boxes + 1,
+                     qPrintable(when + QStringLiteral(": %1 boxes: ").arg(m_boxes.size() - boxes) +
+                                m_boxes.mid(boxes).join('\n')));
             // Only A renames, and B takes its titles: nothing is kept aside.
             QVERIFY2(!m_boxes.last().contains(QStringLiteral("version was kept as")) &&
                          m_boxes.last().contains(
@@ -1053,7 +1058,7 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
             QVERIFY2(m_boxes.last().contains(renamed) == (p == 1 && titleBefore != title),
                      qPrintable(when + ": " + m_boxes.last()));
         } else {
-            QVERIFY2(m_boxes.size() == boxes, qPrintable(when + ": " + m_boxes.join('\n')));
+            QVERIFY2(m_boxes.size() == boxes, qPrintable(when + ": " + m_boxes.mid(boxes).join('\n')));
         }
 
         // The disk: each item's text under its own number, and nothing else
@@ -1108,6 +1113,88 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
             }
         }
     }
+}
+
+// A title taken in from another program's save dates the item as that
+// program renamed it, or as this window last changed it where that is
+// later; never as the moment of the look. Else each program's save gives
+// the item a date of its own, and the other sees the project file changed
+// at its every save.
+void tst_ProjectSavedElsewhere::aTitleTakenInKeepsTheOthersDate_data()
+{
+    QTest::addColumn<bool>("inBackground");
+    QTest::addColumn<int>("theirDays"); // their date of the item, in days from now
+    QTest::addColumn<int>("keptDays");  // the date this window keeps
+
+    // This window read the item dated three days ago.
+    for (const bool inBackground : {false, true}) {
+        const char *how = inBackground ? "in the background" : "at once";
+        QTest::addRow("their date later, saved %s", how) << inBackground << -1 << -1;
+        QTest::addRow("their date earlier, saved %s", how) << inBackground << -5 << -3;
+    }
+}
+
+void tst_ProjectSavedElsewhere::aTitleTakenInKeepsTheOthersDate()
+{
+    QFETCH(bool, inBackground);
+    QFETCH(int, theirDays);
+    QFETCH(int, keptDays);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(made);
+        QVERIFY(made->save(true));
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto stamp = [](const QDateTime &when) {
+        return when.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
+    };
+    // Another program's save of the scene under a title, dated: a new file
+    // in the project file's place.
+    const QString projectFile = QDir(path).filePath(QStringLiteral("project.foliax"));
+    const auto saveScene = [&](const QString &title, const QDateTime &modified) {
+        QFile file(projectFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        static const QRegularExpression scene(
+            QStringLiteral("<BinderItem ID=\"3\"[^>]*>\\s*<Title>[^<]*</Title>"));
+        const QRegularExpressionMatch match = scene.match(text);
+        static const QRegularExpression date(QStringLiteral("Modified=\"[^\"]*\""));
+        static const QRegularExpression titled(QStringLiteral("<Title>[^<]*</Title>"));
+        if (!match.hasMatch() || !match.captured().contains(date))
+            return false;
+        QString item = match.captured();
+        item.replace(date, QStringLiteral("Modified=\"%1\"").arg(stamp(modified)));
+        item.replace(titled, QStringLiteral("<Title>%1</Title>").arg(title));
+        const QByteArray bytes = text.replace(match.capturedStart(), match.capturedLength(), item).toUtf8();
+        const QString written = projectFile + QStringLiteral(".theirs");
+        QFile theirs(written);
+        if (!theirs.open(QIODevice::WriteOnly) || theirs.write(bytes) != bytes.size() || !theirs.flush())
+            return false;
+        theirs.close();
+        return std::rename(QFile::encodeName(written).constData(),
+                           QFile::encodeName(projectFile).constData()) == 0;
+    };
+    QVERIFY(saveScene(QStringLiteral("Scene"), now.addDays(-3)));
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    QCOMPARE(stamp(model->itemForIndex(model->indexForIdentity(3))->modified), stamp(now.addDays(-3)));
+    QVERIFY(saveScene(QStringLiteral("Renamed there"), now.addDays(theirDays)));
+
+    typeInScene(model.get(), QStringLiteral("Words here."));
+    QVERIFY(saveToTheEnd(model.get(), inBackground));
+    const QModelIndex index = model->indexForIdentity(3);
+    QCOMPARE(index.data().toString(), QStringLiteral("Renamed there"));
+    QCOMPARE(stamp(model->itemForIndex(index)->modified), stamp(now.addDays(keptDays)));
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> reopened(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(reopened);
+    QCOMPARE(stamp(reopened->itemForIndex(reopened->indexForIdentity(3))->modified),
+             stamp(now.addDays(keptDays)));
 }
 
 void tst_ProjectSavedElsewhere::aShownTextWhoseFileWentIsWrittenAgain_data()
@@ -2654,7 +2741,7 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay_data()
         {"keyword on a new scene", "renames it, saved first",
          "keywords=Dusk,Hero;Alpha keywords=Hero;Omega keywords=Hero", {addedOmega}, false},
         {"keyword on a new scene", "removes it", "keywords=Dusk;Alpha keywords=;Omega keywords=",
-         {addedOmega, notTaken(QStringLiteral("the keywords \"Dawn\""))}, true},
+         {addedOmega, notTaken(QStringLiteral("the keyword \"Dawn\""))}, true},
         {"keyword on a new scene", "removes it, saved first", "keywords=Dawn,Dusk;Alpha keywords=;Omega keywords=Dawn",
          {addedOmega, QStringLiteral("It added the keyword \"Dawn\" to the project")}, false},
         {"keyword on a new scene", "nothing", "Omega keywords=Dawn", {addedOmega}, false},
