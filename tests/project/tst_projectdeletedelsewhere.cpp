@@ -551,7 +551,11 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted_data()
                                   otherEarlier ? "earlier build" : "main program",
                                   there == QLatin1String("nothing") ? "did nothing to" : there,
                                   first ? ", saved before this one emptied the Trash" : "")
-                        << thisEarlier << otherEarlier << QString::fromLatin1(there) << first << back;
+                        << thisEarlier << otherEarlier << QString::fromLatin1(there) << first
+                        // A text whose file went with its item before the
+                        // other read it is shown there as deleted, read-only:
+                        // no new words come into it.
+                        << (back && (first || qstrcmp(there, "wrote new words into") != 0));
             }
         }
     }

@@ -246,7 +246,7 @@ const QHash<QString, ItemValue> &itemValues()
           },
           [](const QString &was, const QString &) {
               return QStringLiteral("It changed the reference \"%1\" of \"Alpha\", which this window "
-                                    "changed too: this window's stand.")
+                                    "changed too: this window's stands.")
                   .arg(was);
           }}},
         {QStringLiteral("text mode"),
@@ -809,9 +809,9 @@ void tst_ValuesSavedElsewhere::referencesOfBothStay_data()
         {"renamed", "It changed the project's reference \"One\" to \"One-t\": this window took that."},
         {"added", "It added the project's reference \"Two\" to the project: this window has it too."},
         {"stands One", "It changed the project's reference \"One\", which this window changed too: this "
-                       "window's stand."},
+                       "window's stands."},
         {"stands Two", "It changed the project's reference \"Two\", which this window changed too: this "
-                       "window's stand."}};
+                       "window's stands."}};
     const QHash<QString, QString> item{
         {"removed", "It removed the reference \"One\" from \"%1\": this window removed it too."},
         {"removed both",
@@ -822,11 +822,11 @@ void tst_ValuesSavedElsewhere::referencesOfBothStay_data()
         {"added", "It gave \"%1\" the reference \"Two\": this window took that."},
         {"added both", "It gave \"%1\" the references \"Two\", \"Three\": this window took that."},
         {"stands One",
-         "It changed the reference \"One\" of \"%1\", which this window changed too: this window's stand."},
+         "It changed the reference \"One\" of \"%1\", which this window changed too: this window's stands."},
         {"stands Two",
-         "It changed the reference \"Two\" of \"%1\", which this window changed too: this window's stand."},
+         "It changed the reference \"Two\" of \"%1\", which this window changed too: this window's stands."},
         {"stands both", "It changed the references \"One\", \"Keep\" of \"%1\", which this window changed "
-                        "too: this window's stand."}};
+                        "too: this window's stands."}};
     for (const auto &[programs, whose] : pairs) {
         const QHash<QString, QString> &sentences = qstrcmp(whose, "item") == 0 ? item : project;
         const auto row = [&, programs = programs, whose = whose](const char *theirs, const char *ours,
@@ -976,7 +976,7 @@ void tst_ValuesSavedElsewhere::referencesOfBothStay()
         QCOMPARE(listed(read.get()), expected);
     }
     // The box names what was taken, and what this window's stands against.
-    const bool stands = told.endsWith(QLatin1String("this window's stand."));
+    const bool stands = told.endsWith(QLatin1String("this window's stands."));
     const QString sentence = QString(told).replace(QLatin1String("%1"), title);
     const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
     QVERIFY2(box.contains(sentence), qPrintable(sentence + "\n" + box));
