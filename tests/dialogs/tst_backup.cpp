@@ -630,7 +630,7 @@ void tst_Backup::aFileReadInPartIsNamed()
     QVERIFY2(!kept.contains(QLatin1String("could be read only in part, and are in it")) &&
                  !kept.contains(file + QStringLiteral(": ")) &&
                  kept.contains(file + QStringLiteral(".damaged")) &&
-                 kept.contains(QLatin1String("copies, kept as they were")),
+                 kept.contains(QLatin1String("this copy, kept as it was")),
              qPrintable(kept));
     QCOMPARE(m_model->identity(m_model->index(0, 0, m_model->draftFolderIndex())), ID);
 
@@ -642,7 +642,7 @@ void tst_Backup::aFileReadInPartIsNamed()
     const QString copied = m_messages.first();
     QVERIFY2(!copied.contains(QLatin1String("could be read only in part, and are in it")) &&
                  copied.contains(QStringLiteral("/Files/Docs/%1.rtf.damaged").arg(ID)) &&
-                 copied.contains(QLatin1String("copies, kept as they were")),
+                 copied.contains(QLatin1String("this copy, kept as it was")),
              qPrintable(copied));
 }
 

@@ -327,8 +327,16 @@ void tst_UnreadableDocument::everyOtherEditSaves()
     model.reset(m_format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
     QVERIFY(model->plainText(model->indexForIdentity(Harbour)).startsWith("Rain. Gulls"));
+    // A count tells nothing (its readers name what they left out); the
+    // scene shown again tells it.
     QVERIFY(model->wordCount(model->indexForIdentity(Scene)) >= 0);
+    QCOMPARE(boxesTitled("Document Could Not Be Read"), 1);
+    FOLTextDocument *shownText = model->textDocument(model->indexForIdentity(Scene));
+    FOLTextDocument *shownNotes = model->notesDocument(model->indexForIdentity(Scene));
+    model->shownSynopsisText(model->indexForIdentity(Scene));
     QTRY_COMPARE(boxesTitled("Document Could Not Be Read"), 2);
+    model->releaseDocument(shownNotes);
+    model->releaseDocument(shownText);
 }
 
 void tst_UnreadableDocument::copyHoldsEveryEditAndNamesTheFileLeftOut_data()
