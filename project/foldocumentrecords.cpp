@@ -136,28 +136,7 @@ bool absent(const QString &fileName)
 // whole (nor when it claims more than any project holds).
 bool readLines(const QString &fileName, QList<QByteArray> *lines, QString *error)
 {
-    lines->clear();
-    if (absent(fileName))
-        return true;
-    QFile file(fileName);
-    // Only an ordinary file: a pipe would wait for ever, a device never end.
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly) ||
-        file.size() > MaximumChecksumFileSize) {
-        if (error)
-            *error = fileName + QStringLiteral(": ") +
-                     (file.error() != QFileDevice::NoError
-                          ? file.errorString()
-                          : QCoreApplication::translate("QObject", "not a file the program wrote"));
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = fileName + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    *lines = bytes.split('\n');
-    return true;
+    return FOLDocumentRecords::readRecordLines(fileName, MaximumChecksumFileSize, lines, error);
 }
 
 // The entries of the list of files (docs.files): one document file name a
@@ -788,4 +767,30 @@ bool FOLDocumentRecords::recordFiles(const QString &path, const QSet<QString> *d
         }
     }
     return entries == listed || writeList(fileName, fileListBytes(entries), error);
+}
+
+bool FOLDocumentRecords::readRecordLines(const QString &fileName, qint64 maximumSize,
+                                         QList<QByteArray> *lines, QString *error)
+{
+    lines->clear();
+    if (absent(fileName))
+        return true;
+    QFile file(fileName);
+    // Only an ordinary file: a pipe would wait for ever, a device never end.
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > maximumSize) {
+        if (error)
+            *error = fileName + QStringLiteral(": ") +
+                     (file.error() != QFileDevice::NoError
+                          ? file.errorString()
+                          : QCoreApplication::translate("QObject", "not a file the program wrote"));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = fileName + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    *lines = bytes.split('\n');
+    return true;
 }

@@ -37,6 +37,10 @@ public:
     // Whether the program keeps the list of document files (docs.files).
     // Chosen once, at start-up: a program whose search index keeps no
     // checksum list keeps this one in its place.
+    // The lines of a records file; false when it is there and cannot be read
+    // whole, or is no ordinary file, or is larger than maximumSize.
+    static bool readRecordLines(const QString &fileName, qint64 maximumSize, QList<QByteArray> *lines,
+                                QString *error);
     static void setKeepsFileList(bool keeps);
     static bool keepsFileList();
     // Adds to that list every document file in Docs now; the names listed

@@ -14,6 +14,19 @@
 #include <QFileInfo>
 #include <QTimer>
 
+namespace {
+
+// The title a notice gives a document: its item's, or the project note's.
+QString titleOfDocument(const QTextDocument *document)
+{
+    const auto *itemDocument = qobject_cast<const FOLTextDocument *>(document);
+    const BinderItem *item = itemDocument ? itemDocument->item() : nullptr;
+    const QString title = item ? item->title : document->metaInformation(QTextDocument::DocumentTitle);
+    return title.isEmpty() ? FOLProjectModel::tr("Untitled") : title;
+}
+
+} // namespace
+
 void FOLProjectModel::noteReading(int itemId, const QTextDocument *document) const
 {
     // What this reading found is what the file is now, whatever an earlier
@@ -100,10 +113,7 @@ QString FOLProjectModel::partialReadText(const QTextDocument *document)
     if (!document || read.fileName.isEmpty())
         return QString();
     const auto *itemDocument = qobject_cast<const FOLTextDocument *>(document);
-    const BinderItem *item = itemDocument ? itemDocument->item() : nullptr;
-    QString title = item ? item->title : document->metaInformation(QTextDocument::DocumentTitle);
-    if (title.isEmpty())
-        title = tr("Untitled");
+    const QString title = titleOfDocument(document);
     const QString fileName = QDir::toNativeSeparators(read.fileName);
     if (read.plainText) {
         switch (itemDocument ? itemDocument->kind() : -1) {
@@ -260,11 +270,7 @@ QString FOLProjectModel::splitRefusal(const QTextDocument *document)
     // Plain text read whole is the whole text.
     if (!document || (!unreadable && (read.fileName.isEmpty() || read.plainText)))
         return QString();
-    const auto *itemDocument = qobject_cast<const FOLTextDocument *>(document);
-    const BinderItem *item = itemDocument ? itemDocument->item() : nullptr;
-    QString title = item ? item->title : document->metaInformation(QTextDocument::DocumentTitle);
-    if (title.isEmpty())
-        title = tr("Untitled");
+    const QString title = titleOfDocument(document);
     if (unreadable)
         return (read.missing ? tr("\"%1\" was not split: its text is missing from this project, so a new "
                                   "document would hold none of it.")

@@ -28,27 +28,7 @@ constexpr qint64 MaximumNoteSize = qint64(256) << 20;
 // cannot be read whole.
 bool readLines(const QString &fileName, QList<QByteArray> *lines, QString *error)
 {
-    lines->clear();
-    const QFileInfo info(fileName);
-    if (!info.exists() && !info.isSymLink())
-        return true;
-    FOLRegularFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumRecordsSize) {
-        if (error)
-            *error = fileName + QStringLiteral(": ") +
-                     (file.error() != QFileDevice::NoError
-                          ? file.errorString()
-                          : QCoreApplication::translate("QObject", "not a file the program wrote"));
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = fileName + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    *lines = bytes.split('\n');
-    return true;
+    return FOLDocumentRecords::readRecordLines(fileName, MaximumRecordsSize, lines, error);
 }
 
 // The name and the text of a line ("name=text", spaces around each "="
