@@ -66,14 +66,27 @@ bool isRecordText(const QString &text)
 }
 
 const QString Zeros = QString(40, QLatin1Char('0'));
+const QString PlainMark = QStringLiteral("plain");
+
+// Whether the line's text vouches for plain text read whole from a text or
+// notes file ("<checksum>=plain"): the bytes another program saved there.
+bool isPlainTextLine(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('='));
+    return parts.size() == 2 && parts.last() == PlainMark &&
+           FOLDocumentRecords::isFileChecksum(parts.first());
+}
 
 // The checksums a line's text vouches for: the one of the bytes the program
-// last left in the file, or, while it writes the file ("zeros=old=new"),
-// those of the bytes before and after that write, either of which the file
-// holds whole. Zeros alone vouch for nothing.
+// last left in the file (or read whole there as plain text), or, while it
+// writes the file ("zeros=old=new"), those of the bytes before and after
+// that write, either of which the file holds whole. Zeros alone vouch for
+// nothing.
 QStringList vouchedChecksums(const QString &text)
 {
     static const QRegularExpression sha1(QStringLiteral("\\A[0-9a-fA-F]{40}\\z"));
+    if (isPlainTextLine(text))
+        return {text.section(QLatin1Char('='), 0, 0).toLower()};
     const QStringList parts = text.split(QLatin1Char('='));
     if (parts.isEmpty() || !sha1.match(parts.first()).hasMatch())
         return {};
@@ -154,6 +167,12 @@ QMap<QString, QString> fileListEntries(const QList<QByteArray> &lines)
         const QString checksum = equals < 0 ? QString() : QString::fromUtf8(line.mid(equals + 1).trimmed());
         if (!isDocumentFileName(name))
             continue;
+        // Plain text read whole, as it stands.
+        if (equals >= 0 && isPlainTextLine(checksum)) {
+            if (!entries.value(name).startsWith(Zeros + QLatin1Char('=')))
+                entries.insert(name, checksum.toLower());
+            continue;
+        }
         // A file being written has a second line with the checksums of the
         // bytes it may hold, after the line of zeros that an older reader
         // takes alone (fileListBytes); whichever comes first.
@@ -189,7 +208,7 @@ QByteArray fileListBytes(const QMap<QString, QString> &entries)
     QByteArray bytes;
     for (const QString &name : qAsConst(names)) {
         const QString checksum = entries.value(name);
-        if (checksum.contains(QLatin1Char('=')))
+        if (checksum.startsWith(Zeros + QLatin1Char('=')))
             bytes += name.toUtf8() + '=' + Zeros.toLatin1() + '\n';
         bytes += name.toUtf8() + (checksum.isEmpty() ? QByteArray() : '=' + checksum.toLatin1()) + '\n';
     }
@@ -205,6 +224,7 @@ public:
     QSet<QString> names(const QDir &docs) { return entry(docs).names; }
     QHash<QString, QStringList> checksums(const QDir &docs) { return entry(docs).checksums; }
     QStringList checksums(const QDir &docs, const QString &name) { return entry(docs).checksums.value(name); }
+    bool plainText(const QDir &docs, const QString &name) { return entry(docs).plainText.contains(name); }
 
 private:
     struct Entry
@@ -215,6 +235,8 @@ private:
         // The checksums that vouch for bytes, by file name; the file list
         // names files without them.
         QHash<QString, QStringList> checksums;
+        // The files whose checksums are those of plain text read whole.
+        QSet<QString> plainText;
     };
 
     Entry entry(const QDir &docs)
@@ -245,6 +267,8 @@ private:
                 const QStringList vouched = vouchedChecksums(it.value());
                 if (!vouched.isEmpty())
                     entry.checksums.insert(it.key(), vouched);
+                if (isPlainTextLine(it.value()))
+                    entry.plainText.insert(it.key());
             }
         }
         // The checksum list, kept by the main program, speaks first for a
@@ -254,8 +278,11 @@ private:
             for (auto it = listed.constBegin(); it != listed.constEnd(); ++it) {
                 entry.names.insert(it.key());
                 const QStringList vouched = vouchedChecksums(it.value());
-                if (!vouched.isEmpty() && !entry.checksums.contains(it.key()))
+                if (!vouched.isEmpty() && !entry.checksums.contains(it.key())) {
                     entry.checksums.insert(it.key(), vouched);
+                    if (isPlainTextLine(it.value()))
+                        entry.plainText.insert(it.key());
+                }
             }
         }
         // A few projects are open at a time at most.
@@ -338,8 +365,11 @@ QString translate(const char *text)
 // text in its place, which is read whole), a synopsis of text alone. A
 // file cut short, emptied or of another kind is no document's text, and is
 // never recorded as one, whether it was read in this session or not.
-bool looksWhole(const QString &name, const QByteArray &bytes)
+// Plain text in place of a text's or notes' rich text sets plainText.
+bool looksWhole(const QString &name, const QByteArray &bytes, bool *plainText = nullptr)
 {
+    if (plainText)
+        *plainText = false;
     // The synopsis, the third kind (documentFileName).
     int itemId = -1;
     if (documentKindOf(name, &itemId) == 2)
@@ -352,12 +382,27 @@ bool looksWhole(const QString &name, const QByteArray &bytes)
         return false;
     switch (FOLNonRichText::examine(&buffer).nature) {
     case FOLNonRichText::PlainText:
+        if (plainText)
+            *plainText = true;
         return true;
     case FOLNonRichText::RichText:
         return bytes.right(64).trimmed().endsWith('}');
     default:
         return false;
     }
+}
+
+// Whether the text or notes file holds plain text: only the start of a
+// file of rich text is read.
+bool fileHoldsPlainText(const QString &fileName)
+{
+    int itemId = -1;
+    const int kind = documentKindOf(QFileInfo(fileName).fileName(), &itemId);
+    QFile file(fileName);
+    if ((kind != 0 && kind != 1) || !QFileInfo(fileName).isFile() || file.size() > MaximumChecksumFileSize ||
+        !file.open(QIODevice::ReadOnly))
+        return false;
+    return FOLNonRichText::examine(&file).nature == FOLNonRichText::PlainText;
 }
 
 } // namespace
@@ -421,6 +466,32 @@ QHash<QString, QStringList> FOLDocumentRecords::allVouchedChecksums(const QStrin
 bool FOLDocumentRecords::vouchesForBytes(const QString &path, const QString &name)
 {
     return !recordCache().checksums(docsPathOf(path), name).isEmpty();
+}
+
+bool FOLDocumentRecords::vouchesForPlainText(const QString &path, const QString &name)
+{
+    return recordCache().plainText(docsPathOf(path), name);
+}
+
+QString FOLDocumentRecords::recordOf(const QByteArray &bytes, bool plainText)
+{
+    const QString checksum = checksumOf(bytes);
+    return plainText ? checksum + QLatin1Char('=') + PlainMark : checksum;
+}
+
+bool FOLDocumentRecords::isPlainTextRecord(const QString &lineText)
+{
+    return isPlainTextLine(lineText);
+}
+
+QString FOLDocumentRecords::plainTextRecordOf(const QString &checksum)
+{
+    return checksum.toLower() + QLatin1Char('=') + PlainMark;
+}
+
+bool FOLDocumentRecords::holdsPlainText(const QString &fileName)
+{
+    return fileHoldsPlainText(fileName);
 }
 
 bool FOLDocumentRecords::differsFromRecords(const QString &path, const QString &name, const QByteArray &bytes)
@@ -744,26 +815,33 @@ bool FOLDocumentRecords::recordFiles(const QString &path, const QSet<QString> *d
     // since are the evidence of damage that the next open tells.
     // After a save, the files it wrote: their bytes are the documents' as
     // the save left them, in place and on the disk.
+    // Plain text that another program saved over a text's or notes' rich
+    // text is the text it is, and is read whole: its entry vouches for it
+    // from then on, marked as plain text, so that the plain text cut short
+    // later is told as damage.
     if (doubtful || written) {
         for (auto it = entries.begin(); it != entries.end(); ++it) {
-            if (written ? !written->contains(it.key())
-                        : isFileChecksum(it.value()) || doubtful->contains(it.key()))
-                continue;
             const QString file = docs.absoluteFilePath(it.key());
+            const bool vouchesForRichText = !written && isFileChecksum(it.value());
+            if (written ? !written->contains(it.key())
+                        : doubtful->contains(it.key()) || (vouchesForRichText && !fileHoldsPlainText(file)))
+                continue;
             QFile bytes(file);
             if (!QFileInfo(file).isFile() || QFileInfo(file).isSymLink() ||
                 bytes.size() > MaximumChecksumFileSize || !bytes.open(QIODevice::ReadOnly))
                 continue;
             const QByteArray read = bytes.readAll();
+            bool plainText = false;
             if (bytes.error() != QFileDevice::NoError || read.size() != bytes.size() ||
-                !looksWhole(it.key(), read))
+                !looksWhole(it.key(), read, &plainText))
                 continue;
             // A file whose write a crash cut off holds whole one of the
             // sets of bytes its entry names, or was damaged since: the
             // entry then stays, the evidence the next open tells.
             const QStringList either = vouchedChecksums(it.value());
-            if (written || either.isEmpty() || either.contains(checksumOf(read)))
-                it.value() = checksumOf(read);
+            if (written || either.isEmpty() || either.contains(checksumOf(read)) ||
+                (vouchesForRichText && plainText))
+                it.value() = recordOf(read, plainText);
         }
     }
     return entries == listed || writeList(fileName, fileListBytes(entries), error);

@@ -17,7 +17,13 @@
 // one a line, with the checksum of its bytes as of the last save or close
 // once it has one (by the same rule as the checksum list; a file being
 // written has a second line with the checksums after its line of zeros,
-// which a reader that knows no more passes over); the index of the project notes names
+// which a reader that knows no more passes over). A text or notes file
+// that holds plain text another program saved there, read whole, is
+// vouched for by "<checksum>=plain" in either list: cut short between two
+// letters, what is left of it still reads as plain text, and only the
+// records tell it from the plain text read whole. Plain text found where a
+// line vouches for rich text the program wrote is the text it is, and is
+// vouched for so from then on. The index of the project notes names
 // each note, and each item's snapshot index each snapshot. A file named
 // there that is not on disk was deleted or lost: its document is missing,
 // never one that was never written. A document whose file was never
@@ -126,11 +132,27 @@ public:
     // program last left there, or while it was writing the file (a crash
     // before the close), those before and after the write.
     static bool vouchesForBytes(const QString &path, const QString &name);
+    // Whether the bytes they vouch for are plain text that another program
+    // saved in place of a text's or notes' rich text, read whole since.
+    static bool vouchesForPlainText(const QString &path, const QString &name);
     // Whether they do, and the bytes are none of those: the file was cut,
     // emptied or changed by something other than this program.
     static bool differsFromRecords(const QString &path, const QString &name, const QByteArray &bytes);
     // The checksum text of the bytes, as the records hold it.
     static QString checksumOf(const QByteArray &bytes);
+    // The text of a line vouching for a document file's bytes: their
+    // checksum, followed by "=plain" when they are plain text read whole
+    // from a text or notes file, which the program never writes there. A
+    // reader that knows no more takes such a line as one that vouches for
+    // nothing.
+    static QString recordOf(const QByteArray &bytes, bool plainText);
+    // Whether a line's text is one of plain text read whole.
+    static bool isPlainTextRecord(const QString &lineText);
+    // The text of a line of plain text with that checksum.
+    static QString plainTextRecordOf(const QString &checksum);
+    // Whether the text or notes file at fileName holds plain text in place
+    // of rich text; false for any other file.
+    static bool holdsPlainText(const QString &fileName);
 
     // The program is about to write the files in Docs (by name, each with
     // the checksum of the bytes it will hold): their records stop vouching

@@ -580,6 +580,24 @@ bool FOLProjectFolderFormat::readDocumentFile(const QString &path, int itemId, F
             }
         }
     }
+    // Plain text in place of rich text is the text another program saved
+    // there, unless the records vouch for plain text read whole before and
+    // the file no longer holds it: cut short between two letters, what is
+    // left still reads as plain text.
+    if (ok && plainText) {
+        const QString name = documentFileName(itemId, document->kind());
+        FOLRegularFile file(fileName);
+        if (FOLDocumentRecords::vouchesForPlainText(path, name) && file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            if (file.error() == QFileDevice::NoError &&
+                FOLDocumentRecords::differsFromRecords(path, name, bytes)) {
+                ok = false;
+                plainText = false;
+                problem = translate("the file is not as the project last saved it: it was cut short or "
+                                    "changed by another program.");
+            }
+        }
+    }
     document->setProperty(ReadFailedProperty, QVariant());
     document->setProperty(UnreadableProperty, QVariant());
     setPartialRead(document, PartialRead());

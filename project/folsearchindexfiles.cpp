@@ -467,6 +467,21 @@ bool FOLSearchIndex::saveInto(const QString &path, const QSet<QString> *written,
         if (!it.value().isEmpty())
             checksums.insert(it.key(), it.value());
     }
+    // A text or notes file that holds plain text (another program saved it
+    // there; the program writes rich text) is vouched for as plain text:
+    // cut short later, what is left still reads, and only the mark tells
+    // that it is not the plain text read whole.
+    for (auto it = checksums.begin(); it != checksums.end(); ++it) {
+        if (!FOLDocumentRecords::isFileChecksum(it.value()))
+            continue;
+        const QString line = lineTexts.value(it.key());
+        if (FOLDocumentRecords::isPlainTextRecord(line) &&
+            line.section(QLatin1Char('='), 0, 0).compare(it.value(), Qt::CaseInsensitive) == 0)
+            it.value() = line;
+        else if (!current.value(it.key()).isEmpty() &&
+                 FOLDocumentRecords::holdsPlainText(docs.absoluteFilePath(it.key())))
+            it.value() = FOLDocumentRecords::plainTextRecordOf(it.value());
+    }
     // A line that still vouches for a file's bytes means that the program
     // did not write the file since (a save makes the line vouch for nothing
     // first). When those are not the bytes there now, the file was cut
@@ -476,10 +491,16 @@ bool FOLSearchIndex::saveInto(const QString &path, const QSet<QString> *written,
     // write. The values taken from such a document are not stored: they
     // are not those of the file the line vouches for, and the next open
     // takes them from the file again.
+    // Plain text another program saved over a text's or notes' rich text
+    // is no damage: it is the text it is, and is vouched for from now on.
+    // Its values are taken from the file again at the next open.
     for (auto it = checksums.begin(); it != checksums.end(); ++it) {
         const auto entry = listed.constFind(it.key());
         const QStringList vouched = vouchedBy(it.key());
-        if (entry == listed.constEnd() || vouched.isEmpty() || vouched.contains(it.value().toLower()) ||
+        const QString checksum = FOLDocumentRecords::isPlainTextRecord(it.value())
+                                     ? it.value().section(QLatin1Char('='), 0, 0)
+                                     : it.value();
+        if (entry == listed.constEnd() || vouched.isEmpty() || vouched.contains(checksum.toLower()) ||
             FOLDocumentRecords::listedFileGone(docs.absoluteFilePath(it.key()), *entry))
             continue;
         const int ID = itemIdOfDocsFile(it.key());
@@ -489,6 +510,9 @@ bool FOLSearchIndex::saveInto(const QString &path, const QSet<QString> *written,
         notStored.insert(qMakePair(ID, type));
         if (type == Text)
             notStored.insert(qMakePair(ID, 4));
+        if (FOLDocumentRecords::isFileChecksum(lineTexts.value(it.key())) &&
+            FOLDocumentRecords::isPlainTextRecord(it.value()))
+            continue;
         it.value() = lineTexts.value(it.key());
         evidence.insert(it.key());
     }

@@ -359,14 +359,23 @@ QString tst_DamagedDocuments::makeProject(const QString &file, const QString &da
     // carries an information group.
     if (path.endsWith(QLatin1String(".rtf")) && stored.contains("{\\info") != m_earlier)
         qFatal("%s was not written by the program of the row", qPrintable(path));
-    // A note that holds plain text another program saved: read once, it is
-    // on the record as it reads, and then cut between two letters.
-    if (file == QLatin1String("project note") && damage == QLatin1String("cut between letters")) {
+    // A note, a text or notes that hold plain text another program saved:
+    // read once, they are on the record as they read, and then cut between
+    // two letters.
+    if (file != QLatin1String("synopsis") && damage == QLatin1String("cut between letters")) {
         writeBytes(path, whole(lostWord(file)).toUtf8());
         std::unique_ptr<FOLProjectModel> reading(
             m_project->format.openProjectFolder(m_project->path, QString(), nullptr));
         if (!reading)
             qFatal("the project did not open");
+        if (file != QLatin1String("project note")) {
+            const QModelIndex scene = reading->indexForIdentity(Damaged);
+            FOLTextDocument *document =
+                file == QLatin1String("notes") ? reading->notesDocument(scene) : reading->textDocument(scene);
+            if (!document || !document->toPlainText().contains(lostWord(file)))
+                qFatal("the plain text was not read whole");
+            reading->releaseDocument(document);
+        }
         reading.reset();
         m_project->format.waitForBackgroundWrites();
     }
@@ -686,8 +695,11 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage_data()
                 // another program saved in its place.
                 const bool synopsis = qstrcmp(file, "synopsis") == 0;
                 const bool note = qstrcmp(file, "project note") == 0;
+                // So do they a text or notes that hold plain text, cut
+                // between two letters.
+                const bool snapshot = qstrcmp(file, "snapshot") == 0;
                 if ((synopsis && qstrcmp(damage, "plain text") == 0) ||
-                    (!synopsis && !note && qstrcmp(damage, "cut between letters") == 0) ||
+                    (snapshot && qstrcmp(damage, "cut between letters") == 0) ||
                     (!note && qstrcmp(damage, "cut where it still reads") == 0))
                     continue;
                 for (const QString &reader : readers.value(QString::fromLatin1(file)))
@@ -753,7 +765,7 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
                 reader.startsWith(QLatin1String("compile")) || reader.startsWith(QLatin1String("export")) ||
                 reader == QLatin1String("statistics") || reader.startsWith(QLatin1String("backup")) ||
                 reader == QLatin1String("Save As");
-            if (damage == QLatin1String("cut short") &&
+            if ((damage == QLatin1String("cut short") || damage == QLatin1String("cut between letters")) &&
                 (file == QLatin1String("text") || file == QLatin1String("notes")) && takes)
                 QVERIFY2(outcome.told.contains(name + QStringLiteral(".damaged")) &&
                              (outcome.told.contains(QLatin1String("could only be read in part")) ||
@@ -893,10 +905,24 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
             QCOMPARE(m_boxes.size(), after);
         }
         // A note cut where it still reads is read in part as any other cut
-        // note: kept aside, never said to be plain text.
-        if (file == QLatin1String("project note") && damage.startsWith(QLatin1String("cut"))) {
-            QVERIFY2(FOLProjectFolderFormat::documentReadFailed(model->projectNote(m_noteId)),
-                     qPrintable(at));
+        // note: kept aside, never said to be plain text. So is a text or
+        // notes of plain text cut between two letters.
+        if ((file == QLatin1String("project note") && damage.startsWith(QLatin1String("cut"))) ||
+            ((file == QLatin1String("text") || file == QLatin1String("notes")) &&
+             damage == QLatin1String("cut between letters"))) {
+            if (file == QLatin1String("project note")) {
+                QVERIFY2(FOLProjectFolderFormat::documentReadFailed(model->projectNote(m_noteId)),
+                         qPrintable(at));
+            } else if (reader != QLatin1String("roll back") &&
+                       reader != QLatin1String("take snapshot after an edit")) {
+                const QModelIndex scene = model->indexForIdentity(Damaged);
+                FOLTextDocument *document =
+                    file == QLatin1String("notes") ? model->notesDocument(scene) : model->textDocument(scene);
+                const FOLProjectFolderFormat::PartialRead read =
+                    FOLProjectFolderFormat::partialRead(document);
+                model->releaseDocument(document);
+                QVERIFY2(!read.fileName.isEmpty() && !read.plainText, qPrintable(at + read.problem));
+            }
             QVERIFY2(fileBytes(path + QStringLiteral(".damaged")) == damaged, qPrintable(at));
             QVERIFY2(!notices.join("\n").contains(QLatin1String("plain text")),
                      qPrintable(at + notices.join("\n--\n")));
@@ -913,14 +939,24 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
             QCOMPARE(fileBytes(path), damaged);
         // The project's records still tell what the file held: nothing
         // wrote it, so nothing rewrote them from the damaged file.
-        if (reader != QLatin1String("roll back") && reader != QLatin1String("take snapshot after an edit") &&
-            !m_recorded.isEmpty() && path.startsWith(docsPathOf(m_project->path).absolutePath())) {
+        // Plain text another program saved is no damage: it is on the
+        // record as it reads from then on, so that a cut is told later.
+        const bool edited =
+            reader == QLatin1String("roll back") || reader == QLatin1String("take snapshot after an edit");
+        if (!edited && !m_recorded.isEmpty() && path.startsWith(docsPathOf(m_project->path).absolutePath())) {
             QCOMPARE(fileBytes(path), damaged);
-            QCOMPARE(FOLDocumentRecords::readChecksumFile(
-                         docsPathOf(m_project->path).filePath(QStringLiteral("docs.checksum")))
-                         .value(name),
-                     m_recorded);
+            if (!plain)
+                QCOMPARE(FOLDocumentRecords::readChecksumFile(
+                             docsPathOf(m_project->path).filePath(QStringLiteral("docs.checksum")))
+                             .value(name),
+                         m_recorded);
         }
+        if (plain && !edited && reader != QLatin1String("Save As") &&
+            (file == QLatin1String("text") || file == QLatin1String("notes")))
+            QCOMPARE(FOLDocumentRecords::readChecksumLines(
+                         docsPathOf(m_project->path).filePath(recordsList(m_earlier)))
+                         .value(name),
+                     FOLDocumentRecords::checksumOf(damaged) + QStringLiteral("=plain"));
     }
 }
 
@@ -1348,10 +1384,10 @@ void tst_DamagedDocuments::readingAgainFindsTheSame_data()
              {"cut short", "cut between letters", "empty", "picture", "plain text", "gone", "unreadable"}) {
             for (const char *file : {"text", "notes", "synopsis"}) {
                 // A synopsis is plain text, which can be cut anywhere; rich
-                // text cut anywhere is cut short.
+                // text cut anywhere is cut short. A text or notes cut
+                // between letters hold plain text another program saved.
                 const bool synopsis = qstrcmp(file, "synopsis") == 0;
-                if ((synopsis && qstrcmp(damage, "plain text") == 0) ||
-                    (!synopsis && qstrcmp(damage, "cut between letters") == 0))
+                if (synopsis && qstrcmp(damage, "plain text") == 0)
                     continue;
                 for (const bool vouching : {true, false}) {
                     // Without a record that vouched for it, a file gone is
@@ -1382,11 +1418,14 @@ void tst_DamagedDocuments::readingAgainFindsTheSame()
         QSKIP("an unreadable file needs a run without root's rights (tests/run-isolated.sh)");
     const bool plain = damage == QLatin1String("plain text");
     // Only the records tell a synopsis cut between two letters, or emptied,
-    // from one the writer left so: without them it is read whole.
+    // from one the writer left so: without them it is read whole. So do
+    // they plain text cut between two letters from the plain text another
+    // program saved, which is told as plain text.
     const bool synopsis = file == QLatin1String("synopsis");
+    const bool cutBetween = damage == QLatin1String("cut between letters");
     const bool readWhole =
-        plain || (synopsis && !vouching &&
-                  (damage == QLatin1String("empty") || damage == QLatin1String("cut between letters")));
+        plain || (!vouching && (cutBetween || (synopsis && damage == QLatin1String("empty"))));
+    const bool toldAsPlain = plain || (cutBetween && !synopsis && readWhole);
     if (!vouching)
         recordNothing(m_project->path, name, m_earlier);
     const QString recorded = recordOf(m_project->path, name, m_earlier);
@@ -1413,11 +1452,11 @@ void tst_DamagedDocuments::readingAgainFindsTheSame()
         BinderItem *item = model->itemForIndex(model->indexForIdentity(Damaged));
         FOLTextDocument *document = documentOf(model.get());
         found = readState(document, m_project->path);
-        QVERIFY2(plain ? FOLProjectFolderFormat::partialRead(document).plainText
-                       : FOLProjectFolderFormat::readNotWhole(document) != readWhole,
+        QVERIFY2(toldAsPlain ? FOLProjectFolderFormat::partialRead(document).plainText
+                             : FOLProjectFolderFormat::readNotWhole(document) != readWhole,
                  qPrintable(found));
         QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
-        QVERIFY2(toldOf() == (plain || !readWhole), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+        QVERIFY2(toldOf() == (toldAsPlain || !readWhole), qPrintable(m_boxes.join(QLatin1Char('\n'))));
         if (saveAs) {
             QVERIFY2(model->saveAs(copy), qPrintable(model->saveErrors().join(QLatin1Char('\n'))));
             // Read from the copy from now on, as the copy holds it.
@@ -1456,11 +1495,16 @@ void tst_DamagedDocuments::readingAgainFindsTheSame()
     m_project->format.waitForBackgroundWrites();
     const QString project = saveAs ? copy : m_project->path;
     // The copy holds the records as they stood. A file read whole holds
-    // the document: a close may vouch for it where nothing else was.
-    const QString kept = readWhole && !vouching
+    // the document: a close may vouch for it where nothing else was. Plain
+    // text another program saved is the document too: the close vouches
+    // for it as plain text, where the records vouched for rich text.
+    const QString kept = readWhole && (!vouching || plain)
                              ? FOLDocumentRecords::checksumOf(fileBytes(docsPathOf(project).filePath(name)))
                              : recorded;
     QCOMPARE(recordOf(project, name, m_earlier), kept);
+    if (toldAsPlain)
+        QCOMPARE(FOLDocumentRecords::readChecksumLines(recordsList(project, m_earlier)).value(name),
+                 kept + QStringLiteral("=plain"));
 
     // A new start reads it as the first did, and closes as it found it.
     m_boxes.clear();
@@ -1471,7 +1515,7 @@ void tst_DamagedDocuments::readingAgainFindsTheSame()
         FOLTextDocument *document = documentOf(model.get());
         QCOMPARE(readState(document, project), found);
         QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
-        QVERIFY2(toldOf() == (plain || !readWhole), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+        QVERIFY2(toldOf() == (toldAsPlain || !readWhole), qPrintable(m_boxes.join(QLatin1Char('\n'))));
         release(model.get());
     }
     m_project->format.waitForBackgroundWrites();

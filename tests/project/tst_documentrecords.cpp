@@ -36,6 +36,8 @@ private slots:
     void theListOfFilesVouchesForBytesAsTheChecksumListDoes();
     void aFileBeingWrittenIsVouchedForBeforeAndAfter_data();
     void aFileBeingWrittenIsVouchedForBeforeAndAfter();
+    void plainTextIsVouchedForAsPlainText_data();
+    void plainTextIsVouchedForAsPlainText();
     void whatTheSearchIndexShowsHeldWords_data();
     void whatTheSearchIndexShowsHeldWords();
     void recordingFilesKnownGone_data();
@@ -516,6 +518,110 @@ void tst_DocumentRecords::aFileBeingWrittenIsVouchedForBeforeAndAfter()
         QCOMPARE(FOLDocumentRecords::readChecksumLines(docsFile(listFile)).value(name).toLatin1(),
                  damaged ? lineAfter : FOLDocumentRecords::checksumOf(bytes.value(onDisk)).toLatin1());
     }
+}
+
+void tst_DocumentRecords::plainTextIsVouchedForAsPlainText_data()
+{
+    QTest::addColumn<QString>("listFile");
+    QTest::addColumn<QByteArray>("line");    // of the text, as the program left it
+    QTest::addColumn<QByteArray>("onDisk");  // what the file holds when the program next reads it
+    QTest::addColumn<bool>("plainOnRecord"); // whether the line vouches for plain text
+    QTest::addColumn<bool>("differs");       // whether the file holds other bytes than it vouches for
+    QTest::addColumn<QByteArray>("atClose"); // the line once the program that keeps the list closes
+
+    const QByteArray zeros(40, '0');
+    struct Row
+    {
+        const char *name;
+        QByteArray line;
+        QByteArray onDisk;
+        bool plainOnRecord;
+        bool differs;
+        QByteArray atClose;
+    };
+    const Row rows[] = {
+        {"plain text on record, still there", "<plain>=plain", "plain", true, false, "<plain>=plain"},
+        // What is left still reads as plain text: only the line tells, and
+        // it stays, the evidence the next reading tells.
+        {"plain text on record, cut between letters", "<plain>=plain", "cut", true, true, "<plain>=plain"},
+        // Another program saved plain text over the rich text: the text it
+        // is, vouched for as plain text from the close on.
+        {"rich text on record, plain text saved over it", "<rich>", "plain", false, true, "<plain>=plain"},
+        {"rich text on record, still there", "<rich>", "rich", false, false, "<rich>"},
+        {"nothing on record, plain text found", zeros, "plain", false, false, "<plain>=plain"},
+    };
+    for (const char *list : {"docs.checksum", "docs.files"}) {
+        for (const Row &row : rows)
+            QTest::addRow("%s: %s", list, row.name) << QString::fromLatin1(list) << row.line << row.onDisk
+                                                    << row.plainOnRecord << row.differs << row.atClose;
+    }
+}
+
+// A text or notes file that holds plain text another program saved there
+// is vouched for as plain text in both programs' lists: a reading tells it
+// cut short between two letters from the plain text read whole, the close
+// of the program that keeps the list of files keeps that mark, and a write
+// noted of the file vouches for the plain text before it as for any bytes.
+void tst_DocumentRecords::plainTextIsVouchedForAsPlainText()
+{
+    QFETCH(QString, listFile);
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, onDisk);
+    QFETCH(bool, plainOnRecord);
+    QFETCH(bool, differs);
+    QFETCH(QByteArray, atClose);
+
+    const QString name = documentFileName(7, 0);
+    const QHash<QByteArray, QByteArray> bytes{
+        {"rich", "{\\rtf1\\ansi Dawn at the ferry.\\par}"},
+        {"plain", "Dawn at the ferry."},
+        {"cut", "Dawn at th"},
+        {"after", "{\\rtf1\\ansi Dawn at the ferry, in the rain.\\par}"}};
+    const auto placed = [&](QByteArray text) {
+        for (auto it = bytes.constBegin(); it != bytes.constEnd(); ++it)
+            text.replace("<" + it.key() + ">", FOLDocumentRecords::checksumOf(it.value()).toLatin1());
+        return text;
+    };
+    write(name, bytes.value(onDisk));
+    write(listFile, "7_notes.rtf=" + Sum + "\n" + name.toUtf8() + "=" + placed(line) + "\n");
+    for (const bool keeps : {true, false}) {
+        FOLDocumentRecords::setKeepsFileList(keeps);
+        QCOMPARE(FOLDocumentRecords::vouchesForPlainText(m_path, name), plainOnRecord);
+        QCOMPARE(FOLDocumentRecords::differsFromRecords(m_path, name, bytes.value(onDisk)), differs);
+    }
+
+    QString reason;
+    QByteArray closed = placed(line);
+    if (listFile == QLatin1String("docs.files")) {
+        FOLDocumentRecords::setKeepsFileList(true);
+        QVERIFY2(FOLDocumentRecords::recordFilesAtClose(m_path, {}, &reason), qPrintable(reason));
+        closed = placed(atClose);
+        QCOMPARE(FOLDocumentRecords::readChecksumLines(docsFile(listFile)).value(name).toLatin1(), closed);
+        QCOMPARE(FOLDocumentRecords::vouchesForPlainText(m_path, name), closed.endsWith("=plain"));
+    }
+
+    // The program is about to write the file: the line vouches for the
+    // bytes there (plain text no more than others) and those to come; the
+    // list of files has its line of zeros first, for an older reader.
+    QVERIFY2(FOLDocumentRecords::noteWrites(
+                 m_path,
+                 QHash<QString, QString>{{name, FOLDocumentRecords::checksumOf(bytes.value("after"))}},
+                 nullptr, &reason),
+             qPrintable(reason));
+    // A line of zeros vouched for nothing, and still does.
+    const QByteArray zeros(40, '0');
+    const QByteArray writing =
+        closed == zeros ? zeros : zeros + "=" + closed.split('=').first() + "=" + placed("<after>");
+    QCOMPARE(FOLDocumentRecords::readChecksumLines(docsFile(listFile)).value(name).toLatin1(), writing);
+    QFile list(docsFile(listFile));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    const QByteArray written = list.readAll();
+    if (listFile == QLatin1String("docs.files") && writing != zeros)
+        QVERIFY2(written.contains(name.toUtf8() + "=" + zeros + "\n" + name.toUtf8() + "=" + writing + "\n"),
+                 written.constData());
+    QVERIFY(!FOLDocumentRecords::vouchesForPlainText(m_path, name));
+    QCOMPARE(FOLDocumentRecords::readChecksumLines(docsFile(listFile)).value(QStringLiteral("7_notes.rtf")),
+             QString::fromLatin1(Sum));
 }
 
 // The same of a project note, whose records are kept apart: the line
