@@ -181,6 +181,8 @@ private slots:
     void cutSnapshotCarriesTheMark();
     void plainTextSceneIsMarkedUntilSaved_data();
     void plainTextSceneIsMarkedUntilSaved();
+    void plainTextSceneCutAfterAQuitIsReadInPart_data();
+    void plainTextSceneCutAfterAQuitIsReadInPart();
     void snapshotListReadInPartCarriesTheMark_data();
     void snapshotListReadInPartCarriesTheMark();
     void tipOverACutSynopsisLeavesTheRowsInView_data();
@@ -1010,6 +1012,91 @@ void tst_ReadInPartOnScreen::plainTextSceneIsMarkedUntilSaved()
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
     QVERIFY(!QFileInfo::exists(scene.fileName + QStringLiteral(".damaged")));
+}
+
+// A scene whose file holds plain text another program saved, shown in the
+// real program and quit without an edit, and then cut between two letters:
+// what is left still reads as plain text, and the next start tells it read
+// in part, never as plain text, and keeps the file as it found it. The
+// same in both programs.
+void tst_ReadInPartOnScreen::plainTextSceneCutAfterAQuitIsReadInPart_data()
+{
+    addEachProgram();
+}
+
+void tst_ReadInPartOnScreen::plainTextSceneCutAfterAQuitIsReadInPart()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString shot = earlier ? QStringLiteral("earlier-") : QString();
+    const QString folder = m_dir.filePath(QStringLiteral("plain-cut-") +
+                                          QString(program).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Trimmed.folia"));
+    useEarlierProjects(earlier);
+    const CutScene scene = makeProjectWithCutScene(path, 2);
+    QVERIFY(!scene.fileName.isEmpty());
+    const QByteArray plain("The ferry left at dawn.\nThe tide was high at noon.\n");
+    {
+        QFile file(scene.fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(plain), qint64(plain.size()));
+    }
+
+    // Shown as the plain text it is, then quit.
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Trimmed"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY2(
+        closeNotice(QStringLiteral("^Document Read as Plain Text$"), QStringLiteral("^Folianter - Trimmed")),
+        qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    m_program.reset();
+    QCOMPARE(fileBytes(scene.fileName), plain);
+
+    // Cut between two letters: every byte left is plain text.
+    const QByteArray cut = plain.left(plain.indexOf("high") + 2);
+    {
+        QFile file(scene.fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(cut), qint64(cut.size()));
+    }
+    // The main program opens the project on the scene it was closed on,
+    // and the notice comes with it at once; in the earlier build the
+    // writer chooses the scene again.
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    if (earlier) {
+        window = m_program->focusWindow(QStringLiteral("^Folianter - Trimmed"));
+        QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+        QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+        QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+        QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    }
+    QVERIFY2(closeNotice(QStringLiteral("^Document Read in Part$"), QStringLiteral("^Folianter - Trimmed")),
+             qPrintable(m_program->failure()));
+    window = m_program->focusWindow(QStringLiteral("^Folianter - Trimmed"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QImage image;
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &shown) { return markPixels(shown) >= 100 * 20; },
+                 QStringLiteral("the mark over the text read in part"), &image),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(image, shot + QStringLiteral("14-plain-text-cut-read-in-part"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    m_program.reset();
+    // Kept as it was found, and left so.
+    QCOMPARE(fileBytes(scene.fileName + QStringLiteral(".damaged")), cut);
+    QCOMPARE(fileBytes(scene.fileName), cut);
 }
 
 // A scene's snapshot list cut short after its first snapshot, one that
