@@ -1,10 +1,10 @@
 #include "folboxonscreen.h"
 
+#include "folwindowonscreen.h"
+
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QScreen>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QWidget>
@@ -47,48 +47,12 @@ QTextBrowser *entriesOf(QMessageBox *box)
     return entries;
 }
 
-QRect availableFor(const QWidget *box)
-{
-    const QWidget *window = box->parentWidget() ? box->parentWidget()->window() : nullptr;
-    QScreen *screen = window && window->isVisible() ? window->screen() : box->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
-}
-
-// Moves the box wholly onto the screen: a new box over its window, a grown
-// one where it stands.
-void place(QMessageBox *box, bool grown)
-{
-    const QRect available = availableFor(box);
-    // The size the box has taken (its fixed size), which the window system
-    // may not have applied yet, with its frame.
-    QRect place = box->frameGeometry();
-    if (!box->minimumSize().isEmpty())
-        place.setSize(box->minimumSize() + (place.size() - box->size()));
-    if (!grown) {
-        const QWidget *window = box->parentWidget() ? box->parentWidget()->window() : nullptr;
-        place.moveCenter(window && window->isVisible() ? window->frameGeometry().center()
-                                                       : available.center());
-    }
-    // Wholly on the screen, its title bar first.
-    if (place.bottom() > available.bottom())
-        place.moveBottom(available.bottom());
-    if (place.right() > available.right())
-        place.moveRight(available.right());
-    if (place.top() < available.top())
-        place.moveTop(available.top());
-    if (place.left() < available.left())
-        place.moveLeft(available.left());
-    box->move(place.topLeft());
-}
-
 } // namespace
 
 void FOLBoxOnScreen::fit(QMessageBox *box, const QString &text, bool grown)
 {
     QTextBrowser *entries = entriesOf(box);
-    const QRect available = availableFor(box);
+    const QRect available = FOLWindowOnScreen::available(box);
     if (!entries || available.isEmpty())
         return;
     entries->setPlainText(text);
@@ -107,7 +71,7 @@ void FOLBoxOnScreen::fit(QMessageBox *box, const QString &text, bool grown)
     const int needed = int(std::ceil(measure.size().height())) + entries->fontMetrics().lineSpacing();
     // The rest of the box: its icon's row, its buttons, its margins, and the
     // frame the window system puts around it (guessed until it has one).
-    const int frame = std::max(box->frameGeometry().height() - box->height(), 40);
+    const int frame = FOLWindowOnScreen::frameHeight(box);
     entries->setFixedHeight(1);
     box->layout()->activate();
     const int rest = box->layout()->totalMinimumSize().height() - 1;
@@ -124,5 +88,7 @@ void FOLBoxOnScreen::fit(QMessageBox *box, const QString &text, bool grown)
     if (box->width() < wanted.width() || box->height() < wanted.height())
         box->setFixedSize(box->size().expandedTo(wanted));
 
-    place(box, grown);
+    // A new box over its window, a grown one where it stands.
+    FOLWindowOnScreen::place(box, box->minimumSize().isEmpty() ? box->size() : box->minimumSize(),
+                             grown ? FOLWindowOnScreen::WhereItStands : FOLWindowOnScreen::OverItsParent);
 }

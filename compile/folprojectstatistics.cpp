@@ -3,24 +3,28 @@
 #include "folcompiledraft.h"
 #include "folmissingdocuments.h"
 #include "folprojectmodel.h"
+#include "folwindowonscreen.h"
 #include "folwordcount.h"
 #include "ui_folprojectstatistics.h"
 
 #include <QEvent>
-#include <QLayout>
 #include <QPageSize>
 #include <QPrinter>
-#include <QScreen>
+#include <QScrollArea>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <functional>
 
 FOLProjectStatistics::FOLProjectStatistics(QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::FOLProjectStatistics>())
 {
     m_ui->setupUi(this);
     m_ui->tabWidget->setCurrentIndex(0);
-    m_ui->missingLabel->hide();
+    // What was not counted can name many documents: it stands in an area
+    // that grows with it as far as the screen allows, and scrolls past that.
+    m_missingArea = FOLWindowOnScreen::scrolling(m_ui->missingLabel);
+    m_missingArea->setObjectName(QStringLiteral("missingArea"));
     connect(m_ui->tabWidget, &QTabWidget::currentChanged, this, &FOLProjectStatistics::updateTab);
     connect(m_ui->paperbackPageMethod, QOverload<int>::of(&QComboBox::activated), this,
             &FOLProjectStatistics::updatePageCountLabel);
@@ -80,28 +84,16 @@ void FOLProjectStatistics::recompute()
     // A document that could not be read counts as none: said beside the
     // counts, never left for a short count to tell.
     m_ui->missingLabel->setText(missing.countNote());
-    m_ui->missingLabel->setVisible(!missing.isEmpty());
+    m_missingArea->setVisible(!missing.isEmpty());
     if (isVisible())
-        fitHeight();
+        FOLWindowOnScreen::fit(this, m_missingArea, FOLWindowOnScreen::WhereItStands);
 }
 
 void FOLProjectStatistics::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    fitHeight();
-}
-
-void FOLProjectStatistics::fitHeight()
-{
-    layout()->activate();
-    const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
-                                                     : layout()->totalSizeHint().height();
-    if (needed <= height())
-        return;
-    const QScreen *shown = screen();
-    const int room =
-        shown ? shown->availableGeometry().height() - (frameGeometry().height() - height()) : needed;
-    resize(width(), qMin(needed, qMax(height(), room)));
+    // Grown around the place it was given, and wholly on the screen.
+    FOLWindowOnScreen::fit(this, m_missingArea, FOLWindowOnScreen::AroundItsCentre);
 }
 
 QModelIndexList FOLProjectStatistics::selectionItems() const
@@ -131,6 +123,13 @@ QModelIndexList FOLProjectStatistics::selectionItems() const
                                    }),
                     items.end());
     }
+    // Compiled, and named when not counted, in the order the items stand in
+    // the binder (whatever order the selection came in), so that the writer
+    // finds each.
+    std::stable_sort(items.begin(), items.end(), [](const QModelIndex &a, const QModelIndex &b) {
+        return a.model() == b.model() ? FOLProjectModel::binderOrderLessThan(a, b)
+                                      : std::less<const QAbstractItemModel *>()(a.model(), b.model());
+    });
     return items;
 }
 

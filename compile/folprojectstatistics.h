@@ -9,6 +9,7 @@
 
 class FOLCompileDraft;
 class QLabel;
+class QScrollArea;
 class QTextDocument;
 
 namespace Ui {
@@ -60,9 +61,6 @@ private:
     };
 
     void recompute();
-    // Grows the dialog, as far as the screen allows, until everything it
-    // says shows whole, down to the last line of what was not counted.
-    void fitHeight();
     // The items the selection counts, by the options.
     QModelIndexList selectionItems() const;
     void measure(QTextDocument *document, const Labels &labels) const;
@@ -70,6 +68,8 @@ private:
     std::unique_ptr<Ui::FOLProjectStatistics> m_ui;
     QPointer<FOLCompileDraft> m_compileDraft;
     QModelIndexList m_selection;
+    // What was not counted, scrolling past the height the screen leaves it.
+    QScrollArea *m_missingArea = nullptr;
 };
 
 #endif // FOLPROJECTSTATISTICS_H

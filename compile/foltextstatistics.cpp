@@ -4,21 +4,20 @@
 #include "folmissingdocuments.h"
 #include "folprojectmodel.h"
 #include "folstyleditemdelegate.h"
+#include "folwindowonscreen.h"
 #include "folwordcount.h"
 #include "ui_foltextstatistics.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCheckBox>
 #include <QEvent>
-#include <QLabel>
-#include <QLayout>
 #include <QMap>
-#include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTextBlock>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -60,16 +59,14 @@ FOLTextStatistics::FOLTextStatistics(QWidget *parent)
     m_ui->lineCount->hide();
     // What was not counted can name many documents: it stands in an area
     // that grows with it as far as the screen allows, and scrolls past that.
-    m_missingArea = new QScrollArea(this);
+    m_missingArea = FOLWindowOnScreen::scrolling(m_ui->missingLabel);
     m_missingArea->setObjectName(QStringLiteral("missingArea"));
-    m_missingArea->setFrameShape(QFrame::NoFrame);
-    m_missingArea->setWidgetResizable(true);
-    m_missingArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_missingArea->setBackgroundRole(QPalette::Window);
-    delete layout()->replaceWidget(m_ui->missingLabel, m_missingArea);
-    m_missingArea->setWidget(m_ui->missingLabel);
-    m_missingArea->hide();
     m_ui->wordFrequencyCheck->setChecked(false);
+    // The word table takes room of its own: the rest still fits the screen.
+    connect(m_ui->wordFrequencyCheck, &QCheckBox::toggled, this, [this] {
+        if (isVisible())
+            FOLWindowOnScreen::fit(this, m_missingArea, FOLWindowOnScreen::WhereItStands);
+    });
 }
 
 FOLTextStatistics::~FOLTextStatistics() = default;
@@ -85,10 +82,17 @@ void FOLTextStatistics::setSelection(const QModelIndexList &indexes)
     int documents = 0;
     QMap<QString, int> frequencies;
     int largest = 0;
-    // A text whose file could not be read counts as none, and is named.
+    // A text whose file could not be read counts as none, and is named, in
+    // the order the items stand in the binder (whatever order the selection
+    // came in), so that the writer finds each.
     FOLMissingDocuments missing;
+    QModelIndexList items = indexes;
+    std::stable_sort(items.begin(), items.end(), [](const QModelIndex &a, const QModelIndex &b) {
+        return a.model() == b.model() ? FOLProjectModel::binderOrderLessThan(a, b)
+                                      : std::less<const QAbstractItemModel *>()(a.model(), b.model());
+    });
 
-    for (const QModelIndex &index : indexes) {
+    for (const QModelIndex &index : qAsConst(items)) {
         auto *model = qobject_cast<FOLProjectModel *>(const_cast<QAbstractItemModel *>(index.model()));
         if (!model)
             continue;
@@ -133,7 +137,7 @@ void FOLTextStatistics::setSelection(const QModelIndexList &indexes)
     m_ui->missingLabel->setText(missing.countNote());
     m_missingArea->setVisible(!missing.isEmpty());
     if (isVisible())
-        fitHeight();
+        FOLWindowOnScreen::fit(this, m_missingArea, FOLWindowOnScreen::WhereItStands);
 
     m_model->clear();
     m_model->setColumnCount(3);
@@ -149,31 +153,8 @@ void FOLTextStatistics::setSelection(const QModelIndexList &indexes)
 void FOLTextStatistics::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    fitHeight();
-}
-
-// The dialog as tall as what was not counted needs, within the screen; what
-// the screen cannot hold scrolls.
-void FOLTextStatistics::fitHeight()
-{
-    if (m_missingArea->isHidden())
-        return;
-    const QScreen *shown = screen();
-    const int frame = std::max(frameGeometry().height() - height(), 0);
-    const int room = shown ? shown->availableGeometry().height() - frame : QWIDGETSIZE_MAX;
-    m_missingArea->setMinimumHeight(0);
-    layout()->activate();
-    const int rest = layout()->totalMinimumSize().height();
-    const int width =
-        m_missingArea->viewport()->width() > 0
-            ? m_missingArea->viewport()->width() - m_missingArea->verticalScrollBar()->sizeHint().width()
-            : m_ui->missingLabel->width();
-    const int needed = m_ui->missingLabel->heightForWidth(std::max(width, 1));
-    m_missingArea->setMinimumHeight(std::max(std::min(needed, room - rest), 3 * fontMetrics().lineSpacing()));
-    layout()->activate();
-    const int wanted = std::min(layout()->totalMinimumSize().height(), room);
-    if (height() < wanted)
-        resize(this->width(), wanted);
+    // Grown around the place it was given, and wholly on the screen.
+    FOLWindowOnScreen::fit(this, m_missingArea, FOLWindowOnScreen::AroundItsCentre);
 }
 
 void FOLTextStatistics::changeEvent(QEvent *event)

@@ -39,8 +39,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void fitHeight();
-
     std::unique_ptr<Ui::FOLTextStatistics> m_ui;
     QStandardItemModel *m_model = nullptr;
     QScrollArea *m_missingArea = nullptr;

@@ -5,7 +5,9 @@
 // Options tab. The screenshots stay in the build folder
 // (tests/compile/screenshots).
 #include "compileproject.h"
+#include "earlierprojects.h"
 #include "folcompiledraft.h"
+#include "folearlierdressing.h"
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
@@ -17,10 +19,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -29,6 +36,8 @@
 #include <QTableView>
 #include <QTabWidget>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class tst_StatisticsOnScreen : public QObject
 {
@@ -41,7 +50,16 @@ private slots:
     void whatWasNotCountedShowsWhole();
     void textStatisticsShowsEveryDocumentNotCounted_data();
     void textStatisticsShowsEveryDocumentNotCounted();
+    void manyDamagedScenesFitTheScreenInBinderOrder_data();
+    void manyDamagedScenesFitTheScreenInBinderOrder();
+    void cleanup();
 };
+
+void tst_StatisticsOnScreen::cleanup()
+{
+    useEarlierProjects(false);
+    FOLMessageBox::setAnswer(nullptr);
+}
 
 void tst_StatisticsOnScreen::initTestCase()
 {
@@ -264,6 +282,200 @@ void tst_StatisticsOnScreen::textStatisticsShowsEveryDocumentNotCounted()
     QVERIFY(
         FOLScreen::showsWindow(&dialog, QStringLiteral("text-statistics-not-counted-%1").arg(gone + cut)));
     FOLMessageBox::setAnswer(nullptr);
+}
+
+void tst_StatisticsOnScreen::manyDamagedScenesFitTheScreenInBinderOrder_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("dialogName");
+
+    for (const bool earlier : {false, true}) {
+        for (const char *dialog : {"Text Statistics", "Project Statistics"})
+            QTest::addRow("%s, %s", earlier ? "earlier build" : "main program", dialog) << earlier << dialog;
+    }
+}
+
+// Fifty scenes, forty of them damaged in every way a file can be (gone,
+// unreadable for this account, cut short, emptied; some whole but plain
+// text), counted from a selection that comes in the set's order, not the
+// binder's. The dialog opens over a project window as large as the screen,
+// as the program opens it: it stays wholly on the screen, its button there
+// to be pressed, and what it could not count is listed in the order the
+// scenes stand in the binder, so that the writer finds each.
+void tst_StatisticsOnScreen::manyDamagedScenesFitTheScreenInBinderOrder()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, dialogName);
+
+    useEarlierProjects(earlier);
+    enum Damage { Gone, Unreadable, CutShort, Emptied, Whole };
+    const auto damageOf = [](int scene) {
+        // Every fifth scene whole (every tenth of them plain text); the
+        // damage of the others mixed along the binder.
+        return scene % 5 == 4 ? Whole : Damage(scene % 4);
+    };
+    const int scenes = 50;
+    CompileProject project;
+    for (int i = 0; i < scenes; ++i)
+        project.text(10 + i, QStringLiteral("Scene %1").arg(i + 1),
+                     "Tobias mended the nets while the tide turned, and the gulls cried over the harbour.");
+    project.open();
+    QVERIFY(project.model->forceSave());
+    project.format.waitForBackgroundWrites();
+    project.model.reset();
+    project.format.waitForBackgroundWrites();
+    const QDir docs = docsPathOf(project.path);
+    QStringList locked;
+    for (int i = 0; i < scenes; ++i) {
+        const QString name = docs.filePath(documentFileName(10 + i, FOLTextDocument::MainText));
+        QFile file(name);
+        switch (damageOf(i)) {
+        case Gone:
+            QVERIFY(file.remove());
+            break;
+        case Unreadable:
+            QCOMPARE(::chmod(QFile::encodeName(name).constData(), 0), 0);
+            locked << name;
+            break;
+        case CutShort: {
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const QByteArray bytes = file.readAll();
+            QVERIFY(file.resize(bytes.indexOf("while the") + 8));
+            break;
+        }
+        case Emptied:
+            QVERIFY(file.resize(0));
+            break;
+        case Whole:
+            if (i % 10 == 9) {
+                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                QVERIFY(file.write("The gulls came in with the boats.\n") > 0);
+            }
+            break;
+        }
+    }
+    const auto unlock = qScopeGuard([&locked] {
+        for (const QString &name : qAsConst(locked))
+            ::chmod(QFile::encodeName(name).constData(), 0644);
+    });
+    FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
+    const std::unique_ptr<FOLProjectModel> model(
+        project.format.openProjectFolder(project.path, QString(), nullptr));
+    QVERIFY(model);
+    // The binder's selection, as its set of IDs hands it out: in no order
+    // of the binder's.
+    QModelIndexList selection;
+    for (int i = 0; i < scenes; ++i)
+        selection << model->indexForIdentity(10 + (i * 17) % scenes);
+
+    // The project window, as large as the screen leaves it.
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Folianter - Novel"));
+    window.resize(1280, 944);
+    QVERIFY(FOLScreen::showWindow(&window, QPoint(0, 0)));
+    std::unique_ptr<FOLEarlierDressing> dressing;
+    if (earlier) {
+        dressing = std::make_unique<FOLEarlierDressing>();
+        qApp->installEventFilter(dressing.get());
+    }
+
+    FOLCompileDraft compileDraft;
+    compileDraft.setProjectModel(model.get());
+    std::unique_ptr<QDialog> dialog;
+    if (dialogName == QLatin1String("Text Statistics")) {
+        auto *statistics = new FOLTextStatistics(&window);
+        dialog.reset(statistics);
+        statistics->setSelection(selection);
+    } else {
+        auto *statistics = new FOLProjectStatistics(&window);
+        dialog.reset(statistics);
+        statistics->setCompileDraft(&compileDraft);
+        statistics->setSelection(selection);
+    }
+    // Opened as the program opens it: over its window, where the dialog
+    // places itself.
+    dialog->open();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QCOMPARE(dialog->windowTitle(), earlier ? QStringLiteral("Dialog") : dialogName);
+    QVERIFY(FOLScreen::xdotool(
+        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dialog->winId())}));
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+
+    // Wholly on the screen.
+    const QRect screen = dialog->screen()->availableGeometry();
+    const auto where = [&dialog] {
+        const QRect frame = dialog->frameGeometry();
+        return QStringLiteral("%1x%2 at %3,%4")
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(frame.x())
+            .arg(frame.y());
+    };
+    QTRY_VERIFY2(screen.contains(dialog->frameGeometry()), qPrintable(where()));
+    QVERIFY(FOLScreen::showsWindow(
+        dialog.get(), QStringLiteral("many-damaged-%1")
+                          .arg(QString(QTest::currentDataTag()).replace(QRegularExpression("[ ,]+"), "-"))));
+    QVERIFY2(screen.contains(dialog->frameGeometry()), qPrintable(where()));
+
+    // Every damaged scene named, each list in binder order.
+    auto *missing = formChild<QLabel>(dialog.get(), "missingLabel");
+    QVERIFY(missing->isVisible());
+    const QStringList lines = missing->text().split(QLatin1Char('\n'));
+    QMap<QString, QList<int>> listed; // heading: the scenes under it, in the order named
+    QString heading;
+    const QRegularExpression sceneName(QStringLiteral("\"Scene (\\d+)\""));
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch match = sceneName.match(line);
+        if (!match.hasMatch())
+            heading = line;
+        else
+            listed[heading] << match.captured(1).toInt();
+    }
+    QList<int> notCounted;
+    QList<int> named;
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
+        QList<int> sorted = it.value();
+        std::sort(sorted.begin(), sorted.end());
+        QVERIFY2(it.value() == sorted, qPrintable(it.key() + QLatin1Char('\n') + missing->text()));
+        named << it.value();
+    }
+    for (int i = 0; i < scenes; ++i) {
+        const bool damaged = damageOf(i) != Whole;
+        QVERIFY2(named.contains(i + 1) == damaged, qPrintable(QStringLiteral("Scene %1").arg(i + 1)));
+        if (damaged && damageOf(i) != CutShort)
+            QVERIFY2(listed.value(QStringLiteral("Not counted:")).contains(i + 1),
+                     qPrintable(QStringLiteral("Scene %1").arg(i + 1)));
+    }
+    // Every line of it within reach: shown, or scrolled to.
+    auto *area = formChild<QScrollArea>(dialog.get(), "missingArea");
+    QVERIFY(missing->height() >= missing->heightForWidth(missing->width()));
+    if (missing->height() > area->viewport()->height()) {
+        QVERIFY(area->verticalScrollBar()->isVisible());
+        QCOMPARE(area->verticalScrollBar()->maximum(), missing->height() - area->viewport()->height());
+    }
+
+    // The word table opened below the list takes room of its own: the
+    // dialog still stands wholly on the screen.
+    if (auto *toggle = dialog->findChild<QCheckBox *>(QStringLiteral("wordFrequencyCheck"))) {
+        QVERIFY(FOLScreen::click(toggle->mapToGlobal(QPoint(8, toggle->height() / 2))));
+        auto *table = formChild<QTableView>(dialog.get(), "wordFrequencyView");
+        QTRY_VERIFY(table->isVisible());
+        QTRY_VERIFY2(screen.contains(dialog->frameGeometry()), qPrintable(where()));
+        QVERIFY(table->height() > 0 && area->height() > 0);
+        QVERIFY(FOLScreen::showsWindow(
+            dialog.get(),
+            QStringLiteral("many-damaged-%1-words")
+                .arg(QString(QTest::currentDataTag()).replace(QRegularExpression("[ ,]+"), "-"))));
+    }
+
+    // Its button there to be pressed, and pressing it closes the dialog.
+    QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    QVERIFY(ok && ok->isVisible());
+    const QRect button(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+    QVERIFY2(screen.contains(button), qPrintable(where()));
+    QVERIFY(FOLScreen::clickHandled(button.center()));
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
 }
 
 QTEST_MAIN(tst_StatisticsOnScreen)
