@@ -568,7 +568,7 @@ bool FOLProjectFolderFormat::unpackTemplate(const QString &templatePath, const Q
     // save (which writes them first): a document's file that is newer was
     // written since by another program, one older was the template's.
     if (::utimensat(AT_FDCWD, QFile::encodeName(source.absoluteFilePath(projectFiles.first())).constData(),
-                    nullptr, 0) != 0) {
+                    nullptr, AT_SYMLINK_NOFOLLOW) != 0) {
         m_lastError = translate("The template %1 could not be unpacked.").arg(templatePath) +
                       QLatin1Char(' ') + QString::fromLocal8Bit(strerror(errno));
         return false;
