@@ -218,7 +218,8 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
     FOLProjectModel *model = nullptr;
     QString recoveredFrom;
     QString damaged;
-    if (!projectFileThere && !QFileInfo::exists(autosave) && !QFileInfo::exists(backup)) {
+    const bool made = !projectFileThere && !QFileInfo::exists(autosave) && !QFileInfo::exists(backup);
+    if (made) {
         model = new FOLProjectModel(absoluteProjectPath(path), this);
     } else {
         QString error;
@@ -264,8 +265,12 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
                 } else if (!zipFileInto(archive, projectFile)) {
                     qDebug() << "could not write binder.backup for" << projectFile;
                 }
-                // A template's project file is the template's until saved.
-                if (!unpacked)
+                // A template's project file is the template's until saved,
+                // but what another program saves over it is met all the same.
+                if (unpacked)
+                    model->setTemplateProjectFileRead(FOLFileStamp::of(projectFile),
+                                                      inMemory ? bytes : QByteArray());
+                else
                     model->setProjectFileRead(FOLFileStamp::of(projectFile), inMemory ? bytes : QByteArray());
             }
         } else {
@@ -318,6 +323,8 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
         qDebug() << "project notes:" << m_lastError;
     model->setProjectNotes(notes);
     model->setUpProject();
+    if (made)
+        model->setNoProjectFileYet();
     // What was read from a copy is not on disk as the project file yet.
     if (!recoveredFrom.isEmpty()) {
         model->markProjectAsModified();

@@ -29,6 +29,11 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -559,6 +564,15 @@ bool FOLProjectFolderFormat::unpackTemplate(const QString &templatePath, const Q
     source.remove(QStringLiteral("Files/") + LockFileName);
     for (const QString &left : FOLSaveJournal::leftovers(source.absolutePath()))
         source.remove(left);
+    // The project file is newer than every document it lists, as after a
+    // save (which writes them first): a document's file that is newer was
+    // written since by another program, one older was the template's.
+    if (::utimensat(AT_FDCWD, QFile::encodeName(source.absoluteFilePath(projectFiles.first())).constData(),
+                    nullptr, AT_SYMLINK_NOFOLLOW) != 0) {
+        m_lastError = translate("The template %1 could not be unpacked.").arg(templatePath) +
+                      QLatin1Char(' ') + QString::fromLocal8Bit(strerror(errno));
+        return false;
+    }
 
     const QStringList subfolders = source.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     if (!projectExists) {

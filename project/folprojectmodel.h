@@ -737,6 +737,14 @@ public slots:
     // were read whole, are what another program's later version of it is
     // compared with.
     void setProjectFileRead(const FOLFileStamp &stamp, const QByteArray &bytes = QByteArray());
+    // For a project made from a template: the template's project file, as
+    // stamped, is what this window read, and what another program's save
+    // is met with; the first save writes the project's own all the same.
+    void setTemplateProjectFileRead(const FOLFileStamp &stamp, const QByteArray &bytes);
+    // For a project made new and set up, of which no project file is on
+    // disk yet: what set-up gave it is what this window knows, and a
+    // project file there at its first save is another program's.
+    void setNoProjectFileYet();
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -959,6 +967,9 @@ private:
     // The project file as it was last written or read: one that anybody
     // replaced since is written again.
     FOLFileStamp m_projectFileStamp;
+    // While no project file was read or written for a project made new: a
+    // project file found then was saved by another program.
+    bool m_projectFileAwaited = false;
     // Its bytes as read at the open and as last read or written, while no
     // other program's save was met; empty when unknown (too large, or not
     // read whole). From the first such save on, the facts of every version

@@ -239,6 +239,7 @@ bool FOLProjectModel::saveAs(const QString &path)
     // copy's project file is this model's from now on.
     m_projectFileChanged = true;
     m_projectFileStamp = FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
+    m_projectFileAwaited = false;
     // No other program knows of the copy yet.
     m_projectFileKnown.reset();
     rememberListedProjectFile();

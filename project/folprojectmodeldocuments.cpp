@@ -414,6 +414,7 @@ void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp, const QByteA
 {
     m_projectFileChanged = !stamp.isValid();
     m_projectFileStamp = stamp;
+    m_projectFileAwaited = false;
     m_projectFileListed = stamp.isValid() ? bytes : QByteArray();
     m_projectFileOpened = m_projectFileListed;
     m_projectFileKnown.reset();
@@ -423,6 +424,20 @@ void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp, const QByteA
     m_removedIDs.clear();
     m_removedFiles.clear();
     rememberKnownChecksums();
+}
+
+void FOLProjectModel::setTemplateProjectFileRead(const FOLFileStamp &stamp, const QByteArray &bytes)
+{
+    setProjectFileRead(stamp, bytes);
+    m_projectFileChanged = true;
+}
+
+void FOLProjectModel::setNoProjectFileYet()
+{
+    setProjectFileRead(FOLFileStamp());
+    m_projectFileAwaited = true;
+    m_projectFileListed = projectFileBytes();
+    m_projectFileOpened = m_projectFileListed;
 }
 
 QHash<int, QString> FOLProjectModel::listedIdentities()

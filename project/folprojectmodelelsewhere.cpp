@@ -194,7 +194,8 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         }
         return false;
     };
-    if (m_projectFileStamp.isValid() && onDisk.isValid() && onDisk != m_projectFileStamp) {
+    if ((m_projectFileStamp.isValid() || m_projectFileAwaited) && onDisk.isValid() &&
+        onDisk != m_projectFileStamp) {
         if (!keepProjectFileOfOtherProgram(this, fileName, &keptAs, &keptHere))
             return stop();
         m_projectFileStamp = onDisk;
