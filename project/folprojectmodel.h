@@ -808,8 +808,11 @@ private:
     // made.
     bool keepDocumentsSavedElsewhere(QHash<int, QStringList> *kept);
     // What showDocumentsSavedElsewhere does, whether a save is under way or
-    // not; how many documents it showed anew.
-    int showUneditedAsSavedElsewhere();
+    // not; how many documents it showed anew. The titles of the project
+    // notes it showed anew whose words, formats or titles differ from what
+    // the window showed before go to notesChanged: a file written again as
+    // it was is no change of its note.
+    int showUneditedAsSavedElsewhere(QStringList *notesChanged = nullptr);
     // Each item this window made since it last read or wrote the project
     // file whose ID another program's project file (listed) now gives an
     // item of its own takes a new ID, free here, there and on disk: the

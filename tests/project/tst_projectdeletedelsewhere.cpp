@@ -538,6 +538,10 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted_data()
     QTest::addColumn<QString>("there"); // what the other did with the text meanwhile
     QTest::addColumn<bool>("first");    // whether the other saved before this one emptied the Trash
     QTest::addColumn<bool>("back");     // whether it comes back here
+    // What the other did with the project note meanwhile: "left alone",
+    // "wrote again as it was" (its file and the notes' records, the same
+    // bytes put in place anew), or "changed".
+    QTest::addColumn<QString>("note");
     for (const bool thisEarlier : {false, true}) {
         for (const bool otherEarlier : {false, true}) {
             for (const bool first : {false, true}) {
@@ -545,17 +549,24 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted_data()
                      {std::pair{"nothing", false}, std::pair{"labelled", true},
                       std::pair{"wrote the same words again into", false},
                       std::pair{"wrote new words into", true}, std::pair{"wrote notes for", true},
-                      std::pair{"wrote a synopsis for", true}})
-                    QTest::addRow("this one the %s, the other the %s, which %s it%s",
-                                  thisEarlier ? "earlier build" : "main program",
-                                  otherEarlier ? "earlier build" : "main program",
-                                  there == QLatin1String("nothing") ? "did nothing to" : there,
-                                  first ? ", saved before this one emptied the Trash" : "")
-                        << thisEarlier << otherEarlier << QString::fromLatin1(there) << first
-                        // A text whose file went with its item before the
-                        // other read it is shown there as deleted, read-only:
-                        // no new words come into it.
-                        << (back && (first || qstrcmp(there, "wrote new words into") != 0));
+                      std::pair{"wrote a synopsis for", true}}) {
+                    for (const char *note : {"left alone", "wrote again as it was", "changed"})
+                        QTest::addRow("this one the %s, the other the %s, which %s it%s; the project note %s",
+                                      thisEarlier ? "earlier build" : "main program",
+                                      otherEarlier ? "earlier build" : "main program",
+                                      there == QLatin1String("nothing") ? "did nothing to" : there,
+                                      first ? ", saved before this one emptied the Trash" : "",
+                                      qstrcmp(note, "left alone") == 0 ? "it left alone"
+                                      : qstrcmp(note, "changed") == 0  ? "it changed"
+                                                                       : "it wrote again as it was")
+                            << thisEarlier << otherEarlier << QString::fromLatin1(there)
+                            << first
+                            // A text whose file went with its item before the
+                            // other read it is shown there as deleted,
+                            // read-only: no new words come into it.
+                            << (back && (first || qstrcmp(there, "wrote new words into") != 0))
+                            << QString::fromLatin1(note);
+                }
             }
         }
     }
@@ -568,7 +579,9 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted_data()
 // from before, written in its own program's way, and its files hold what
 // they held, even written again with the same bytes; unless the other gave
 // it a value or new words since, which this window takes in with the text,
-// and says so.
+// and says so. Its box names the project notes only where the other
+// changed one: their files or their records written again as they were
+// change no note.
 void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
 {
     QFETCH(bool, thisEarlier);
@@ -576,6 +589,7 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
     QFETCH(QString, there);
     QFETCH(bool, first);
     QFETCH(bool, back);
+    QFETCH(QString, note);
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
     useEarlierProjects(true);
     const int doomed = makeDoomedText(path, false);
@@ -628,6 +642,10 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
         b->setSynopsis(b->indexForIdentity(doomed), QStringLiteral("New synopsis."));
     }
     typeInScene(b.get(), QStringLiteral(" Theirs."));
+    const int noteID = b->projectNoteIDs().value(0, -1);
+    QVERIFY(noteID >= 0);
+    if (note == QLatin1String("changed"))
+        typeAtEnd(b->projectNote(noteID), QStringLiteral(" Their note."));
     QVERIFY(b->save(true));
     // The boxes of this window's saves from here on.
     const int boxes = m_boxes.size();
@@ -636,6 +654,24 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
     if (QTest::currentTestFailed())
         return;
     QVERIFY(!doomedFiles.isEmpty());
+    // The file of the note, and the records of the notes, each put in place
+    // anew with the bytes it holds.
+    if (note == QLatin1String("wrote again as it was")) {
+        for (const QString &name : {projectNoteFileName(noteID), QStringLiteral("notes.checksum")}) {
+            const QString fileName = filesEntryPath(path, QStringLiteral("ProjectNotes/") + name);
+            QFile file(fileName);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(fileName));
+            const QByteArray bytes = file.readAll();
+            file.close();
+            QFile again(fileName + QStringLiteral(".new"));
+            QVERIFY(again.open(QIODevice::WriteOnly));
+            QCOMPARE(again.write(bytes), bytes.size());
+            QVERIFY(again.flush());
+            again.close();
+            QVERIFY(QFile::remove(fileName));
+            QVERIFY(QFile::rename(again.fileName(), fileName));
+        }
+    }
     // Each file put in place anew, with the bytes it had as this window
     // deleted the text: a file of its own on the disk, of another time.
     if (there == QLatin1String("wrote the same words again into")) {
@@ -664,6 +700,13 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
                  (back && first),
              qPrintable(box));
     QVERIFY2(!box.contains(QLatin1String("The document it added")), qPrintable(box));
+    // The note it changed is named where there is a box, and no other.
+    const bool noteNamed = box.contains(QLatin1String("Project notes of the project")) ||
+                           box.contains(QLatin1String("It changed the project note"));
+    QVERIFY2(noteNamed == (note == QLatin1String("changed") && !box.isEmpty()), qPrintable(box));
+    if (note == QLatin1String("changed"))
+        QVERIFY2(a->projectNote(noteID)->toPlainText().endsWith(QLatin1String(" Their note.")),
+                 qPrintable(a->projectNote(noteID)->toPlainText()));
     if (back && there == QLatin1String("labelled"))
         QCOMPARE(a->label(index).title, QStringLiteral("Concept"));
     if (back && there == QLatin1String("wrote new words into")) {
