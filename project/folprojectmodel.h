@@ -1012,6 +1012,15 @@ private:
     // program since, and is not remembered as deleted.
     QHash<QString, QStringList> m_checksumsKnown;
     void rememberKnownChecksums();
+    // The snapshots folder and the imported file of each item as this
+    // window last saw them (read them as it opened the project, listed,
+    // read or wrote its snapshots), by the name an item's file is
+    // remembered by: the stamps of what they hold. Of an item deleted here,
+    // one that is no longer as seen was written by another program since,
+    // and is not remembered as deleted: the item is kept, and told.
+    mutable QHash<QString, QString> m_otherFilesSeen;
+    void rememberOtherFilesSeen();
+    void rememberSnapshotsSeen(int ID) const;
     void rememberRemovedFiles(const BinderItem *item);
     bool removedFilesAsDeleted(int ID) const;
     // Whether files of an item deleted here stand on disk holding what no

@@ -423,6 +423,7 @@ void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp, const QByteA
     m_removedIDs.clear();
     m_removedFiles.clear();
     rememberKnownChecksums();
+    rememberOtherFilesSeen();
 }
 
 QHash<int, QString> FOLProjectModel::listedIdentities()

@@ -129,15 +129,32 @@ const QHash<QString, ValueGiven> &valuesGiven()
     return values;
 }
 
+// The bytes of a PDF imported as "Doomed", and of the other program's
+// version of it.
+const QByteArray DoomedPdf("%PDF-1.4\n% doomed\n%%EOF\n");
+const QByteArray TheirPdf("%PDF-1.4\n% doomed, and annotated\n%%EOF\n");
+
 // A project at path made with a text "Doomed" at the end of the Draft, with
-// its words, and with notes and a synopsis too when asked: its ID, or -1
-// when it could not be made.
-int makeDoomedText(const QString &path, bool notesAndSynopsis)
+// its words, and with notes and a synopsis too when asked; with a snapshot
+// of it, or as a PDF imported into the Research in its place, when asked:
+// its ID, or -1 when it could not be made.
+int makeDoomedText(const QString &path, bool notesAndSynopsis, const QString &with = QString())
 {
     FOLProjectFolderFormat format;
     std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
     if (!made)
         return -1;
+    if (with == QLatin1String("PDF")) {
+        const QString pdf = QFileInfo(path).absoluteDir().filePath(QStringLiteral("Doomed.pdf"));
+        QFile file(pdf);
+        const QModelIndex research = made->researchFolderIndex();
+        if (!file.open(QIODevice::WriteOnly) || file.write(DoomedPdf) != DoomedPdf.size() || !file.flush() ||
+            !made->importFiles({pdf}, -1, research))
+            return -1;
+        const QModelIndex item = made->index(made->rowCount(research) - 1, 0, research);
+        made->setTitle(item, QStringLiteral("Doomed"));
+        return made->save(true) ? made->identity(item) : -1;
+    }
     const QModelIndex draft = made->draftFolderIndex();
     if (!made->insertRows(made->rowCount(draft), 1, draft))
         return -1;
@@ -152,6 +169,11 @@ int makeDoomedText(const QString &path, bool notesAndSynopsis)
         made->releaseDocument(notes);
         made->setSynopsis(item, QStringLiteral("Doomed synopsis."));
     }
+    // An hour before, so that one taken now is another.
+    if (with == QLatin1String("snapshot") &&
+        !made->addSnapshot(
+            item, FOLSnapshotInfo(QStringLiteral("Before"), QDateTime::currentDateTime().addSecs(-3600))))
+        return -1;
     return made->save(true) ? made->identity(item) : -1;
 }
 
@@ -549,7 +571,12 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted_data()
                      {std::pair{"nothing", false}, std::pair{"labelled", true},
                       std::pair{"wrote the same words again into", false},
                       std::pair{"wrote new words into", true}, std::pair{"wrote notes for", true},
-                      std::pair{"wrote a synopsis for", true}}) {
+                      std::pair{"wrote a synopsis for", true}, std::pair{"took a snapshot of", true},
+                      std::pair{"took another snapshot of", true},
+                      std::pair{"changed the imported file of", true},
+                      std::pair{"did nothing to the snapshot of", false},
+                      std::pair{"did nothing to the PDF of", false},
+                      std::pair{"did nothing, after this one took a snapshot of", false}}) {
                     for (const char *note : {"left alone", "wrote again as it was", "changed"})
                         QTest::addRow("this one the %s, the other the %s, which %s it%s; the project note %s",
                                       thisEarlier ? "earlier build" : "main program",
@@ -563,8 +590,12 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted_data()
                             << first
                             // A text whose file went with its item before the
                             // other read it is shown there as deleted,
-                            // read-only: no new words come into it.
-                            << (back && (first || qstrcmp(there, "wrote new words into") != 0))
+                            // read-only: no new words come into it, and no
+                            // snapshot is taken of it. Nor is there a file
+                            // to change then.
+                            << (back && (first || (qstrcmp(there, "wrote new words into") != 0 &&
+                                                   !QByteArray(there).contains("snapshot") &&
+                                                   !QByteArray(there).contains("imported"))))
                             << QString::fromLatin1(note);
                 }
             }
@@ -592,7 +623,14 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
     QFETCH(QString, note);
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
     useEarlierProjects(true);
-    const int doomed = makeDoomedText(path, false);
+    const int doomed = makeDoomedText(path, false,
+                                      there == QLatin1String("took another snapshot of") ||
+                                              there == QLatin1String("did nothing to the snapshot of")
+                                          ? QStringLiteral("snapshot")
+                                      : there == QLatin1String("changed the imported file of") ||
+                                              there == QLatin1String("did nothing to the PDF of")
+                                          ? QStringLiteral("PDF")
+                                          : QString());
     QVERIFY(doomed >= 0);
     useEarlierProjects(thisEarlier);
     FOLProjectFolderFormat formatA;
@@ -618,6 +656,9 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
     QHash<QString, QByteArray> doomedFiles;
     const auto empty = [&] {
         useEarlierProjects(thisEarlier);
+        // What this window writes of the text's snapshots is its own.
+        if (there == QLatin1String("did nothing, after this one took a snapshot of"))
+            QVERIFY(a->takeSnapshot(a->indexForIdentity(doomed), QStringLiteral("Ours")));
         doomedFiles = filesOfDoomed();
         QVERIFY(a->moveToTrash({a->indexForIdentity(doomed)}));
         QVERIFY(a->emptyTrash());
@@ -640,6 +681,18 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
         b->releaseDocument(notes);
     } else if (there == QLatin1String("wrote a synopsis for")) {
         b->setSynopsis(b->indexForIdentity(doomed), QStringLiteral("New synopsis."));
+    } else if (there.startsWith(QLatin1String("took")) && there.contains(QLatin1String("snapshot"))) {
+        // Of a text whose file is gone, none is taken.
+        QCOMPARE(b->takeSnapshot(b->indexForIdentity(doomed), QStringLiteral("Theirs")), first);
+    } else if (there == QLatin1String("changed the imported file of") && first) {
+        // Put in place anew, as a program saves a file.
+        const QString fileName = docs.filePath(QStringLiteral("%1.pdf").arg(doomed));
+        QFile file(fileName + QStringLiteral(".new"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(TheirPdf) == TheirPdf.size() && file.flush());
+        file.close();
+        QVERIFY(QFile::remove(fileName));
+        QVERIFY(QFile::rename(file.fileName(), fileName));
     }
     typeInScene(b.get(), QStringLiteral(" Theirs."));
     const int noteID = b->projectNoteIDs().value(0, -1);
@@ -718,6 +771,17 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
         QCOMPARE(a->notesText(index), QStringLiteral("New notes."));
     if (back && there == QLatin1String("wrote a synopsis for"))
         QCOMPARE(a->synopsisText(index), QStringLiteral("New synopsis."));
+    if (back && there.contains(QLatin1String("snapshot"))) {
+        QStringList titles;
+        for (const FOLSnapshotInfo &snapshot : a->snapshots(index))
+            titles << snapshot.title();
+        QVERIFY2(titles.contains(QLatin1String("Theirs")), qPrintable(titles.join('|')));
+    }
+    if (back && there == QLatin1String("changed the imported file of")) {
+        QFile file(docs.filePath(QStringLiteral("%1.pdf").arg(a->identity(index))));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), TheirPdf);
+    }
     FOLProjectFolderFormat readFormat;
     std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
     QVERIFY(read);
