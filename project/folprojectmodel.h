@@ -816,8 +816,11 @@ private:
     // made.
     bool keepDocumentsSavedElsewhere(QHash<int, QStringList> *kept);
     // What showDocumentsSavedElsewhere does, whether a save is under way or
-    // not; how many documents it showed anew.
-    int showUneditedAsSavedElsewhere();
+    // not; how many documents it showed anew. The titles of the project
+    // notes it showed anew whose words, formats or titles differ from what
+    // the window showed before go to notesChanged: a file written again as
+    // it was is no change of its note.
+    int showUneditedAsSavedElsewhere(QStringList *notesChanged = nullptr);
     // Each item this window made since it last read or wrote the project
     // file whose ID another program's project file (listed) now gives an
     // item of its own takes a new ID, free here, there and on disk: the
@@ -1020,6 +1023,15 @@ private:
     // program since, and is not remembered as deleted.
     QHash<QString, QStringList> m_checksumsKnown;
     void rememberKnownChecksums();
+    // The snapshots folder and the imported file of each item as this
+    // window last saw them (read them as it opened the project, listed,
+    // read or wrote its snapshots), by the name an item's file is
+    // remembered by: the stamps of what they hold. Of an item deleted here,
+    // one that is no longer as seen was written by another program since,
+    // and is not remembered as deleted: the item is kept, and told.
+    mutable QHash<QString, QString> m_otherFilesSeen;
+    void rememberOtherFilesSeen();
+    void rememberSnapshotsSeen(int ID) const;
     void rememberRemovedFiles(const BinderItem *item);
     bool removedFilesAsDeleted(int ID) const;
     // Whether files of an item deleted here stand on disk holding what no

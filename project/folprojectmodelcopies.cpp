@@ -250,6 +250,7 @@ bool FOLProjectModel::saveAs(const QString &path)
     m_removedIDs.clear();
     m_removedFiles.clear();
     rememberKnownChecksums();
+    rememberOtherFilesSeen();
     m_snapshotsTakenHere.clear();
     m_name = ::projectName(folder);
     acceptKeptFiles(staging);

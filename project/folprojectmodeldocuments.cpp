@@ -424,6 +424,7 @@ void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp, const QByteA
     m_removedIDs.clear();
     m_removedFiles.clear();
     rememberKnownChecksums();
+    rememberOtherFilesSeen();
 }
 
 void FOLProjectModel::setTemplateProjectFileRead(const FOLFileStamp &stamp, const QByteArray &bytes)

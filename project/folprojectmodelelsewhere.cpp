@@ -390,7 +390,8 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     }
     // What this save leaves as it is, not edited here, the window shows as
     // the other program saved it, as the disk holds it after the save.
-    showUneditedAsSavedElsewhere();
+    QStringList notesChanged;
+    showUneditedAsSavedElsewhere(&notesChanged);
     if (!keepDocumentsSavedElsewhere(&pending.keptVersions))
         return stop();
     // An item both know of that the other's project file lists as another
@@ -506,6 +507,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         return true;
     PendingSave::SavedElsewhere told;
     told.notesAdded = notesAdded;
+    told.notesChanged = notesChanged;
     told.projectFile = fileName;
     told.keptAs = keptAs;
     told.projectFileChanged = !keptAs.isEmpty();

@@ -57,12 +57,19 @@ QString quotedTitles(const QStringList &titles)
 // since this one read them, once the save is in place (saved) or dropped.
 QString savedElsewhereText(const QString &projectFile, bool projectFileChanged, const QString &keptAs,
                            int added, int versions, int notesAdded, int noteVersions,
-                           const QString &folderTitle, const QStringList &moved, bool saved,
-                           const QStringList &versionTitles, const QStringList &noteVersionTitles,
-                           int theirVersions, const QString &takenIn, bool copy)
+                           const QStringList &notesChanged, const QString &folderTitle,
+                           const QStringList &moved, bool saved, const QStringList &versionTitles,
+                           const QStringList &noteVersionTitles, int theirVersions, const QString &takenIn,
+                           bool copy)
 {
+    // The project notes are named only where one of them changed: a note
+    // file written again as it was, or the notes' records written again,
+    // is no change of a note.
+    const bool documentsChanged =
+        added > 0 || versions > 0 || theirVersions > 0 || !moved.isEmpty() || !takenIn.trimmed().isEmpty();
+    const bool notesChangedThere = notesAdded > 0 || noteVersions > 0 || !notesChanged.isEmpty();
     QString text;
-    if (!projectFileChanged && added == 0 && versions == 0)
+    if (!projectFileChanged && notesChangedThere && !documentsChanged)
         text = FOLProjectModel::tr("Project notes of the project %1 were changed by another program since "
                                    "Folianter read them: the project is open in two places.")
                    .arg(QDir::toNativeSeparators(QFileInfo(projectFile).absolutePath()));
@@ -176,6 +183,18 @@ QString savedElsewhereText(const QString &projectFile, bool projectFileChanged, 
                                     "changed too are in the folder \"%2\" at the end of "
                                     "the Research, as %3.")
                     .arg(QString::number(noteVersions), folderTitle, quotedTitles(noteVersionTitles));
+    QStringList changedTitles;
+    for (const QString &title : notesChanged)
+        changedTitles << (title.isEmpty() ? FOLProjectModel::tr("Untitled") : title);
+    if (changedTitles.size() == 1)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("It changed the project note %1: this window shows it "
+                                                       "as that program saved it.")
+                                       .arg(quotedTitles(changedTitles));
+    else if (changedTitles.size() > 1)
+        text +=
+            QLatin1Char(' ') + FOLProjectModel::tr("It changed %1 project notes (%2): this window shows "
+                                                   "them as that program saved them.")
+                                   .arg(QString::number(changedTitles.size()), quotedTitles(changedTitles));
     text += QLatin1Char(' ') + FOLProjectModel::tr("Close the project in the other program to work on it in "
                                                    "one place.");
     return text;
@@ -573,11 +592,11 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
         return;
     // The save may end while the writer types (an autosave, or one that
     // ends in the background): the box never takes the keys meant for the text.
-    FOLMessageBox::notifyAside(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
-                               tr("Project Changed by Another Program"),
-                               savedElsewhereText(told.projectFile, told.projectFileChanged, told.keptAs,
-                                                  told.added, told.versions, told.notesAdded,
-                                                  told.noteVersions, told.folderTitle, told.moved, saved,
-                                                  told.versionTitles, told.noteVersionTitles,
-                                                  told.theirVersions, takenIn, told.copy));
+    FOLMessageBox::notifyAside(
+        QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
+        tr("Project Changed by Another Program"),
+        savedElsewhereText(told.projectFile, told.projectFileChanged, told.keptAs, told.added, told.versions,
+                           told.notesAdded, told.noteVersions, told.notesChanged, told.folderTitle,
+                           told.moved, saved, told.versionTitles, told.noteVersionTitles, told.theirVersions,
+                           takenIn, told.copy));
 }

@@ -281,7 +281,7 @@ void FOLProjectModel::showDocumentsSavedElsewhere()
     showUneditedAsSavedElsewhere();
 }
 
-int FOLProjectModel::showUneditedAsSavedElsewhere()
+int FOLProjectModel::showUneditedAsSavedElsewhere(QStringList *notesChanged)
 {
     if (!m_folderFormat)
         return 0;
@@ -315,12 +315,15 @@ int FOLProjectModel::showUneditedAsSavedElsewhere()
                 !FOLProjectFolderFormat::partialRead(their).fileName.isEmpty() ||
                 FOLFileStamp::of(projectNoteFilePath(ID)) != onDisk)
                 continue;
+            const QString theirTitle = their->metaInformation(QTextDocument::DocumentTitle);
+            if (notesChanged && (note->metaInformation(QTextDocument::DocumentTitle) != theirTitle ||
+                                 note->toHtml() != their->toHtml()))
+                notesChanged->append(theirTitle);
             // Not an edit of the writer's: the project stays as it was, and
             // the note is watched again afterwards.
             disconnect(note, &QTextDocument::modificationChanged, this, nullptr);
             showAsRead(note, their);
-            note->setMetaInformation(QTextDocument::DocumentTitle,
-                                     their->metaInformation(QTextDocument::DocumentTitle));
+            note->setMetaInformation(QTextDocument::DocumentTitle, theirTitle);
             adoptProjectNote(note);
             // Its file holds it as it stands now.
             m_noteEditsOnDisk.insert(ID, m_noteEdits.value(ID));

@@ -66,6 +66,7 @@ struct FOLProjectModel::PendingSave
         int versions = 0;
         int notesAdded = 0;                         // project notes the other program added
         int noteVersions = 0;                       // its versions of notes this window changed too
+        QStringList notesChanged;                   // notes it changed, shown here as it saved them
         QStringList versionTitles;                  // the titles the versions took
         QStringList noteVersionTitles;              // the same of the notes' versions
         int theirVersions = 0;                      // versions of this window's texts that it kept

@@ -151,7 +151,99 @@ bool isImportedFileExtension(const QString &extension)
     return !extension.isEmpty() && !extension.endsWith(QLatin1String(".damaged"));
 }
 
+// The stamp of a regular file, as text; empty for anything else.
+QString stampText(const QString &fileName)
+{
+    const FOLFileStamp stamp = FOLFileStamp::of(fileName);
+    if (!stamp.isValid())
+        return QString();
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(stamp.device)
+        .arg(stamp.inode)
+        .arg(stamp.size)
+        .arg(stamp.modifiedNanoseconds);
+}
+
+// What tells one version of a file or folder of an item from another
+// without reading it: the stamp of the file, or the names and stamps of
+// all a folder holds. With the time the last of them was written, in
+// nanoseconds. Empty, and -1, when any of it is neither a folder nor a
+// regular file (a link, a pipe): such a thing is never taken as seen.
+QString stampsOf(const QFileInfo &info, qint64 *lastWritten = nullptr)
+{
+    qint64 last = -1;
+    const auto done = [&last, lastWritten](const QString &text) {
+        if (lastWritten)
+            *lastWritten = text.isEmpty() ? -1 : last;
+        return text;
+    };
+    if (info.isSymLink())
+        return done(QString());
+    if (info.isFile()) {
+        last = FOLFileStamp::of(info.absoluteFilePath()).modifiedNanoseconds;
+        return done(stampText(info.absoluteFilePath()));
+    }
+    if (!info.isDir())
+        return done(QString());
+    QStringList entries;
+    QDirIterator it(info.absoluteFilePath(),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << it.next();
+    entries.sort();
+    const QDir folder(info.absoluteFilePath());
+    QString text = QStringLiteral("folder\n");
+    for (const QString &entry : qAsConst(entries)) {
+        const QFileInfo each(entry);
+        QString one = QStringLiteral("folder");
+        if (each.isSymLink() || !each.isDir()) {
+            one = stampText(entry);
+            if (one.isEmpty())
+                return done(QString());
+            last = std::max(last, FOLFileStamp::of(entry).modifiedNanoseconds);
+        }
+        text += folder.relativeFilePath(entry) + QLatin1Char('\n') + one + QLatin1Char('\n');
+    }
+    return done(text);
+}
+
+// Whether the file is the imported file (a picture, a PDF, a page) of the item.
+bool isImportedFileOf(const BinderItem *item, const QFileInfo &info)
+{
+    return !item->fileExtension.isEmpty() &&
+           info.fileName() == QString::number(item->ID) + QLatin1Char('.') + item->fileExtension;
+}
+
 } // namespace
+
+void FOLProjectModel::rememberOtherFilesSeen()
+{
+    m_otherFilesSeen.clear();
+    if (!m_folderFormat)
+        return;
+    const QDir docs = docsPathOf(m_path);
+    forEachItem([this, &docs](BinderItem *item) {
+        if (!item->fileExtension.isEmpty()) {
+            const QFileInfo imported(
+                docs.absoluteFilePath(QString::number(item->ID) + QLatin1Char('.') + item->fileExtension));
+            if (imported.exists() || imported.isSymLink())
+                m_otherFilesSeen.insert(removedFileKey(imported), stampsOf(imported));
+        }
+        rememberSnapshotsSeen(item->ID);
+    });
+}
+
+void FOLProjectModel::rememberSnapshotsSeen(int ID) const
+{
+    if (!m_folderFormat)
+        return;
+    const QFileInfo snapshots(snapshotsPathOf(m_path, ID));
+    if (snapshots.exists() || snapshots.isSymLink())
+        m_otherFilesSeen.insert(removedFileKey(snapshots), stampsOf(snapshots));
+    else
+        m_otherFilesSeen.remove(removedFileKey(snapshots));
+}
 
 void FOLProjectModel::takeSettings(BinderItem *item, const BinderItem *read) const
 {
@@ -385,9 +477,23 @@ void FOLProjectModel::rememberRemovedFiles(const BinderItem *item)
         // the project file, or, where they vouched for none, older than
         // that project file (a save writes the documents before it). Any
         // other text, written by another program since, is not remembered,
-        // and counts as changed: kept, and told. The item's other files
-        // (its links, pictures, snapshots) count as they stand.
+        // and counts as changed: kept, and told. So do its snapshots and its
+        // imported file, when they are not as this window last saw them, or,
+        // never seen here, were written after that project file. The item's
+        // other files (its links, its index card's picture) count as they
+        // stand.
         bool known = true;
+        if (isImportedFileOf(item, info) ||
+            info.absoluteFilePath() == QFileInfo(snapshotsPathOf(m_path, item->ID)).absoluteFilePath()) {
+            qint64 lastWritten = -1;
+            const QString now = stampsOf(info, &lastWritten);
+            const auto seen = m_otherFilesSeen.constFind(removedFileKey(info));
+            if (seen != m_otherFilesSeen.cend())
+                known = !now.isEmpty() && *seen == now;
+            else
+                known = lastWritten >= 0 && m_projectFileStamp.isValid() &&
+                        lastWritten <= m_projectFileStamp.modifiedNanoseconds;
+        }
         for (int kind = 0; kind < 3; ++kind) {
             if (info.fileName() != documentFileName(item->ID, kind))
                 continue;

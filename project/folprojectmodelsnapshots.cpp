@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 
 namespace {
 bool hasSnapshots(const BinderItem *item)
@@ -25,6 +26,8 @@ QList<FOLSnapshotInfo> FOLProjectModel::snapshots(const QModelIndex &index) cons
     BinderItem *item = ownItem(index);
     if (!hasSnapshots(item) || !m_folderFormat)
         return list;
+    // What this window read or wrote of them is as it saw them.
+    const auto seen = qScopeGuard([this, item] { rememberSnapshotsSeen(item->ID); });
     if (m_folderFormat->snapshotList(m_path, item->ID, list))
         return list;
     // What could be read stays in view, and the writer learns what is not.
@@ -61,6 +64,8 @@ bool FOLProjectModel::addSnapshot(const QModelIndex &index, const FOLSnapshotInf
     BinderItem *item = ownItem(index);
     if (!hasSnapshots(item) || !m_folderFormat)
         return false;
+    // What this window read or wrote of them is as it saw them.
+    const auto seen = qScopeGuard([this, item] { rememberSnapshotsSeen(item->ID); });
     FOLTextDocument *text = textDocument(index);
     // A text that could not be read holds none of its words: a snapshot of
     // it would stand in the list as an empty version of it.
@@ -118,6 +123,8 @@ bool FOLProjectModel::setSnapshotTitle(const QModelIndex &index, const QDateTime
     BinderItem *item = ownItem(index);
     if (!hasSnapshots(item) || !m_folderFormat)
         return false;
+    // What this window read or wrote of them is as it saw them.
+    const auto seen = qScopeGuard([this, item] { rememberSnapshotsSeen(item->ID); });
     const bool retitled = m_folderFormat->setSnapshotTitle(m_path, item->ID, date, title);
     noticeSnapshotListDamage(item);
     if (!retitled)
@@ -133,6 +140,8 @@ bool FOLProjectModel::removeSnapshot(const QModelIndex &index, const FOLSnapshot
     BinderItem *item = ownItem(index);
     if (!hasSnapshots(item) || !m_folderFormat)
         return false;
+    // What this window read or wrote of them is as it saw them.
+    const auto seen = qScopeGuard([this, item] { rememberSnapshotsSeen(item->ID); });
     const bool removed = m_folderFormat->removeSnapshot(m_path, item->ID, snapshot);
     noticeSnapshotListDamage(item);
     if (!removed)
@@ -150,6 +159,8 @@ bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotIn
     BinderItem *item = ownItem(index);
     if (!document || !hasSnapshots(item) || !m_folderFormat)
         return false;
+    // What this window read or wrote of them is as it saw them.
+    const auto seen = qScopeGuard([this, item] { rememberSnapshotsSeen(item->ID); });
     // The document says, for as long as it holds this read, what the writer
     // is told of it once.
     FOLSnapshotDamage::clear(document);
@@ -219,6 +230,8 @@ bool FOLProjectModel::rollBackToSnapshot(const QModelIndex &index, const FOLSnap
     BinderItem *item = ownItem(index);
     if (!hasSnapshots(item) || !m_folderFormat)
         return false;
+    // What this window read or wrote of them is as it saw them.
+    const auto seen = qScopeGuard([this, item] { rememberSnapshotsSeen(item->ID); });
     FOLTextDocument *text = textDocument(index);
     if (FOLProjectFolderFormat::documentUnreadable(text)) {
         releaseDocument(text);
@@ -267,6 +280,8 @@ bool FOLProjectModel::canRollBackTo(const QModelIndex &index, const FOLSnapshotI
     BinderItem *item = ownItem(index);
     if (!hasSnapshots(item) || !m_folderFormat)
         return false;
+    // What this window read or wrote of them is as it saw them.
+    const auto seen = qScopeGuard([this, item] { rememberSnapshotsSeen(item->ID); });
     // Read aside, as a preview reads it, which names the damage to the
     // writer; the reason is the operation's too.
     QTextDocument trial;

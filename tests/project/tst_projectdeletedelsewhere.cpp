@@ -129,15 +129,32 @@ const QHash<QString, ValueGiven> &valuesGiven()
     return values;
 }
 
+// The bytes of a PDF imported as "Doomed", and of the other program's
+// version of it.
+const QByteArray DoomedPdf("%PDF-1.4\n% doomed\n%%EOF\n");
+const QByteArray TheirPdf("%PDF-1.4\n% doomed, and annotated\n%%EOF\n");
+
 // A project at path made with a text "Doomed" at the end of the Draft, with
-// its words, and with notes and a synopsis too when asked: its ID, or -1
-// when it could not be made.
-int makeDoomedText(const QString &path, bool notesAndSynopsis)
+// its words, and with notes and a synopsis too when asked; with a snapshot
+// of it, or as a PDF imported into the Research in its place, when asked:
+// its ID, or -1 when it could not be made.
+int makeDoomedText(const QString &path, bool notesAndSynopsis, const QString &with = QString())
 {
     FOLProjectFolderFormat format;
     std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
     if (!made)
         return -1;
+    if (with == QLatin1String("PDF")) {
+        const QString pdf = QFileInfo(path).absoluteDir().filePath(QStringLiteral("Doomed.pdf"));
+        QFile file(pdf);
+        const QModelIndex research = made->researchFolderIndex();
+        if (!file.open(QIODevice::WriteOnly) || file.write(DoomedPdf) != DoomedPdf.size() || !file.flush() ||
+            !made->importFiles({pdf}, -1, research))
+            return -1;
+        const QModelIndex item = made->index(made->rowCount(research) - 1, 0, research);
+        made->setTitle(item, QStringLiteral("Doomed"));
+        return made->save(true) ? made->identity(item) : -1;
+    }
     const QModelIndex draft = made->draftFolderIndex();
     if (!made->insertRows(made->rowCount(draft), 1, draft))
         return -1;
@@ -152,6 +169,11 @@ int makeDoomedText(const QString &path, bool notesAndSynopsis)
         made->releaseDocument(notes);
         made->setSynopsis(item, QStringLiteral("Doomed synopsis."));
     }
+    // An hour before, so that one taken now is another.
+    if (with == QLatin1String("snapshot") &&
+        !made->addSnapshot(
+            item, FOLSnapshotInfo(QStringLiteral("Before"), QDateTime::currentDateTime().addSecs(-3600))))
+        return -1;
     return made->save(true) ? made->identity(item) : -1;
 }
 
@@ -538,6 +560,10 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted_data()
     QTest::addColumn<QString>("there"); // what the other did with the text meanwhile
     QTest::addColumn<bool>("first");    // whether the other saved before this one emptied the Trash
     QTest::addColumn<bool>("back");     // whether it comes back here
+    // What the other did with the project note meanwhile: "left alone",
+    // "wrote again as it was" (its file and the notes' records, the same
+    // bytes put in place anew), or "changed".
+    QTest::addColumn<QString>("note");
     for (const bool thisEarlier : {false, true}) {
         for (const bool otherEarlier : {false, true}) {
             for (const bool first : {false, true}) {
@@ -545,17 +571,33 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted_data()
                      {std::pair{"nothing", false}, std::pair{"labelled", true},
                       std::pair{"wrote the same words again into", false},
                       std::pair{"wrote new words into", true}, std::pair{"wrote notes for", true},
-                      std::pair{"wrote a synopsis for", true}})
-                    QTest::addRow("this one the %s, the other the %s, which %s it%s",
-                                  thisEarlier ? "earlier build" : "main program",
-                                  otherEarlier ? "earlier build" : "main program",
-                                  there == QLatin1String("nothing") ? "did nothing to" : there,
-                                  first ? ", saved before this one emptied the Trash" : "")
-                        << thisEarlier << otherEarlier << QString::fromLatin1(there) << first
-                        // A text whose file went with its item before the
-                        // other read it is shown there as deleted, read-only:
-                        // no new words come into it.
-                        << (back && (first || qstrcmp(there, "wrote new words into") != 0));
+                      std::pair{"wrote a synopsis for", true}, std::pair{"took a snapshot of", true},
+                      std::pair{"took another snapshot of", true},
+                      std::pair{"changed the imported file of", true},
+                      std::pair{"did nothing to the snapshot of", false},
+                      std::pair{"did nothing to the PDF of", false},
+                      std::pair{"did nothing, after this one took a snapshot of", false}}) {
+                    for (const char *note : {"left alone", "wrote again as it was", "changed"})
+                        QTest::addRow("this one the %s, the other the %s, which %s it%s; the project note %s",
+                                      thisEarlier ? "earlier build" : "main program",
+                                      otherEarlier ? "earlier build" : "main program",
+                                      there == QLatin1String("nothing") ? "did nothing to" : there,
+                                      first ? ", saved before this one emptied the Trash" : "",
+                                      qstrcmp(note, "left alone") == 0 ? "it left alone"
+                                      : qstrcmp(note, "changed") == 0  ? "it changed"
+                                                                       : "it wrote again as it was")
+                            << thisEarlier << otherEarlier << QString::fromLatin1(there)
+                            << first
+                            // A text whose file went with its item before the
+                            // other read it is shown there as deleted,
+                            // read-only: no new words come into it, and no
+                            // snapshot is taken of it. Nor is there a file
+                            // to change then.
+                            << (back && (first || (qstrcmp(there, "wrote new words into") != 0 &&
+                                                   !QByteArray(there).contains("snapshot") &&
+                                                   !QByteArray(there).contains("imported"))))
+                            << QString::fromLatin1(note);
+                }
             }
         }
     }
@@ -568,7 +610,9 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted_data()
 // from before, written in its own program's way, and its files hold what
 // they held, even written again with the same bytes; unless the other gave
 // it a value or new words since, which this window takes in with the text,
-// and says so.
+// and says so. Its box names the project notes only where the other
+// changed one: their files or their records written again as they were
+// change no note.
 void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
 {
     QFETCH(bool, thisEarlier);
@@ -576,9 +620,17 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
     QFETCH(QString, there);
     QFETCH(bool, first);
     QFETCH(bool, back);
+    QFETCH(QString, note);
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
     useEarlierProjects(true);
-    const int doomed = makeDoomedText(path, false);
+    const int doomed = makeDoomedText(path, false,
+                                      there == QLatin1String("took another snapshot of") ||
+                                              there == QLatin1String("did nothing to the snapshot of")
+                                          ? QStringLiteral("snapshot")
+                                      : there == QLatin1String("changed the imported file of") ||
+                                              there == QLatin1String("did nothing to the PDF of")
+                                          ? QStringLiteral("PDF")
+                                          : QString());
     QVERIFY(doomed >= 0);
     useEarlierProjects(thisEarlier);
     FOLProjectFolderFormat formatA;
@@ -604,6 +656,9 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
     QHash<QString, QByteArray> doomedFiles;
     const auto empty = [&] {
         useEarlierProjects(thisEarlier);
+        // What this window writes of the text's snapshots is its own.
+        if (there == QLatin1String("did nothing, after this one took a snapshot of"))
+            QVERIFY(a->takeSnapshot(a->indexForIdentity(doomed), QStringLiteral("Ours")));
         doomedFiles = filesOfDoomed();
         QVERIFY(a->moveToTrash({a->indexForIdentity(doomed)}));
         QVERIFY(a->emptyTrash());
@@ -626,8 +681,24 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
         b->releaseDocument(notes);
     } else if (there == QLatin1String("wrote a synopsis for")) {
         b->setSynopsis(b->indexForIdentity(doomed), QStringLiteral("New synopsis."));
+    } else if (there.startsWith(QLatin1String("took")) && there.contains(QLatin1String("snapshot"))) {
+        // Of a text whose file is gone, none is taken.
+        QCOMPARE(b->takeSnapshot(b->indexForIdentity(doomed), QStringLiteral("Theirs")), first);
+    } else if (there == QLatin1String("changed the imported file of") && first) {
+        // Put in place anew, as a program saves a file.
+        const QString fileName = docs.filePath(QStringLiteral("%1.pdf").arg(doomed));
+        QFile file(fileName + QStringLiteral(".new"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(TheirPdf) == TheirPdf.size() && file.flush());
+        file.close();
+        QVERIFY(QFile::remove(fileName));
+        QVERIFY(QFile::rename(file.fileName(), fileName));
     }
     typeInScene(b.get(), QStringLiteral(" Theirs."));
+    const int noteID = b->projectNoteIDs().value(0, -1);
+    QVERIFY(noteID >= 0);
+    if (note == QLatin1String("changed"))
+        typeAtEnd(b->projectNote(noteID), QStringLiteral(" Their note."));
     QVERIFY(b->save(true));
     // The boxes of this window's saves from here on.
     const int boxes = m_boxes.size();
@@ -636,6 +707,24 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
     if (QTest::currentTestFailed())
         return;
     QVERIFY(!doomedFiles.isEmpty());
+    // The file of the note, and the records of the notes, each put in place
+    // anew with the bytes it holds.
+    if (note == QLatin1String("wrote again as it was")) {
+        for (const QString &name : {projectNoteFileName(noteID), QStringLiteral("notes.checksum")}) {
+            const QString fileName = filesEntryPath(path, QStringLiteral("ProjectNotes/") + name);
+            QFile file(fileName);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(fileName));
+            const QByteArray bytes = file.readAll();
+            file.close();
+            QFile again(fileName + QStringLiteral(".new"));
+            QVERIFY(again.open(QIODevice::WriteOnly));
+            QCOMPARE(again.write(bytes), bytes.size());
+            QVERIFY(again.flush());
+            again.close();
+            QVERIFY(QFile::remove(fileName));
+            QVERIFY(QFile::rename(again.fileName(), fileName));
+        }
+    }
     // Each file put in place anew, with the bytes it had as this window
     // deleted the text: a file of its own on the disk, of another time.
     if (there == QLatin1String("wrote the same words again into")) {
@@ -664,6 +753,13 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
                  (back && first),
              qPrintable(box));
     QVERIFY2(!box.contains(QLatin1String("The document it added")), qPrintable(box));
+    // The note it changed is named where there is a box, and no other.
+    const bool noteNamed = box.contains(QLatin1String("Project notes of the project")) ||
+                           box.contains(QLatin1String("It changed the project note"));
+    QVERIFY2(noteNamed == (note == QLatin1String("changed") && !box.isEmpty()), qPrintable(box));
+    if (note == QLatin1String("changed"))
+        QVERIFY2(a->projectNote(noteID)->toPlainText().endsWith(QLatin1String(" Their note.")),
+                 qPrintable(a->projectNote(noteID)->toPlainText()));
     if (back && there == QLatin1String("labelled"))
         QCOMPARE(a->label(index).title, QStringLiteral("Concept"));
     if (back && there == QLatin1String("wrote new words into")) {
@@ -675,6 +771,17 @@ void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
         QCOMPARE(a->notesText(index), QStringLiteral("New notes."));
     if (back && there == QLatin1String("wrote a synopsis for"))
         QCOMPARE(a->synopsisText(index), QStringLiteral("New synopsis."));
+    if (back && there.contains(QLatin1String("snapshot"))) {
+        QStringList titles;
+        for (const FOLSnapshotInfo &snapshot : a->snapshots(index))
+            titles << snapshot.title();
+        QVERIFY2(titles.contains(QLatin1String("Theirs")), qPrintable(titles.join('|')));
+    }
+    if (back && there == QLatin1String("changed the imported file of")) {
+        QFile file(docs.filePath(QStringLiteral("%1.pdf").arg(a->identity(index))));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), TheirPdf);
+    }
     FOLProjectFolderFormat readFormat;
     std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
     QVERIFY(read);
