@@ -34,6 +34,25 @@ QString wordsRead(const QTextDocument *document, bool taken)
                      .arg(QString::number(read.words), last);
 }
 
+// Why a file could not be read, as the end of a sentence: with its stop.
+QString ended(const QString &problem)
+{
+    const QString why = problem.trimmed();
+    if (why.isEmpty())
+        return FOLMissingDocuments::tr("the reason is not known.");
+    return why.endsWith(QLatin1Char('.')) || why.endsWith(QLatin1Char('!')) || why.endsWith(QLatin1Char('?'))
+               ? why
+               : why + QLatin1Char('.');
+}
+
+// The same, to stand in brackets inside a sentence: without its stop.
+QString bracketed(const QString &problem)
+{
+    QString why = ended(problem);
+    why.chop(1);
+    return why;
+}
+
 } // namespace
 
 bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
@@ -82,15 +101,16 @@ bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
         switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
         case FOLTextDocument::Notes:
             m_cutBriefLines.append(tr("The notes of \"%1\"").arg(title));
-            which = tr("The notes of \"%1\" could only be read in part: %2").arg(title, read.problem);
+            which = tr("The notes of \"%1\" could only be read in part: %2").arg(title, ended(read.problem));
             break;
         case FOLTextDocument::Synopsis:
             m_cutBriefLines.append(tr("The synopsis of \"%1\"").arg(title));
-            which = tr("The synopsis of \"%1\" could only be read in part: %2").arg(title, read.problem);
+            which =
+                tr("The synopsis of \"%1\" could only be read in part: %2").arg(title, ended(read.problem));
             break;
         default:
             m_cutBriefLines.append(tr("The text of \"%1\"").arg(title));
-            which = tr("The text of \"%1\" could only be read in part: %2").arg(title, read.problem);
+            which = tr("The text of \"%1\" could only be read in part: %2").arg(title, ended(read.problem));
             break;
         }
         const QString where = read.keptAs.isEmpty()
@@ -123,16 +143,17 @@ bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
         switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
         case FOLTextDocument::Notes:
             m_lines.append(tr("The notes of \"%1\" are missing from this project: their file %2 is gone "
-                              "(%3)")
-                               .arg(title, fileName, read.problem));
+                              "(%3).")
+                               .arg(title, fileName, bracketed(read.problem)));
             break;
         case FOLTextDocument::Synopsis:
-            m_lines.append(tr("The synopsis of \"%1\" is missing from this project: its file %2 is gone (%3)")
-                               .arg(title, fileName, read.problem));
+            m_lines.append(
+                tr("The synopsis of \"%1\" is missing from this project: its file %2 is gone (%3).")
+                    .arg(title, fileName, bracketed(read.problem)));
             break;
         default:
-            m_lines.append(tr("The text of \"%1\" is missing from this project: its file %2 is gone (%3)")
-                               .arg(title, fileName, read.problem));
+            m_lines.append(tr("The text of \"%1\" is missing from this project: its file %2 is gone (%3).")
+                               .arg(title, fileName, bracketed(read.problem)));
             break;
         }
         return true;
@@ -143,35 +164,35 @@ bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
         switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
         case FOLTextDocument::Notes:
             m_lines.append(tr("The notes of \"%1\" are missing from this project: their file %2 was left out "
-                              "when the project was copied (%3)")
-                               .arg(title, fileName, read.problem));
+                              "when the project was copied (%3).")
+                               .arg(title, fileName, bracketed(read.problem)));
             break;
         case FOLTextDocument::Synopsis:
             m_lines.append(tr("The synopsis of \"%1\" is missing from this project: its file %2 was left out "
-                              "when the project was copied (%3)")
-                               .arg(title, fileName, read.problem));
+                              "when the project was copied (%3).")
+                               .arg(title, fileName, bracketed(read.problem)));
             break;
         default:
             m_lines.append(
                 tr("The text of \"%1\" is missing from this project: its file %2 was left out when "
-                   "the project was copied (%3)")
-                    .arg(title, fileName, read.problem));
+                   "the project was copied (%3).")
+                    .arg(title, fileName, bracketed(read.problem)));
             break;
         }
         return true;
     }
     switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
     case FOLTextDocument::Notes:
-        m_lines.append(
-            tr("The notes of \"%1\": its file %2 could not be read: %3").arg(title, fileName, read.problem));
+        m_lines.append(tr("The notes of \"%1\" could not be read from their file %2: %3")
+                           .arg(title, fileName, ended(read.problem)));
         break;
     case FOLTextDocument::Synopsis:
-        m_lines.append(tr("The synopsis of \"%1\": its file %2 could not be read: %3")
-                           .arg(title, fileName, read.problem));
+        m_lines.append(tr("The synopsis of \"%1\" could not be read from its file %2: %3")
+                           .arg(title, fileName, ended(read.problem)));
         break;
     default:
-        m_lines.append(
-            tr("The text of \"%1\": its file %2 could not be read: %3").arg(title, fileName, read.problem));
+        m_lines.append(tr("The text of \"%1\" could not be read from its file %2: %3")
+                           .arg(title, fileName, ended(read.problem)));
         break;
     }
     return true;
