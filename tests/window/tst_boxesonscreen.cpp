@@ -254,10 +254,11 @@ void tst_BoxesOnScreen::eachBoxStaysOnTheScreen()
             missing.leavesOut(text);
         }
         answerOnTheScreen(&seen, details, shot);
-        QVERIFY(
-            !missing.askToGoOn(nullptr, QStringLiteral("Documents Could Not Be Read"),
-                               QStringLiteral("The manuscript would be written without the documents below."),
-                               QStringLiteral("Compile Without Them")));
+        QVERIFY(!missing.askToGoOn(
+            nullptr, QStringLiteral("Documents Could Not Be Read"),
+            count == 1 ? QStringLiteral("The manuscript would be written without the document below.")
+                       : QStringLiteral("The manuscript would be written without the documents below."),
+            count == 1 ? QStringLiteral("Compile Without It") : QStringLiteral("Compile Without Them")));
     } else if (box == QLatin1String("save failure")) {
         QStringList reasons;
         for (int i = 0; i < count; ++i)
