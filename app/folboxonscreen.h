@@ -16,6 +16,11 @@ public:
     // wholly onto the screen: a new box (grown false) over its window, a
     // grown one where it stands. The box's text() stays the text.
     static void fit(QMessageBox *box, const QString &text, bool grown = false);
+    // The same for a box built whole and just shown: what it names stands
+    // in the browser, its informative text when it has one (its text is then
+    // the heading above), else its text. Its details, once shown, take their
+    // room from the list. A box of rich text stays as it is.
+    static void fit(QMessageBox *box);
 
     FOLBoxOnScreen() = delete;
 };

@@ -410,6 +410,12 @@ FOLMessageBox::Button FOLMessageBox::run(QMessageBox *box)
 {
     if (const Answer &answer = installedAnswer())
         return answer(box);
+    // However many files it names, the box stays on the screen, its buttons
+    // there: shown, modal as it runs, and fitted before it runs.
+    if (box->windowModality() == Qt::NonModal)
+        box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    FOLBoxOnScreen::fit(box);
     const int result = box->exec();
     // Buttons of the box's own report an index, not a standard button.
     return box->standardButton(box->clickedButton()) != QMessageBox::NoButton ? Button(result)

@@ -106,9 +106,11 @@ public:
     static void setAnswer(Answer answer);
 
     // Runs a box built elsewhere (a question with buttons of its own) the
-    // same way: modally, or handed to the installed answer. A box with
-    // buttons of its own tells which one closed it through clickedButton();
-    // an answer that presses one clicks it.
+    // same way: modally, or handed to the installed answer. However many
+    // files or documents its text names, a box run here stands wholly on the
+    // screen with its buttons, its list scrolling past the screen's height.
+    // A box with buttons of its own tells which one closed it through
+    // clickedButton(); an answer that presses one clicks it.
     static Button run(QMessageBox *box);
 
     FOLMessageBox() = delete;

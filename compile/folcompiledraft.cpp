@@ -499,7 +499,8 @@ void FOLCompileDraft::accept()
                         QMessageBox::Ok, this);
         if (m_missing.count() > 0) {
             box.setIcon(QMessageBox::Warning);
-            box.setWindowTitle(tr("Documents Could Not Be Read"));
+            box.setWindowTitle(m_missing.count() == 1 ? tr("Document Could Not Be Read")
+                                                      : tr("Documents Could Not Be Read"));
             box.setText((m_missing.count() == 1
                              ? tr("Nothing was compiled: the document to compile could not be read.")
                              : tr("Nothing was compiled: the documents to compile could not be read.")) +

@@ -112,11 +112,15 @@ bool FOLExportAnnotations::exportAnnotations(FOLProjectModel *model, const QMode
                         QMessageBox::Ok, messageParent());
         if (!missing.isEmpty()) {
             box.setIcon(QMessageBox::Warning);
-            box.setWindowTitle(tr("Documents Could Not Be Read"));
-            box.setText(
-                tr("Nothing was exported: what could be read of the documents chosen holds no "
-                   "annotations. The documents below could not be read whole, so they may hold some.") +
-                QStringLiteral("\n\n") + missing.untakenText());
+            const bool one = missing.count() + missing.cutCount() == 1;
+            box.setWindowTitle(one ? tr("Document Could Not Be Read") : tr("Documents Could Not Be Read"));
+            box.setText((one ? tr("Nothing was exported: what could be read of the documents chosen holds no "
+                                  "annotations. The document below could not be read whole, so it may hold "
+                                  "some.")
+                             : tr("Nothing was exported: what could be read of the documents chosen holds no "
+                                  "annotations. The documents below could not be read whole, so they may "
+                                  "hold some.")) +
+                        QStringLiteral("\n\n") + missing.untakenText());
         }
         FOLMessageBox::run(&box);
         return false;

@@ -84,12 +84,13 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
         written += survey(qobject_cast<FOLProjectModel *>(const_cast<QAbstractItemModel *>(index.model())),
                           index, missing);
     if (missing.count() > 0 && written == 0) {
-        QMessageBox box(QMessageBox::Warning, tr("Documents Could Not Be Read"),
-                        (missing.count() == 1
-                             ? tr("Nothing was exported: the document to export could not be read.")
-                             : tr("Nothing was exported: the documents to export could not be read.")) +
-                            QStringLiteral("\n\n") + missing.text(),
-                        QMessageBox::Ok, messageParent());
+        QMessageBox box(
+            QMessageBox::Warning,
+            missing.count() == 1 ? tr("Document Could Not Be Read") : tr("Documents Could Not Be Read"),
+            (missing.count() == 1 ? tr("Nothing was exported: the document to export could not be read.")
+                                  : tr("Nothing was exported: the documents to export could not be read.")) +
+                QStringLiteral("\n\n") + missing.text(),
+            QMessageBox::Ok, messageParent());
         FOLMessageBox::run(&box);
         return false;
     }

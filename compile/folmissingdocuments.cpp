@@ -34,6 +34,25 @@ QString wordsRead(const QTextDocument *document, bool taken)
                      .arg(QString::number(read.words), last);
 }
 
+// Why a file could not be read, as the end of a sentence: with its stop.
+QString ended(const QString &problem)
+{
+    const QString why = problem.trimmed();
+    if (why.isEmpty())
+        return FOLMissingDocuments::tr("the reason is not known.");
+    return why.endsWith(QLatin1Char('.')) || why.endsWith(QLatin1Char('!')) || why.endsWith(QLatin1Char('?'))
+               ? why
+               : why + QLatin1Char('.');
+}
+
+// The same, to stand in brackets inside a sentence: without its stop.
+QString bracketed(const QString &problem)
+{
+    QString why = ended(problem);
+    why.chop(1);
+    return why;
+}
+
 } // namespace
 
 bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
@@ -81,16 +100,14 @@ bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
         QString which;
         switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
         case FOLTextDocument::Notes:
-            m_cutBriefLines.append(tr("The notes of \"%1\"").arg(title));
-            which = tr("The notes of \"%1\" could only be read in part: %2").arg(title, read.problem);
+            which = tr("The notes of \"%1\" could only be read in part: %2").arg(title, ended(read.problem));
             break;
         case FOLTextDocument::Synopsis:
-            m_cutBriefLines.append(tr("The synopsis of \"%1\"").arg(title));
-            which = tr("The synopsis of \"%1\" could only be read in part: %2").arg(title, read.problem);
+            which =
+                tr("The synopsis of \"%1\" could only be read in part: %2").arg(title, ended(read.problem));
             break;
         default:
-            m_cutBriefLines.append(tr("The text of \"%1\"").arg(title));
-            which = tr("The text of \"%1\" could only be read in part: %2").arg(title, read.problem);
+            which = tr("The text of \"%1\" could only be read in part: %2").arg(title, ended(read.problem));
             break;
         }
         const QString where = read.keptAs.isEmpty()
@@ -101,20 +118,14 @@ bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
         m_cutUntakenLines.append(which + QLatin1Char(' ') + wordsRead(document, false) + QLatin1Char(' ') +
                                  where);
         m_cutTexts.append(!itemDocument || itemDocument->kind() == FOLTextDocument::MainText);
+        m_cutBriefLines.append(
+            briefLine(itemDocument ? itemDocument->kind() : FOLTextDocument::MainText, title, CutShort));
         return false;
     }
-    switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
-    case FOLTextDocument::Notes:
-        m_briefLines.append(tr("The notes of \"%1\"").arg(title));
-        break;
-    case FOLTextDocument::Synopsis:
-        m_briefLines.append(tr("The synopsis of \"%1\"").arg(title));
-        break;
-    default:
-        m_briefLines.append(tr("The text of \"%1\"").arg(title));
-        break;
-    }
-    m_missing.append(read.gone ? Gone : read.missing ? Missing : read.damaged ? Damaged : Unreadable);
+    const Why why = read.gone ? Gone : read.missing ? Missing : read.damaged ? Damaged : Unreadable;
+    m_missing.append(why);
+    m_briefLines.append(
+        briefLine(itemDocument ? itemDocument->kind() : FOLTextDocument::MainText, title, why));
     // A project note counts as a text: it is all there is of it.
     const int kind = itemDocument ? itemDocument->kind() : FOLTextDocument::MainText;
     m_texts.append(kind != FOLTextDocument::Notes && kind != FOLTextDocument::Synopsis);
@@ -123,16 +134,17 @@ bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
         switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
         case FOLTextDocument::Notes:
             m_lines.append(tr("The notes of \"%1\" are missing from this project: their file %2 is gone "
-                              "(%3)")
-                               .arg(title, fileName, read.problem));
+                              "(%3).")
+                               .arg(title, fileName, bracketed(read.problem)));
             break;
         case FOLTextDocument::Synopsis:
-            m_lines.append(tr("The synopsis of \"%1\" is missing from this project: its file %2 is gone (%3)")
-                               .arg(title, fileName, read.problem));
+            m_lines.append(
+                tr("The synopsis of \"%1\" is missing from this project: its file %2 is gone (%3).")
+                    .arg(title, fileName, bracketed(read.problem)));
             break;
         default:
-            m_lines.append(tr("The text of \"%1\" is missing from this project: its file %2 is gone (%3)")
-                               .arg(title, fileName, read.problem));
+            m_lines.append(tr("The text of \"%1\" is missing from this project: its file %2 is gone (%3).")
+                               .arg(title, fileName, bracketed(read.problem)));
             break;
         }
         return true;
@@ -143,35 +155,35 @@ bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
         switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
         case FOLTextDocument::Notes:
             m_lines.append(tr("The notes of \"%1\" are missing from this project: their file %2 was left out "
-                              "when the project was copied (%3)")
-                               .arg(title, fileName, read.problem));
+                              "when the project was copied (%3).")
+                               .arg(title, fileName, bracketed(read.problem)));
             break;
         case FOLTextDocument::Synopsis:
             m_lines.append(tr("The synopsis of \"%1\" is missing from this project: its file %2 was left out "
-                              "when the project was copied (%3)")
-                               .arg(title, fileName, read.problem));
+                              "when the project was copied (%3).")
+                               .arg(title, fileName, bracketed(read.problem)));
             break;
         default:
             m_lines.append(
                 tr("The text of \"%1\" is missing from this project: its file %2 was left out when "
-                   "the project was copied (%3)")
-                    .arg(title, fileName, read.problem));
+                   "the project was copied (%3).")
+                    .arg(title, fileName, bracketed(read.problem)));
             break;
         }
         return true;
     }
     switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
     case FOLTextDocument::Notes:
-        m_lines.append(
-            tr("The notes of \"%1\": its file %2 could not be read: %3").arg(title, fileName, read.problem));
+        m_lines.append(tr("The notes of \"%1\" could not be read from their file %2: %3")
+                           .arg(title, fileName, ended(read.problem)));
         break;
     case FOLTextDocument::Synopsis:
-        m_lines.append(tr("The synopsis of \"%1\": its file %2 could not be read: %3")
-                           .arg(title, fileName, read.problem));
+        m_lines.append(tr("The synopsis of \"%1\" could not be read from its file %2: %3")
+                           .arg(title, fileName, ended(read.problem)));
         break;
     default:
-        m_lines.append(
-            tr("The text of \"%1\": its file %2 could not be read: %3").arg(title, fileName, read.problem));
+        m_lines.append(tr("The text of \"%1\" could not be read from its file %2: %3")
+                           .arg(title, fileName, ended(read.problem)));
         break;
     }
     return true;
@@ -390,42 +402,44 @@ QString FOLMissingDocuments::note(const QString &heading, const QString &cutHead
     return parts.join(QLatin1Char('\n'));
 }
 
+QString FOLMissingDocuments::briefLine(int kind, const QString &title, Why why)
+{
+    // Notes are named in the plural, a text or a synopsis in the singular.
+    const bool notes = kind == FOLTextDocument::Notes;
+    const QString which = kind == FOLTextDocument::Notes      ? tr("The notes of \"%1\"").arg(title)
+                          : kind == FOLTextDocument::Synopsis ? tr("The synopsis of \"%1\"").arg(title)
+                                                              : tr("The text of \"%1\"").arg(title);
+    switch (why) {
+    case Gone:
+    case Missing:
+        return notes ? tr("%1 were not counted: their file is missing.").arg(which)
+                     : tr("%1 was not counted: its file is missing.").arg(which);
+    case Damaged:
+        return notes ? tr("%1 were not counted: nothing of their file could be read.").arg(which)
+                     : tr("%1 was not counted: nothing of its file could be read.").arg(which);
+    case CutShort:
+        return notes ? tr("%1 were counted as far as their file could be read.").arg(which)
+                     : tr("%1 was counted as far as its file could be read.").arg(which);
+    case Unreadable:
+        break;
+    }
+    return notes ? tr("%1 were not counted: their file could not be read.").arg(which)
+                 : tr("%1 was not counted: its file could not be read.").arg(which);
+}
+
 QString FOLMissingDocuments::briefCountNote() const
 {
-    QStringList parts;
-    // Under a heading true of each: a file that is gone was not "could not
-    // be read", nor one that held nothing readable.
-    const struct
-    {
-        QList<int> whys;
-        const char *one;
-        const char *several;
-    } groups[] = {
-        {{Unreadable},
-         QT_TR_NOOP("Not counted, as its file could not be read:"),
-         QT_TR_NOOP("Not counted, as their files could not be read:")},
-        {{Gone, Missing},
-         QT_TR_NOOP("Not counted, as its file is missing:"),
-         QT_TR_NOOP("Not counted, as their files are missing:")},
-        {{Damaged},
-         QT_TR_NOOP("Not counted, as nothing of its file could be read:"),
-         QT_TR_NOOP("Not counted, as nothing of their files could be read:")},
-    };
-    for (const auto &group : groups) {
-        QStringList lines;
+    // A sentence for each document, those of one fate together: a file that
+    // is gone was not "could not be read", nor one that held nothing
+    // readable.
+    QStringList lines;
+    for (const QList<int> &whys : {QList<int>{Unreadable}, QList<int>{Gone, Missing}, QList<int>{Damaged}}) {
         for (int i = 0; i < m_briefLines.size(); ++i) {
-            if (group.whys.contains(m_missing.value(i)))
+            if (whys.contains(m_missing.value(i)))
                 lines << m_briefLines.at(i);
         }
-        if (!lines.isEmpty())
-            parts << tr(lines.size() == 1 ? group.one : group.several) + QLatin1Char('\n') +
-                         lines.join(QLatin1Char('\n'));
     }
-    if (cutCount() > 0)
-        parts << (cutCount() == 1 ? tr("Counted as far as its file could be read:")
-                                  : tr("Counted as far as their files could be read:")) +
-                     QLatin1Char('\n') + m_cutBriefLines.join(QLatin1Char('\n'));
-    return parts.join(QLatin1Char('\n'));
+    return (lines + m_cutBriefLines).join(QLatin1Char('\n'));
 }
 
 bool FOLMissingDocuments::askToGoOn(QWidget *parent, const QString &title, const QString &atStake,

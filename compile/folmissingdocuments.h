@@ -70,8 +70,9 @@ public:
     // false) says what was read of each rather than that it was taken.
     QString note(const QString &heading, const QString &cutHeading = QString(), bool taken = true) const;
     QString countNote() const { return note(tr("Not counted:")); }
-    // The same in a few words, for a narrow window: which document of which
-    // item, without its file (countNote says that).
+    // The same in a few words, for a narrow window: a sentence for each
+    // document, which of which item and why, without its file (countNote
+    // says that).
     QString briefCountNote() const;
 
     // Asks whether to go on without the documents: what is at stake names
@@ -99,7 +100,10 @@ private:
     // Why a document was left out: its file could not be read, it was left
     // out of a copy of the project, it holds nothing that could be read, or it
     // is gone (deleted or lost).
-    enum Why { Unreadable, Missing, Damaged, Gone };
+    // (A document taken in part is CutShort.)
+    enum Why { Unreadable, Missing, Damaged, Gone, CutShort };
+    // What briefCountNote says of one document.
+    static QString briefLine(int kind, const QString &title, Why why);
     QStringList m_lines;
     QStringList m_briefLines;
     QList<int> m_missing; // of each line: why (Why) it was left out

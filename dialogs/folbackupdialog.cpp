@@ -325,16 +325,22 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
                     .arg(model->filesNothingReadText());
     if (!told.isEmpty())
         told.prepend(tr("The backup was written at %1 with every edit.").arg(backup));
+    // The title counts the files of what it names.
+    const int notCopied =
+        int(model->filesLeftOut().size() + model->filesMissing().size() + model->filesGone().size());
     if (!told.isEmpty())
-        FOLMessageBox::notify(QMessageBox::Warning, messageParent,
-                              !model->filesLeftOut().isEmpty() || !model->filesMissing().isEmpty() ||
-                                      !model->filesGone().isEmpty()
-                                  ? tr("Backup Made Without Some Files")
-                              : !cutFiles.isEmpty() ? tr("Backup Made of Files Read in Part")
-                              : !model->filesNothingRead().isEmpty()
-                                  ? tr("Backup Made of Files That Could Not Be Read")
-                                  : tr("Backup Made with Copies Kept of Damaged Files"),
-                              told.join(QStringLiteral("\n\n")));
+        FOLMessageBox::notify(
+            QMessageBox::Warning, messageParent,
+            notCopied > 0
+                ? (notCopied == 1 ? tr("Backup Made Without a File") : tr("Backup Made Without Some Files"))
+            : !cutFiles.isEmpty() ? (cutFiles.size() == 1 ? tr("Backup Made of a File Read in Part")
+                                                          : tr("Backup Made of Files Read in Part"))
+            : !model->filesNothingRead().isEmpty()
+                ? (model->filesNothingRead().size() == 1 ? tr("Backup Made of a File That Could Not Be Read")
+                                                         : tr("Backup Made of Files That Could Not Be Read"))
+            : keptCopies.size() == 1 ? tr("Backup Made with a Copy Kept of a Damaged File")
+                                     : tr("Backup Made with Copies Kept of Damaged Files"),
+            told.join(QStringLiteral("\n\n")));
     return true;
 }
 

@@ -156,11 +156,17 @@ void FOLProjectManager::start(const QString &path)
     if (!left.isEmpty()) {
         for (QString &folder : left)
             folder = QDir::toNativeSeparators(folder);
+        const bool one = left.size() == 1;
         FOLMessageBox::notify(
-            QMessageBox::Warning, nullptr, tr("Unfinished Copies Left Behind"),
-            tr("Copies that were cut short (the program ended or the power was cut while they were made) "
-               "left these hidden folders, which could not be removed:\n\n%1\n\nThey hold only unfinished "
-               "copies. Remove them once you can; the program tries again at its next start.")
+            QMessageBox::Warning, nullptr,
+            one ? tr("Unfinished Copy Left Behind") : tr("Unfinished Copies Left Behind"),
+            (one ? tr("A copy that was cut short (the program ended or the power was cut while it was made) "
+                      "left this hidden folder, which could not be removed:\n\n%1\n\nIt holds only an "
+                      "unfinished copy. Remove it once you can; the program tries again at its next start.")
+                 : tr("Copies that were cut short (the program ended or the power was cut while they were "
+                      "made) left these hidden folders, which could not be removed:\n\n%1\n\nThey hold only "
+                      "unfinished copies. Remove them once you can; the program tries again at its next "
+                      "start."))
                 .arg(left.join(QLatin1Char('\n'))));
     }
 

@@ -291,11 +291,16 @@ void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &so
                          "back in its place from a backup of the project, and close the project and open it "
                          "again."))
                    .arg(from, filesGoneText());
+    // The title counts the files of what it names.
+    const int notCopied = int(m_filesLeftOut.size() + m_filesMissing.size() + m_filesGone.size());
     FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
-                          !m_filesLeftOut.isEmpty() || !m_filesMissing.isEmpty() || !m_filesGone.isEmpty()
-                              ? tr("Files Not Copied")
-                          : !cutFiles.isEmpty()           ? tr("Files Read in Part")
-                          : !m_filesNothingRead.isEmpty() ? tr("Files That Could Not Be Read")
-                                                          : tr("Copies Kept of Damaged Files"),
+                          notCopied > 0 ? (notCopied == 1 ? tr("File Not Copied") : tr("Files Not Copied"))
+                          : !cutFiles.isEmpty()
+                              ? (cutFiles.size() == 1 ? tr("File Read in Part") : tr("Files Read in Part"))
+                          : !m_filesNothingRead.isEmpty()
+                              ? (m_filesNothingRead.size() == 1 ? tr("File That Could Not Be Read")
+                                                                : tr("Files That Could Not Be Read"))
+                          : keptCopies.size() == 1 ? tr("Copy Kept of a Damaged File")
+                                                   : tr("Copies Kept of Damaged Files"),
                           told.join(QStringLiteral("\n\n")));
 }

@@ -253,8 +253,11 @@ void FOLMainWindow::printCurrentDocument()
             first = false;
         }
         if (first && missing.count() > 0) {
-            QMessageBox box(QMessageBox::Warning, tr("Documents Could Not Be Read"),
-                            tr("Nothing was printed: none of the documents could be read.") +
+            const bool one = missing.count() == 1;
+            QMessageBox box(QMessageBox::Warning,
+                            one ? tr("Document Could Not Be Read") : tr("Documents Could Not Be Read"),
+                            (one ? tr("Nothing was printed: the document could not be read.")
+                                 : tr("Nothing was printed: none of the documents could be read.")) +
                                 QStringLiteral("\n\n") + missing.text(),
                             QMessageBox::Ok, this);
             FOLMessageBox::run(&box);

@@ -331,29 +331,34 @@ void tst_ProjectTargets::theNoteSaysWhatBecameOfEachFile_data()
     QTest::addColumn<QString>("note");
 
     QTest::newRow("one gone") << QStringList{"gone"}
-                              << "Not counted, as its file is missing:\nThe text of \"A\"";
+                              << "The text of \"A\" was not counted: its file is missing.";
     QTest::newRow("two gone") << QStringList{"gone", "gone"}
-                              << "Not counted, as their files are missing:\nThe text of \"A\"\n"
-                                 "The text of \"B\"";
+                              << "The text of \"A\" was not counted: its file is missing.\n"
+                                 "The text of \"B\" was not counted: its file is missing.";
     QTest::newRow("left out of a copy")
-        << QStringList{"missing"} << "Not counted, as its file is missing:\nThe text of \"A\"";
+        << QStringList{"missing"} << "The text of \"A\" was not counted: its file is missing.";
     QTest::newRow("one unreadable") << QStringList{"unreadable"}
-                                    << "Not counted, as its file could not be read:\nThe text of \"A\"";
-    QTest::newRow("nothing readable in it") << QStringList{"damaged"}
-                                            << "Not counted, as nothing of its file could be read:\n"
-                                               "The text of \"A\"";
-    QTest::newRow("each kind under its own heading")
+                                    << "The text of \"A\" was not counted: its file could not be read.";
+    QTest::newRow("nothing readable in it")
+        << QStringList{"damaged"} << "The text of \"A\" was not counted: nothing of its file could be read.";
+    QTest::newRow("each kind together with its own")
         << QStringList{"gone", "unreadable", "gone", "cut short"}
-        << "Not counted, as its file could not be read:\nThe text of \"B\"\n"
-           "Not counted, as their files are missing:\nThe text of \"A\"\nThe text of \"C\"\n"
-           "Counted as far as its file could be read:\nThe text of \"D\"";
+        << "The text of \"B\" was not counted: its file could not be read.\n"
+           "The text of \"A\" was not counted: its file is missing.\n"
+           "The text of \"C\" was not counted: its file is missing.\n"
+           "The text of \"D\" was counted as far as its file could be read.";
     QTest::newRow("two cut short") << QStringList{"cut short", "cut short"}
-                                   << "Counted as far as their files could be read:\nThe text of \"A\"\n"
-                                      "The text of \"B\"";
+                                   << "The text of \"A\" was counted as far as its file could be read.\n"
+                                      "The text of \"B\" was counted as far as its file could be read.";
+    // Notes are named in the plural.
+    QTest::newRow("notes unreadable") << QStringList{"notes unreadable"}
+                                      << "The notes of \"A\" were not counted: their file could not be read.";
+    QTest::newRow("notes cut short") << QStringList{"notes cut short"}
+                                     << "The notes of \"A\" were counted as far as their file could be read.";
 }
 
 // The note under the draft target names each text it did not count, or
-// counted in part, under a heading true of what became of its file.
+// counted in part, in a sentence that says what became of its file.
 void tst_ProjectTargets::theNoteSaysWhatBecameOfEachFile()
 {
     QFETCH(QStringList, damages);
@@ -361,9 +366,13 @@ void tst_ProjectTargets::theNoteSaysWhatBecameOfEachFile()
 
     std::vector<std::unique_ptr<FOLTextDocument>> texts;
     FOLMissingDocuments missing;
-    for (const QString &damage : damages) {
+    for (QString damage : damages) {
         texts.push_back(std::make_unique<FOLTextDocument>());
         FOLTextDocument *text = texts.back().get();
+        if (damage.startsWith(QLatin1String("notes "))) {
+            text->setKind(FOLTextDocument::Notes);
+            damage.remove(0, 6);
+        }
         FOLProjectFolderFormat::PartialRead read{QStringLiteral("/p/Files/Docs/%1.rtf").arg(texts.size()),
                                                  QString(), QStringLiteral("why.")};
         read.gone = damage == QLatin1String("gone");

@@ -395,7 +395,7 @@ void tst_UnreadableDocument::copyHoldsEveryEditAndNamesTheFileLeftOut()
     QCOMPARE(model->filesLeftOut(), QStringList{locked.fileName + ": Permission denied"});
     // Save As tells the writer; a copy made for another command (a backup)
     // leaves that to the command, which names what it made of the copy.
-    QCOMPARE(boxesTitled("Files Not Copied"), saveAs ? 1 : 0);
+    QCOMPARE(boxesTitled("File Not Copied"), saveAs ? 1 : 0);
     if (saveAs) {
         const QString box = m_boxes.last();
         QVERIFY2(box.contains(locked.fileName + ": Permission denied") && box.contains("\"Scene\"") &&

@@ -442,7 +442,7 @@ QString tst_GoneDocuments::runReader(const QString &reader, const QString &kind)
             m_failures << QStringLiteral("no backup made");
         const QString backup =
             QDir(m_out).filePath(zip ? QStringLiteral("Kept.zip") : QStringLiteral("Kept.folia"));
-        const QStringList notices = m_boxes.filter(QStringLiteral("Backup Made Without Some Files"));
+        const QStringList notices = m_boxes.filter(QStringLiteral("Backup Made Without a File"));
         if (notices.size() != 1 || !notices.first().contains(backup))
             m_failures << QStringLiteral("the backup not named as made without the file");
         if (zip) {
@@ -474,7 +474,7 @@ QString tst_GoneDocuments::runReader(const QString &reader, const QString &kind)
             return told;
         }
         m_format.waitForBackgroundWrites();
-        const QStringList notices = m_boxes.filter(QStringLiteral("Files Not Copied"));
+        const QStringList notices = m_boxes.filter(QStringLiteral("File Not Copied"));
         if (notices.size() != 1 || !notices.first().contains(QDir::cleanPath(copy)))
             m_failures << QStringLiteral("the copy not named as made without the file");
         // The window goes on with the copy: there the document is missing.

@@ -431,7 +431,9 @@ void tst_GoneOnScreen::theBoxAfterACopyNamesEachFileOnTheScreen()
     if (copy == QLatin1String("save as")) {
         QVERIFY2(model->saveAs(destination + QStringLiteral("/Copy.folia")),
                  qPrintable(model->saveErrors().join(QLatin1Char('\n'))));
-        title = gone ? QStringLiteral("Files Not Copied") : QStringLiteral("Files Read in Part");
+        title = gone
+                    ? (gone == 1 ? QStringLiteral("File Not Copied") : QStringLiteral("Files Not Copied"))
+                    : (cut == 1 ? QStringLiteral("File Read in Part") : QStringLiteral("Files Read in Part"));
     } else {
         FOLBackupDialog dialog;
         QTimer::singleShot(0, &dialog, [&] {
@@ -444,8 +446,10 @@ void tst_GoneOnScreen::theBoxAfterACopyNamesEachFileOnTheScreen()
         });
         QVERIFY(dialog.backupProject(model.get()));
         FOLFileDialog::setAnswer(nullptr);
-        title = gone ? QStringLiteral("Backup Made Without Some Files")
-                     : QStringLiteral("Backup Made of Files Read in Part");
+        title = gone ? (gone == 1 ? QStringLiteral("Backup Made Without a File")
+                                  : QStringLiteral("Backup Made Without Some Files"))
+                     : (cut == 1 ? QStringLiteral("Backup Made of a File Read in Part")
+                                 : QStringLiteral("Backup Made of Files Read in Part"));
     }
     const auto theBox = [&title]() -> QMessageBox * {
         for (QWidget *widget : QApplication::topLevelWidgets()) {

@@ -279,7 +279,7 @@ void tst_UnreadableCopies::everyCopyRefusesOrNamesWhatItLacks()
         QVERIFY(QFileInfo::exists(written));
         // The notice names the backup itself and the file it lacks, never
         // a temporary folder.
-        const QStringList notices = boxesTitled(QStringLiteral("Backup Made Without Some Files"));
+        const QStringList notices = boxesTitled(QStringLiteral("Backup Made Without a File"));
         QCOMPARE(notices.size(), 1);
         QCOMPARE(m_boxes.size(), 1);
         QVERIFY2(notices.first().contains(written) &&
@@ -365,7 +365,7 @@ void tst_UnreadableCopies::everyCopyRefusesOrNamesWhatItLacks()
             QFileInfo(m_path).absoluteDir().filePath(QStringLiteral("Elsewhere/Novel copy.folia"));
         QVERIFY2(model->saveAs(copy), qPrintable(model->saveErrors().join('\n')));
         m_format.waitForBackgroundWrites();
-        const QStringList notices = boxesTitled(QStringLiteral("Files Not Copied"));
+        const QStringList notices = boxesTitled(QStringLiteral("File Not Copied"));
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices.first().contains(QDir::cleanPath(copy)) && notices.first().contains(m_locked) &&
                      notices.first().contains(QLatin1String("missing")),
