@@ -127,6 +127,10 @@ FOLFormatActions::FOLFormatActions(QObject *parent) : QObject(parent)
     m_splitAtSelection = makeAction(tr("Split at Selection"), nullptr, nullptr, "splitAtSelectionAction");
     m_splitWithTitle =
         makeAction(tr("Split with Selection as Title"), nullptr, nullptr, "splitWithTitleAction");
+    // A split is made in the text being written: without it, the entries
+    // would do nothing when chosen.
+    for (QAction *action : {m_splitAtSelection, m_splitWithTitle})
+        action->setEnabled(false);
 
     m_listStyleGroup = new QActionGroup(this);
     m_listStyleGroup->setExclusive(true);
@@ -220,7 +224,8 @@ void FOLFormatActions::setTextEdit(FOLTextEdit *editor)
         return;
     if (m_editor) {
         disconnectEditor();
-        for (QAction *action : {m_scriptMode, m_scriptSettings, m_elementsMenu})
+        for (QAction *action :
+             {m_scriptMode, m_scriptSettings, m_elementsMenu, m_splitAtSelection, m_splitWithTitle})
             action->setEnabled(false);
     }
     m_editor = editor;
@@ -296,9 +301,11 @@ void FOLFormatActions::connectEditor()
     } splits[] = {{m_splitAtSelection, "splitAtSelection()"},
                   {m_splitWithTitle, "splitWithSelectionAsTitle()"}};
     for (const auto &split : splits) {
-        if (e->metaObject()->indexOfSlot(split.slot) != -1)
+        const bool canSplit = e->metaObject()->indexOfSlot(split.slot) != -1;
+        if (canSplit)
             add(connect(split.action, SIGNAL(triggered()), e,
                         QByteArray("1").append(split.slot).constData()));
+        split.action->setEnabled(canSplit);
     }
 
     add(connect(this, &FOLFormatActions::createListStyle, e,
@@ -337,7 +344,8 @@ void FOLFormatActions::releaseEditor(QObject *editor)
     // itself, and nothing of it may be touched any more.
     disconnectEditor();
     m_editor = nullptr;
-    for (QAction *action : {m_scriptMode, m_scriptSettings, m_elementsMenu})
+    for (QAction *action :
+         {m_scriptMode, m_scriptSettings, m_elementsMenu, m_splitAtSelection, m_splitWithTitle})
         action->setEnabled(false);
     uncheckMirroredActions();
 }

@@ -116,6 +116,9 @@ void FOLSelection::updateActions()
     actions->snapshotSelectedAction()->setEnabled(flags & AllDocuments);
     actions->addBookmarkAction()->setEnabled(anySelected);
     actions->revealInBinderAction()->setEnabled(anySelected);
+    // Files are exported of the items chosen: with none, the entry would
+    // ask for a place and a name and then write nothing.
+    actions->exportFilesAction()->setEnabled(anySelected);
 
     QAction *convert = actions->convertAction();
     if (singleType && m_commonType == BinderItemType::Folder) {

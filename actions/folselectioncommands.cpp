@@ -525,10 +525,14 @@ void FOLSelection::takeSnapshotOfSelection()
 
 void FOLSelection::exportFiles()
 {
+    // Nothing chosen, nothing to export (the entry is disabled then).
+    const QModelIndexList selection = selectedIndexes();
+    if (selection.isEmpty())
+        return;
     // The files hold what the writer sees.
     m_model->commitOpenEdits();
     if (FOLExportService *service = FOLExportService::instance())
-        service->exportFiles(QApplication::activeWindow(), selectedIndexes());
+        service->exportFiles(QApplication::activeWindow(), selection);
 }
 
 void FOLSelection::exportAnnotations()

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTextDocument>
@@ -489,6 +490,10 @@ void FOLCompileDraft::accept()
     const bool formatHasNotes = m_ui->compileCombo->currentFormat() == FOLFormatComboBox::RichText;
     std::unique_ptr<QTextDocument> document(
         compile(nullptr, items, options().conversionFlags(formatHasNotes)));
+    // Whatever becomes of the manuscript, the documents of plain text it
+    // took are told of by this compile or by their own views, never later
+    // by some other reader over something else.
+    const auto leftToViews = qScopeGuard([this] { m_missing.leavePlainTextToViews(); });
     // Separators alone (empty lines, page breaks) are no manuscript either;
     // a picture counts as text here.
     if (items.isEmpty() || document->toPlainText().trimmed().isEmpty()) {
@@ -542,9 +547,11 @@ void FOLCompileDraft::accept()
                          "they could be read."),
                 tr("Print What Was Read"), tr("The manuscript would be printed.")))
             return;
+        // Told before the print dialog, as the question is: the dialog may
+        // be cancelled, and what was read is told as the compile read it.
+        missing.tellPlainText(this, tr("The manuscript goes to the printer next."));
         // A failed print was told by the writer.
-        if (output->printDocument(document.get(), m_model->printer()))
-            missing.tellPlainText(this, tr("The manuscript was printed."));
+        output->printDocument(document.get(), m_model->printer());
         QDialog::accept();
         return;
     }

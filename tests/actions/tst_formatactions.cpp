@@ -22,6 +22,7 @@
 #include <QTextBlock>
 #include <QTextList>
 
+#include <algorithm>
 #include <memory>
 
 Q_DECLARE_METATYPE(QTextListFormat::Style)
@@ -41,6 +42,7 @@ private slots:
     void mirroringFollowsTheCursorAfterTheSetsOwnChanges();
     void actionsDriveTheBoundEditorOnly();
     void anEditorDestroyedWhileBoundIsForgotten();
+    void splittingWantsABoundEditor();
     void listStyleMenu_data();
     void listStyleMenu();
     void scriptModeStoresTheItemsTextMode();
@@ -513,6 +515,36 @@ void tst_FormatActions::anEditorDestroyedWhileBoundIsForgotten()
     actions.setTextEdit(&next.edit);
     actions.retargetFocusActions(&next.edit);
     QVERIFY(actions.copyAction()->isEnabled());
+}
+
+// Split is made in the text being written: with no editor bound (the binder
+// has the keys, say) its entries are disabled rather than do nothing when
+// chosen, whichever way the editor went.
+void tst_FormatActions::splittingWantsABoundEditor()
+{
+    FOLFormatActions actions(nullptr);
+    const QList<QAction *> splits{actions.splitAtSelectionAction(), actions.splitWithTitleAction()};
+    const auto enabled = [&splits] {
+        return std::all_of(splits.begin(), splits.end(), [](QAction *a) { return a->isEnabled(); });
+    };
+    const auto disabled = [&splits] {
+        return std::none_of(splits.begin(), splits.end(), [](QAction *a) { return a->isEnabled(); });
+    };
+    QVERIFY(disabled());
+
+    auto editor = std::make_unique<Editor>();
+    actions.setTextEdit(&editor->edit);
+    QVERIFY(enabled());
+    actions.setTextEdit(nullptr);
+    QVERIFY(disabled());
+
+    // From one editor to another, and the second destroyed while bound.
+    Editor first;
+    actions.setTextEdit(&first.edit);
+    actions.setTextEdit(&editor->edit);
+    QVERIFY(enabled());
+    editor.reset();
+    QVERIFY(disabled());
 }
 
 void tst_FormatActions::listStyleMenu_data()

@@ -52,6 +52,7 @@ struct ActionsFixture : SelectionFixture
                                             "snapshotSelectedAction",
                                             "addBookmarkAction",
                                             "revealInBinderAction",
+                                            "exportFilesAction",
                                             "convertAction"};
         QStringList on;
         for (const char *name : names) {
@@ -96,7 +97,7 @@ void tst_SelectionActions::enabling_data()
     const QStringList pages{"addWebPageAction", "importWebPageAction"};
     const QStringList single{"renameAction", "setTemplatesFolderAction"};
     const QStringList snapshots{"showSnapshotsAction", "takeSnapshotAction", "takeSnapshotWithTitleAction"};
-    const QStringList any{"addBookmarkAction", "revealInBinderAction"};
+    const QStringList any{"addBookmarkAction", "revealInBinderAction", "exportFilesAction"};
 
     QTest::newRow("nothing selected")
         << QList<int>{} << false << add + pages + QStringList{"emptyTrashAction", "snapshotSelectedAction"};
