@@ -67,11 +67,13 @@ bool matchesAny(const QRegularExpression &pattern, const QStringList &names)
 // checksums of the document files, or in the earlier build the list of
 // them (docs.files), and the files of the items the project lists
 // (ItemFiles). Files/ProjectNotes: the notes' index, and the notes it lists
-// (NoteFiles), and the records of their bytes. Settings: the project's settings and its description as a
-// template. Snapshots: the folder of each listed item's snapshots, and the
+// (NoteFiles), and the records of their bytes. Settings: the project's
+// settings ("ui.ini", "compile.ini") and its description as a template.
+// Snapshots: the folder of each listed item's snapshots, and the
 // hidden one it is made in or leaves through (".12.snapshots.new",
 // ".12.snapshots.removed"); in it, the index, the note that says a copy
-// lacks it, and each snapshot, named by its date.
+// lacks it, and each snapshot, named by its date and its offset from UTC
+// ("2026-01-02-10-20-30+0000.rtf").
 //
 // A save stages an item's documents and a project note before the project
 // file or the index that lists them, and the next open of the project drops
@@ -95,7 +97,10 @@ const OwnEntries *ownEntriesOf(const QString &relative)
     static const QRegularExpression files(
         QStringLiteral("\\A(user\\.lock|version\\.txt|binder\\.autosave|"
                        "binder\\.backup|search\\.indexes|save\\.journal)\\z"));
-    static const QRegularExpression settings(QStringLiteral("\\A[^/]+\\.(ini|xml)\\z"));
+    // The settings of the project's windows and of its compiling, and its
+    // description as a template: no other file there is the program's.
+    static const QRegularExpression settings(
+        QStringLiteral("\\A(ui\\.ini|compile\\.ini|templateinfo\\.xml)\\z"));
     static const QHash<QString, OwnEntries> own{
         {QStringLiteral("Files"),
          {files, QRegularExpression(QStringLiteral("\\A(Docs|ProjectNotes)\\z")), files}},
@@ -112,8 +117,10 @@ const OwnEntries *ownEntriesOf(const QString &relative)
           nothing()}},
     };
     static const OwnEntries snapshots{
-        QRegularExpression(QStringLiteral("\\A(index\\.xml(\\.missing)?|[0-9][0-9+-]*\\.rtf)\\z")), nothing(),
-        nothing()};
+        QRegularExpression(
+            QStringLiteral("\\A(index\\.xml(\\.missing)?|"
+                           "[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}[+-][0-9]{4}\\.rtf)\\z")),
+        nothing(), nothing()};
     const auto it = own.constFind(relative);
     if (it != own.constEnd())
         return &*it;

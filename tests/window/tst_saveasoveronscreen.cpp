@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -111,6 +112,8 @@ private slots:
     void theEarlierBuildsProjectIsReplacedAfterTheQuestion();
     void aProjectFileNamedInAProjectStandsForIt();
     void notesNotKnownToBeTheProjectsAreNamed();
+    void theWritersFilesInEveryFolderAreNamedAndKept_data();
+    void theWritersFilesInEveryFolderAreNamedAndKept();
 
 private:
     FOLWindowActionSets m_actionSets;
@@ -306,6 +309,101 @@ void tst_SaveAsOverOnScreen::notesNotKnownToBeTheProjectsAreNamed()
     FOLFileDialog::setAnswer(nullptr);
     QCOMPARE(window->windowTitle(), QStringLiteral("Folianter - Bk2[*]"));
     QVERIFY(!QFileInfo::exists(staged));
+    QVERIFY(window->close());
+    QVERIFY(QTest::qWaitFor([&] { return !window; }, 60000));
+    std::unique_ptr<FOLProjectModel> copy(format.openProjectFolder(old, QString(), nullptr));
+    QVERIFY2(copy, qPrintable(format.lastError()));
+    QCOMPARE(copy->plainText(copy->indexForIdentity(3)), QStringLiteral("Latest words."));
+}
+
+void tst_SaveAsOverOnScreen::theWritersFilesInEveryFolderAreNamedAndKept_data()
+{
+    QTest::addColumn<bool>("madeEarlier");  // the program that wrote the project replaced
+    QTest::addColumn<bool>("savedEarlier"); // the program whose Save As replaces it
+    for (const bool madeEarlier : {false, true}) {
+        for (const bool savedEarlier : {false, true}) {
+            QTest::addRow("%s project, by %s", madeEarlier ? "the earlier build's" : "the main program's",
+                          savedEarlier ? "the earlier build" : "the main program")
+                << madeEarlier << savedEarlier;
+        }
+    }
+}
+
+// The writer saves over a closed project in which they keep files of their
+// own, in its folders and beside them: the window names every one and
+// replaces nothing. Once they have moved them out, the project is replaced
+// after the question, and their files are where they put them.
+void tst_SaveAsOverOnScreen::theWritersFilesInEveryFolderAreNamedAndKept()
+{
+    QFETCH(bool, madeEarlier);
+    QFETCH(bool, savedEarlier);
+    const auto mainProgram = qScopeGuard([] { useEarlierProjects(false); });
+    QTemporaryDir dir;
+    // A closed project of the same name in another folder.
+    const QString old = dir.filePath(QStringLiteral("Shelf/Novel.folia"));
+    useEarlierProjects(madeEarlier);
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> project(format.openProjectFolder(old, QString(), nullptr));
+        QVERIFY(project);
+        type(project.get(), QStringLiteral("Old words."));
+        QVERIFY(project->save(true));
+        QVERIFY(project->takeSnapshot(project->indexForIdentity(3), QStringLiteral("Kept")));
+        QVERIFY(project->save(true));
+    }
+    useEarlierProjects(savedEarlier);
+    const QStringList writers{
+        QStringLiteral("Files/Docs/old-draft.doc"),          QStringLiteral("MyIdeas.txt"),
+        QStringLiteral("Research-photos/beach.jpg"),         QStringLiteral("Settings/my-own.ini"),
+        QStringLiteral("Snapshots/3.snapshots/my-snap.txt"), QStringLiteral("Snapshots/my-snap.txt")};
+    for (const QString &name : writers) {
+        QVERIFY(QDir().mkpath(QFileInfo(old + QLatin1Char('/') + name).path()));
+        QFile mine(old + QLatin1Char('/') + name);
+        QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("mine") == 4);
+    }
+
+    FOLProjectFolderFormat format;
+    QPointer<FOLMainWindow> window = showNovel(format, dir.path());
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    FOLFileDialog::setAnswer([old](const FOLFileDialog::Request &) { return QStringList{old}; });
+    {
+        BoxAnswerer boxes(QStringLiteral("save-as-over-a-project-with-the-writers-files-in-every-folder"));
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+s")));
+        QVERIFY(QTest::qWaitFor([&] { return boxes.answeredAll(); }, 60000));
+        QCOMPARE(boxes.seen,
+                 QStringList{QStringLiteral("\"Novel.folia\" holds files of yours and cannot be replaced")});
+        const QString informative = boxes.informative.value(0);
+        QVERIFY2(
+            informative.contains(QStringLiteral(
+                "files that are not the project's: Files/Docs/old-draft.doc, MyIdeas.txt, Research-photos, "
+                "Settings/my-own.ini, Snapshots/3.snapshots/my-snap.txt, Snapshots/my-snap.txt.")),
+            qPrintable(informative));
+    }
+    QCOMPARE(model->path(), dir.filePath(QStringLiteral("Novel.folia")));
+    for (const QString &name : writers)
+        QCOMPARE(QFileInfo(old + QLatin1Char('/') + name).size(), 4);
+
+    // The writer moves their files out of the project (the folder of photos whole).
+    const QString moved = dir.filePath(QStringLiteral("Moved"));
+    for (const QString &name : writers) {
+        const QString top =
+            name.startsWith(QLatin1String("Research-photos/")) ? QStringLiteral("Research-photos") : name;
+        QVERIFY(QDir().mkpath(QFileInfo(moved + QLatin1Char('/') + top).path()));
+        QVERIFY(QDir().rename(old + QLatin1Char('/') + top, moved + QLatin1Char('/') + top));
+    }
+    {
+        BoxAnswerer boxes(QStringLiteral("save-as-over-the-project-once-the-writers-files-are-out"));
+        // No window manager gives the window the focus back once the box is gone.
+        QVERIFY(FOLScreen::showWindow(window, QPoint(20, 20)));
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+s")));
+        QVERIFY2(QTest::qWaitFor([&] { return model->path() == old; }, 60000),
+                 qPrintable((boxes.seen + boxes.informative).join('\n')));
+        QCOMPARE(boxes.seen, QStringList{QStringLiteral("Project Novel Already Exists. Continue?")});
+    }
+    FOLFileDialog::setAnswer(nullptr);
+    for (const QString &name : writers)
+        QCOMPARE(QFileInfo(moved + QLatin1Char('/') + name).size(), 4);
     QVERIFY(window->close());
     QVERIFY(QTest::qWaitFor([&] { return !window; }, 60000));
     std::unique_ptr<FOLProjectModel> copy(format.openProjectFolder(old, QString(), nullptr));

@@ -197,8 +197,9 @@ void tst_SaveProjectAs::saveProjectAs_data()
         << "project and the writer's files in its folders" << int(QMessageBox::Yes) << ""
         << "\"Old.folia\" holds files of yours and cannot be replaced\n%1/Old.folia is a project that also "
            "holds files that are not the project's: Files/Docs/3.rtf.old, Files/Docs/my-draft.txt, "
-           "Files/Mine, Files/ProjectNotes/todo.txt, Settings/Mine, Snapshots/3.snapshots/mine.rtf, "
-           "Snapshots/mysnap.txt. Saving there";
+           "Files/Mine, Files/ProjectNotes/todo.txt, Settings/Mine, Settings/my-own.ini, "
+           "Snapshots/3.snapshots/2024.rtf, Snapshots/3.snapshots/mine.rtf, Snapshots/mysnap.txt. Saving "
+           "there";
     QTest::newRow("the writer's files beside a project's lists of documents are found")
         << "Old"
         << "project and the writer's files beside its lists" << int(QMessageBox::Yes) << ""
@@ -316,10 +317,11 @@ void tst_SaveProjectAs::saveProjectAs()
         const QStringList files =
             existing.endsWith("the writer's files") ? QStringList{"my-notes.txt", "Extra/plan.txt"}
             : existing.endsWith("in its folders")
-                ? QStringList{"Files/Docs/my-draft.txt",      "Files/Mine/keep.txt",
-                              "Snapshots/mysnap.txt",         "Snapshots/3.snapshots/mine.rtf",
-                              "Files/ProjectNotes/todo.txt",  "Settings/Mine/a.ini",
-                              "Files/Docs/3.rtf.old/keep.txt"}
+                ? QStringList{"Files/Docs/my-draft.txt",       "Files/Mine/keep.txt",
+                              "Snapshots/mysnap.txt",          "Snapshots/3.snapshots/mine.rtf",
+                              "Files/ProjectNotes/todo.txt",   "Settings/Mine/a.ini",
+                              "Files/Docs/3.rtf.old/keep.txt", "Settings/my-own.ini",
+                              "Snapshots/3.snapshots/2024.rtf"}
             : existing.endsWith("beside its lists")
                 ? QStringList{"Files/Docs/docs.files",
                               "Files/Docs/docs.files.bak",
