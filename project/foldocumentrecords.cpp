@@ -729,6 +729,34 @@ bool FOLDocumentRecords::recordGone(const QString &path, const QStringList &name
     return true;
 }
 
+bool FOLDocumentRecords::recordKeptGone(const QString &path, const QStringList &names, QString *error)
+{
+    if (!keepsList)
+        return recordGone(path, names, nullptr, error);
+    const QDir docs = docsPathOf(path);
+    QStringList gone;
+    for (const QString &name : names) {
+        if (isDocumentFileName(name) && absent(docs.absoluteFilePath(name)) && !gone.contains(name))
+            gone << name;
+    }
+    if (gone.isEmpty())
+        return true;
+    const QString fileName = docs.absoluteFilePath(FileListName);
+    QList<QByteArray> lines;
+    if (!readLines(fileName, &lines, error))
+        return false;
+    QMap<QString, QString> entries = fileListEntries(lines);
+    const int before = entries.size();
+    for (const QString &name : qAsConst(gone)) {
+        if (!entries.contains(name))
+            entries.insert(name, QString());
+    }
+    if (entries.size() == before)
+        return true;
+    // Docs itself may be what went: made again, durably, to hold the list.
+    return makePathDurable(docs.absolutePath(), error) && writeList(fileName, fileListBytes(entries), error);
+}
+
 bool FOLDocumentRecords::recordFilesFound(const QString &path, QString *error)
 {
     const QDir docs = docsPathOf(path);

@@ -85,6 +85,15 @@ public:
     // long as the program runs. The names recorded in recorded.
     static bool recordGone(const QString &path, const QStringList &names, QStringList *recorded = nullptr,
                            QString *error = nullptr);
+    // Puts on the record, as files the project had, the document files
+    // (names in Docs) of items this program keeps that are gone without it
+    // deleting them (another program deleted the items, and forgot their
+    // records): on the list this program keeps, the checksum list (as
+    // recordGone) or the list of files, where a name alone names a file not
+    // checked yet. Names on the record already, and files that are there,
+    // are left as they are. False, with the reason in error, when the list
+    // could not be read or written durably.
+    static bool recordKeptGone(const QString &path, const QStringList &names, QString *error = nullptr);
     // Begins the checksum list of a project that has none with a line of
     // zeros for each document file in Docs now, so that a file lost before
     // the program lives to save (killed, a power cut) is still told gone at

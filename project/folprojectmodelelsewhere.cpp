@@ -3,6 +3,7 @@
 #include "folprojectmodel.h"
 
 #include "binderitem.h"
+#include "foldocumentrecords.h"
 #include "follistedvalues.h"
 #include "folmessagebox.h"
 #include "folprojectfilefacts.h"
@@ -357,6 +358,38 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             for (BinderItem *item : qAsConst(items)) {
                 if (goes.contains(item) && !goes.contains(item->parent))
                     deletedToo << item;
+            }
+            // The files of an item kept here that went with the other's
+            // deletion took their records with them: put back on the record
+            // as gone, before this save lists the item again, they keep its
+            // documents missing at every start to come, never texts that
+            // were never written. One this window has in memory as read is
+            // written again instead.
+            const QDir docs = docsPathOf(m_path);
+            QStringList goneWithTheirs;
+            for (BinderItem *item : qAsConst(items)) {
+                if (!stays.contains(item) || !m_listedIDs.contains(item->ID) || theirs.contains(item->ID) ||
+                    isRootFolderType(item->type))
+                    continue;
+                FOLTextDocument *documents[3] = {item->textDocument, item->notesDocument,
+                                                 item->synopsisDocument};
+                for (int kind = 0; kind < 3; ++kind) {
+                    const QString fileName = docs.filePath(documentFileName(item->ID, kind));
+                    const bool read =
+                        documents[kind] && m_documentStamps.value(item->ID).value(kind).isValid();
+                    if (!read && hasFileOfKind(item, kind) && !QFileInfo::exists(fileName) &&
+                        !QFileInfo(fileName).isSymLink())
+                        goneWithTheirs << documentFileName(item->ID, kind);
+                }
+            }
+            QString error;
+            if (!FOLDocumentRecords::recordKeptGone(m_path, goneWithTheirs, &error)) {
+                qWarning().noquote() << "could not record the files gone with another program's deletion:"
+                                     << error;
+                m_saveRefusal = tr("%1: the project's records of the files another program deleted with "
+                                   "items this window keeps could not be written (%2)")
+                                    .arg(QDir::toNativeSeparators(docs.absolutePath()), error);
+                return stop();
             }
         }
         valuesTaken = takeValuesSavedElsewhere(keptAs, &theirModel);

@@ -1,5 +1,6 @@
 #include "../compile/exportanswers.h"
 #include "../compile/pdfwords.h"
+#include "../project/saveleftovers.h"
 #include "earlierprojects.h"
 #include "folapplicationoptions.h"
 #include "folbackupdialog.h"
@@ -88,6 +89,8 @@ private slots:
     void aFirstSessionKilledBeforeItsSaveLeavesTheFilesOnRecord();
     void anEmptyTrashCutShortLeavesNoEmptyDocument_data();
     void anEmptyTrashCutShortLeavesNoEmptyDocument();
+    void aFileGoneWhileBothProgramsHaveTheProjectStaysOnRecord_data();
+    void aFileGoneWhileBothProgramsHaveTheProjectStaysOnRecord();
 
 private:
     // Runs this program as a second one that opens the project, does what
@@ -158,7 +161,10 @@ void tst_GoneDocuments::initTestCase()
         m_boxes << box->windowTitle() + QLatin1Char('\n') + box->text() + QLatin1Char('\n') +
                        box->informativeText() + QLatin1Char('\n') + box->detailedText();
         for (QAbstractButton *button : box->buttons()) {
-            if (!m_goOn.isEmpty() && button->text() == m_goOn) {
+            // The same answer for one document left out or several.
+            const QString answer =
+                QString(button->text()).replace(QLatin1String(" Without Them"), QLatin1String(" Without It"));
+            if (!m_goOn.isEmpty() && answer == m_goOn) {
                 button->click();
                 return QMessageBox::NoButton;
             }
@@ -341,9 +347,10 @@ void tst_GoneDocuments::checkMissing(FOLProjectModel *model, const QString &kind
         if (auto *own = qobject_cast<FOLTextDocument *>(document))
             model->releaseDocument(own);
     }
-    // Told as it is first read.
-    QTRY_VERIFY2(!noticed || told(m_boxes.filter(QStringLiteral("Document Could Not Be Read")).join('\n')),
-                 qPrintable(m_boxes.join('\n')));
+    // Told as it is first read (with its item's other documents, when
+    // their files are gone too).
+    static const QRegularExpression notice(QStringLiteral("^Documents? Could Not Be Read\n"));
+    QTRY_VERIFY2(!noticed || told(m_boxes.filter(notice).join('\n')), qPrintable(m_boxes.join('\n')));
     // A save writes nothing in its place.
     QVERIFY2(model->save(true), qPrintable(model->saveErrors().join('\n')));
     m_format.waitForBackgroundWrites();
@@ -1176,6 +1183,168 @@ void tst_GoneDocuments::anEmptyTrashCutShortLeavesNoEmptyDocument()
     QVERIFY(!m_model->indexForIdentity(m_harbour).isValid());
     QVERIFY(FOLDocumentRecords::goneFiles(m_path).isEmpty());
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('\n')));
+}
+
+void tst_GoneDocuments::aFileGoneWhileBothProgramsHaveTheProjectStaysOnRecord_data()
+{
+    QTest::addColumn<QString>("program"); // that made the project: its file is named for both
+    QTest::addColumn<QString>("there");   // the program in which the scene's file goes, which saves first
+    QTest::addColumn<QString>("kind");    // the scene's document whose file goes
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("through"); // how the second takes in the first's save
+    QTest::addColumn<bool>("again");      // the first takes in the second's with a save of its own
+
+    for (const char *there : {"main program", "earlier build"}) {
+        for (const char *through : {"a save", "a save in the background", "a copy"}) {
+            for (const bool again : {false, true}) {
+                for (const char *kind : {"text", "notes", "synopsis"}) {
+                    for (const char *how :
+                         {"its file lost, the scene still listed", "the scene deleted there, let go here",
+                          "the scene deleted there, kept here for a label given it"})
+                        QTest::addRow("%s first, the other through %s%s, %s: %s", there, through,
+                                      again ? ", then the first again" : "", kind, how)
+                            << "earlier build" << there << kind << how << through << again;
+                }
+            }
+        }
+    }
+}
+
+// Both programs have the project open when the scene's file goes, in one
+// program's session: lost (deleted by something else), the scene still
+// listed; or with the scene and all its files, emptied from the Trash
+// there. That program saves, then the other, which takes in the first's
+// save and lets the scene go or keeps it (given a label since); then, as
+// asked, the first takes in the second's save with one of its own; then
+// each quits. A file gone while its scene is still listed stays on the
+// record through every save of either program: after two starts of each,
+// the document is missing, with the reason, and compile and a backup name
+// it. A scene deleted there and let go here is gone with its records.
+void tst_GoneDocuments::aFileGoneWhileBothProgramsHaveTheProjectStaysOnRecord()
+{
+    QFETCH(QString, there);
+    QFETCH(QString, kind);
+    QFETCH(QString, how);
+    QFETCH(QString, through);
+    QFETCH(bool, again);
+    const bool thereEarlier = there == QLatin1String("earlier build");
+    const bool deleted = how.contains(QLatin1String("deleted there"));
+    const bool letGo = how.contains(QLatin1String("let go"));
+    const QString file = fileOf(kind, m_path);
+    const QString name = QFileInfo(file).fileName();
+
+    // Each program has had the project open and keeps its records of it.
+    useEarlierProjects(false);
+    QVERIFY(open(m_path));
+    close();
+    useEarlierProjects(thereEarlier);
+    FOLProjectFolderFormat thereFormat;
+    std::unique_ptr<FOLProjectModel> first(thereFormat.openProjectFolder(m_path, QString(), nullptr));
+    QVERIFY(first);
+    useEarlierProjects(!thereEarlier);
+    QVERIFY(open(m_path));
+    FOLProjectModel *second = m_model.get();
+    // Each saves a change of its own.
+    const auto save = [this](FOLProjectModel *model, bool earlier, const QString &words,
+                             const QString &way = QStringLiteral("a save")) {
+        useEarlierProjects(earlier);
+        FOLTextDocument *text = model->textDocument(model->indexForIdentity(m_harbour));
+        QTextCursor cursor(text);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(words);
+        model->releaseDocument(text);
+        // A copy (a backup) takes in the other's save as a save does; the
+        // project file is written by the save at the quit.
+        const bool saved = way == QLatin1String("a copy")
+                               ? model->save(QDir(m_out).filePath(QStringLiteral("Copy.folia")))
+                               : saveToTheEnd(model, way == QLatin1String("a save in the background"));
+        m_format.waitForBackgroundWrites();
+        return saved;
+    };
+
+    useEarlierProjects(thereEarlier);
+    if (deleted) {
+        QVERIFY(first->moveToTrash({first->indexForIdentity(m_scene)}));
+        QVERIFY(first->emptyTrash());
+    } else {
+        QVERIFY(QFile::remove(file));
+    }
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY2(save(first.get(), thereEarlier, QStringLiteral(" First.")),
+             qPrintable(first->saveErrors().join('\n')));
+    thereFormat.waitForBackgroundWrites();
+    if (deleted && !letGo) {
+        useEarlierProjects(!thereEarlier);
+        for (const Label &label : second->labels()) {
+            if (label.title == QLatin1String("Concept"))
+                second->setLabelID(second->indexForIdentity(m_scene), label.ID);
+        }
+    }
+    QVERIFY2(save(second, !thereEarlier, QStringLiteral(" Second."), through),
+             qPrintable(second->saveErrors().join('\n')));
+    QCOMPARE(second->indexForIdentity(m_scene).isValid(), !letGo);
+    if (through == QLatin1String("a copy")) {
+        // The copy tells the file gone as the project does.
+        const QString copy = QDir(m_out).filePath(QStringLiteral("Copy.folia"));
+        QVERIFY2(FOLDocumentRecords::recordsDocsFile(copy, name) == !letGo, qPrintable(copy));
+        QVERIFY(QDir(m_out).removeRecursively() && QDir().mkpath(m_out));
+    }
+    if (again) {
+        QVERIFY2(save(first.get(), thereEarlier, QStringLiteral(" Again.")),
+                 qPrintable(first->saveErrors().join('\n')));
+        thereFormat.waitForBackgroundWrites();
+        // A copy leaves the project file as the first saved it: the scene
+        // deleted there and kept here comes back to it with the second's
+        // save at its quit.
+        QCOMPARE(first->indexForIdentity(m_scene).isValid(),
+                 !deleted || (!letGo && through != QLatin1String("a copy")));
+    }
+    useEarlierProjects(thereEarlier);
+    first.reset();
+    thereFormat.waitForBackgroundWrites();
+    useEarlierProjects(!thereEarlier);
+    close();
+    QVERIFY(!QFileInfo::exists(file));
+
+    // Two starts of each program, then its readers.
+    for (const bool earlier : {!thereEarlier, thereEarlier}) {
+        useEarlierProjects(earlier);
+        m_earlier = earlier;
+        const QString program = earlier ? QStringLiteral("earlier build") : QStringLiteral("main program");
+        for (int start = 0; start < 2; ++start) {
+            QVERIFY(open(m_path));
+            close();
+            QVERIFY2(FOLDocumentRecords::recordsDocsFile(m_path, name) == !letGo, qPrintable(program));
+        }
+        m_boxes.clear();
+        QVERIFY(open(m_path));
+        if (letGo) {
+            QVERIFY(!m_model->indexForIdentity(m_scene).isValid());
+            QVERIFY2(FOLDocumentRecords::goneFiles(m_path).isEmpty(),
+                     qPrintable(FOLDocumentRecords::goneFiles(m_path).join('\n')));
+            close();
+            QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('\n')));
+            continue;
+        }
+        checkMissing(m_model.get(), kind, m_path);
+        if (QTest::currentTestFailed())
+            return;
+        for (const QString &reader : {QStringLiteral("compile"), QStringLiteral("backup folder")}) {
+            m_boxes.clear();
+            QString told = runReader(reader, kind);
+            told += QLatin1Char('\n') + m_boxes.join(QStringLiteral("\n--\n"));
+            if (QTest::currentTestFailed())
+                return;
+            const QString at = program + QStringLiteral(", ") + reader + QStringLiteral(": ");
+            QVERIFY2(m_failures.isEmpty(), qPrintable(at + m_failures.join('\n') + "\n--\n" + told));
+            QVERIFY2(told.contains(QDir::toNativeSeparators(file)) &&
+                         told.contains(QLatin1String("not there")) &&
+                         told.contains(QLatin1String("\"Scene\"")),
+                     qPrintable(at + told));
+            QVERIFY(QDir(m_out).removeRecursively() && QDir().mkpath(m_out));
+        }
+        close();
+    }
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "earlierprojects.h"
 #include "folbackupdialog.h"
+#include "foldocumentrecords.h"
 #include "folfiledialog.h"
 #include "follocationcombo.h"
 #include "folprojectfolderformat.h"
@@ -50,7 +51,9 @@ QByteArray fileBytes(const QString &fileName)
 // says why. The same in both programs: the earlier build keeps the list of
 // a project's document files in place of a checksum list. And the same in
 // a project that keeps neither list, where the search index kept in it
-// held the scene's words.
+// held the scene's words. And the same for a scene that the other program
+// deleted, its files and their records with it, while this one had the
+// project open and gave the scene a label: this one's save keeps it.
 class tst_GoneOnScreen : public QObject
 {
     Q_OBJECT
@@ -108,6 +111,15 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing_data()
     QTest::addRow("main program, closed, no lists kept, opened first by the earlier build")
         << "main program" << QStringLiteral(FOLIANTER_PROGRAM)
         << QStringLiteral("closed, no lists kept, earlier build first");
+    // The other program emptied the scene from the Trash while this one had
+    // the project open and gave the scene a label: this one's save keeps the
+    // scene, whose files and their records went with the other's deletion.
+    QTest::addRow("main program, kept after the earlier build deleted it")
+        << "main program" << QStringLiteral(FOLIANTER_PROGRAM)
+        << QStringLiteral("kept, deleted by the other");
+    QTest::addRow("earlier build, kept after the main program deleted it")
+        << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM)
+        << QStringLiteral("kept, deleted by the other");
 }
 
 void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
@@ -121,9 +133,10 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
                              .replace(QRegularExpression(QStringLiteral("[ ,]+")), QStringLiteral("-")) +
                          QLatin1Char('-');
     const bool earlierFirst = before.endsWith(QLatin1String("earlier build first"));
+    const bool deletedByOther = before == QLatin1String("kept, deleted by the other");
     // Written the way the program writes its projects; one that both open,
     // named as the earlier build names its projects' files.
-    useEarlierProjects(program == QLatin1String("earlier build") || earlierFirst);
+    useEarlierProjects(program == QLatin1String("earlier build") || earlierFirst || deletedByOther);
     int crossing = -1;
     {
         FOLProjectFolderFormat format;
@@ -181,18 +194,56 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
         QVERIFY(m_program->waitForFinished(FOLRunningProgram::Deadline));
         QVERIFY(fileBytes(gone).contains("Rain came later."));
     }
+    const bool earlier = program == QLatin1String("earlier build");
+    if (deletedByOther) {
+        // Each program opened and closed it once, then both have it open.
+        for (const bool each : {!earlier, earlier}) {
+            useEarlierProjects(each);
+            FOLProjectFolderFormat format;
+            std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+            QVERIFY(model);
+            model.reset();
+            format.waitForBackgroundWrites();
+        }
+        useEarlierProjects(!earlier);
+        FOLProjectFolderFormat otherFormat;
+        std::unique_ptr<FOLProjectModel> other(otherFormat.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(other);
+        useEarlierProjects(earlier);
+        FOLProjectFolderFormat ownFormat;
+        std::unique_ptr<FOLProjectModel> own(ownFormat.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(own);
+        useEarlierProjects(!earlier);
+        QVERIFY(other->moveToTrash({other->indexForIdentity(crossing)}));
+        QVERIFY(other->emptyTrash());
+        QVERIFY(other->save(true));
+        otherFormat.waitForBackgroundWrites();
+        other.reset();
+        otherFormat.waitForBackgroundWrites();
+        QVERIFY(!QFileInfo::exists(gone));
+        useEarlierProjects(earlier);
+        for (const Label &label : own->labels()) {
+            if (label.title == QLatin1String("Concept"))
+                own->setLabelID(own->indexForIdentity(crossing), label.ID);
+        }
+        QVERIFY(own->save());
+        own.reset();
+        ownFormat.waitForBackgroundWrites();
+        useEarlierProjects(false);
+    }
     // The earlier build keeps no checksum list: only its list of files names the text.
     QCOMPARE(QFileInfo::exists(docsPathOf(path).filePath(QStringLiteral("docs.checksum"))),
-             program == QLatin1String("main program"));
+             !earlier || deletedByOther);
     const QString checksums = docsPathOf(path).filePath(QStringLiteral("docs.checksum"));
     if (before.startsWith(QLatin1String("closed, no lists kept"))) {
         QVERIFY(fileBytes(filesEntryPath(path, QStringLiteral("search.indexes"))).contains("The ferry left"));
         QVERIFY(QFile::remove(checksums));
     }
-    QVERIFY(QFile::remove(gone));
+    QVERIFY(deletedByOther || QFile::remove(gone));
+    // (Its snapshots went with the other's deletion.)
     const QString snapshots = QFileInfo(snapshotsPathOf(path, crossing)).absoluteFilePath();
     const QByteArray snapshotIndex = fileBytes(QDir(snapshots).filePath(QStringLiteral("index.xml")));
-    QVERIFY(snapshotIndex.contains("First"));
+    QVERIFY(snapshotIndex.contains("First") != deletedByOther);
 
     // Opened and quit without an edit by the earlier build, which cannot
     // tell the file gone without the index.
@@ -246,7 +297,8 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
     QVERIFY2(m_program->waitForPopups(0), qPrintable(m_program->failure()));
     QCOMPARE(fileBytes(QDir(snapshots).filePath(QStringLiteral("index.xml"))), snapshotIndex);
-    QCOMPARE(QDir(snapshots).entryList({QStringLiteral("*.rtf")}, QDir::Files).size(), 1);
+    QCOMPARE(QDir(snapshots).entryList({QStringLiteral("*.rtf")}, QDir::Files).size(),
+             deletedByOther ? 0 : 1);
 
     // The Draft as combined text: the reason stands in the scene's place,
     // to its last line.
@@ -273,6 +325,7 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
     // Still on the record, as a file the project had.
     if (program == QLatin1String("main program"))
         QVERIFY(fileBytes(checksums).contains(QFileInfo(gone).fileName().toUtf8() + '='));
+    QVERIFY(FOLDocumentRecords::recordsDocsFile(path, QFileInfo(gone).fileName()));
 }
 
 void tst_GoneOnScreen::aBackupTellsAFileDamagedBeforeItWasOpened_data()
