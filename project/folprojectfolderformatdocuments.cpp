@@ -161,6 +161,18 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
         if (decoded.badBytes == 0)
             return true;
         // The bad bytes are lost at the next save: the file is kept first.
+        // Those of a letter the file ends inside tell of a cut.
+        if (decoded.badBytes == decoded.cutBytes) {
+            *problem = decoded.cutBytes == 1
+                           ? translate("the file was cut short inside a letter, whose first byte shows as "
+                                       "\"%1\"; every letter before the cut reads as it was written.")
+                                 .arg(QChar(QChar::ReplacementCharacter))
+                           : translate("the file was cut short inside a letter, whose first %1 bytes show as "
+                                       "\"%2\"; every letter before the cut reads as it was written.")
+                                 .arg(decoded.cutBytes)
+                                 .arg(QChar(QChar::ReplacementCharacter));
+            return false;
+        }
         *problem = decoded.badBytes == 1
                        ? translate("one byte in it is not UTF-8 text and shows as \"%1\"; every other "
                                    "letter reads as it was written.")
