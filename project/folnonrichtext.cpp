@@ -57,11 +57,20 @@ FOLNonRichText::Result FOLNonRichText::examine(QIODevice *file)
             tr("the file holds nothing but blanks: whatever it held was lost before it was read.");
         return result;
     }
-    if (decoded.badBytes == 0 && holdsOnlyText(decoded.text)) {
-        result.nature = PlainText;
-        result.text = decoded.text;
+    // Cut inside its last letter: the bytes of that letter are the only
+    // ones that are no text, and everything before them reads.
+    const bool cut = decoded.badBytes > 0 && decoded.badBytes == decoded.cutBytes;
+    const QString readable = cut ? decoded.text.chopped(decoded.cutBytes) : decoded.text;
+    if ((decoded.badBytes == 0 || cut) && holdsOnlyText(readable)) {
+        result.nature = cut ? CutPlainText : PlainText;
+        result.text = readable;
         result.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         result.text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (cut) {
+            result.problem = tr("the file was cut short inside a letter. It holds text, not rich text: the "
+                                "text before the cut is read, and whatever followed it is lost.");
+            return result;
+        }
         // An unchanged text leaves its file alone: the first edit saved
         // writes it as rich text.
         result.said = tr("the file holds plain text, not rich text: it is read as the plain text it is, "
@@ -69,12 +78,17 @@ FOLNonRichText::Result FOLNonRichText::examine(QIODevice *file)
                          "it as rich text.");
         return result;
     }
+    // The kind's name stands alone, quoted: it is a name, not a phrase
+    // that fits in a sentence.
     const QMimeType type = QMimeDatabase().mimeTypeForData(bytes);
-    const QString what = type.isValid() && !type.isDefault() && !type.comment().isEmpty()
-                             ? type.comment()
-                             : tr("bytes that are not text");
     result.nature = NotText;
-    result.problem =
-        tr("the file holds no text: it is not rich text but %1 (%2 bytes).").arg(what).arg(bytes.size());
+    result.problem = type.isValid() && !type.isDefault() && !type.comment().isEmpty()
+                         ? tr("the file holds no text: it is not rich text, and its content is of the kind "
+                              "\"%1\" (%2 bytes).")
+                               .arg(type.comment())
+                               .arg(bytes.size())
+                         : tr("the file holds no text: it is not rich text, only bytes that are not text (%1 "
+                              "bytes).")
+                               .arg(bytes.size());
     return result;
 }

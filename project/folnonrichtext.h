@@ -9,23 +9,25 @@ class QIODevice;
 // What a file that should hold rich text holds when it does not: plain text
 // (another program saved it so, or it was renamed), nothing at all, or no
 // text (a picture, a document of another kind). Plain text is read as the
-// text it is; the other two hold nothing that could be shown as the
+// text it is; plain text cut inside its last letter is read as far as it
+// goes, in part; the other two hold nothing that could be shown as the
 // document, and are never passed off as an empty one.
 class FOLNonRichText
 {
     Q_DECLARE_TR_FUNCTIONS(FOLNonRichText)
 public:
     enum Nature {
-        RichText,  // starts as rich text does: for the RTF reader
-        Empty,     // 0 bytes
-        PlainText, // text, in UTF-8 or an older code page
-        NotText,   // bytes no text holds
+        RichText,     // starts as rich text does: for the RTF reader
+        Empty,        // 0 bytes
+        PlainText,    // text, in UTF-8 or an older code page
+        NotText,      // bytes no text holds
+        CutPlainText, // plain UTF-8 text that ends inside a letter: cut short
     };
     struct Result
     {
         Nature nature = RichText;
-        QString text;    // of plain text
-        QString problem; // why the file gave no text, as the end of a sentence
+        QString text;    // of plain text, or what there is of it before the cut
+        QString problem; // why the file gave no text or only part of it, as the end of a sentence
         QString said;    // what the writer is told of plain text, as the end of a sentence
     };
     // Looks at the file from where it stands; a file that starts as rich

@@ -113,7 +113,8 @@ void clearDocument(QTextDocument *document, int kind)
 // file that could not be opened at all (this user may not read it, say) sets
 // unreadable: nothing of it was read. One that holds no text at all sets
 // nothingRead; plain text in place of rich text is read whole and sets
-// plainText, with what to tell the writer in problem.
+// plainText, with what to tell the writer in problem; plain text cut inside
+// a letter is read as far as the cut, and is not read whole.
 bool readDocumentContents(const QString &fileName, int kind, QTextDocument *document, QString *problem,
                           bool *unreadable, bool *nothingRead = nullptr, bool *plainText = nullptr)
 {
@@ -140,12 +141,13 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
         if (bytes.contains('\0')) {
             // A synopsis is plain text: the file is named by what it holds.
             const QMimeType type = QMimeDatabase().mimeTypeForData(bytes);
-            *problem = type.isValid() && !type.isDefault() && !type.comment().isEmpty()
-                           ? translate("the file holds no text: it is %1 (%2 bytes).")
-                                 .arg(type.comment())
-                                 .arg(bytes.size())
-                           : translate("the file holds no text, only bytes that are not text (%1 bytes).")
-                                 .arg(bytes.size());
+            *problem =
+                type.isValid() && !type.isDefault() && !type.comment().isEmpty()
+                    ? translate("the file holds no text: its content is of the kind \"%1\" (%2 bytes).")
+                          .arg(type.comment())
+                          .arg(bytes.size())
+                    : translate("the file holds no text, only bytes that are not text (%1 bytes).")
+                          .arg(bytes.size());
             if (nothingRead)
                 *nothingRead = true;
             return false;
@@ -159,6 +161,18 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
         if (decoded.badBytes == 0)
             return true;
         // The bad bytes are lost at the next save: the file is kept first.
+        // Those of a letter the file ends inside tell of a cut.
+        if (decoded.badBytes == decoded.cutBytes) {
+            *problem = decoded.cutBytes == 1
+                           ? translate("the file was cut short inside a letter, whose first byte shows as "
+                                       "\"%1\"; every letter before the cut reads as it was written.")
+                                 .arg(QChar(QChar::ReplacementCharacter))
+                           : translate("the file was cut short inside a letter, whose first %1 bytes show as "
+                                       "\"%2\"; every letter before the cut reads as it was written.")
+                                 .arg(decoded.cutBytes)
+                                 .arg(QChar(QChar::ReplacementCharacter));
+            return false;
+        }
         *problem = decoded.badBytes == 1
                        ? translate("one byte in it is not UTF-8 text and shows as \"%1\"; every other "
                                    "letter reads as it was written.")
@@ -184,6 +198,16 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
             *plainText = true;
         *problem = other.said;
         return true;
+    }
+    // Plain text cut inside a letter: read as far as the cut, in part.
+    if (other.nature == FOLNonRichText::CutPlainText) {
+        clearDocument(document, kind);
+        const bool undo = document->isUndoRedoEnabled();
+        document->setUndoRedoEnabled(false);
+        QTextCursor(document).insertText(other.text);
+        document->setUndoRedoEnabled(undo);
+        *problem = other.problem;
+        return false;
     }
     if (other.nature != FOLNonRichText::RichText) {
         *problem = other.problem;

@@ -112,6 +112,12 @@ bool readNoteFile(const QString &fileName, QTextDocument *note, QString *problem
         *problem = other.said;
         return true;
     }
+    // Plain text cut inside a letter: read as far as the cut, in part.
+    if (other.nature == FOLNonRichText::CutPlainText) {
+        note->setPlainText(other.text);
+        *problem = other.problem;
+        return false;
+    }
     if (other.nature != FOLNonRichText::RichText) {
         *problem = other.problem;
         *nothingRead = true;

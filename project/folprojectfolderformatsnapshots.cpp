@@ -713,6 +713,12 @@ bool readSnapshotText(const QByteArray &bytes, QTextDocument *document, QString 
         *problem = other.said;
         return true;
     }
+    // Plain text cut inside a letter: read as far as the cut, in part.
+    if (other.nature == FOLNonRichText::CutPlainText) {
+        document->setPlainText(other.text);
+        *problem = other.problem;
+        return false;
+    }
     if (other.nature != FOLNonRichText::RichText) {
         document->clear();
         *problem = other.problem;

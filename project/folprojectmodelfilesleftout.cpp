@@ -66,7 +66,7 @@ void FOLProjectModel::surveyFilesReadInPart()
             name(snapshot.absoluteFilePath() + QStringLiteral(": ") +
                      (other.problem.isEmpty() ? tr("a snapshot whose file ends before its text does")
                                               : other.problem),
-                 other.nature != FOLNonRichText::RichText);
+                 other.nature != FOLNonRichText::RichText && other.nature != FOLNonRichText::CutPlainText);
         }
         // So is its list, read as the Snapshots pane reads it: one read in
         // part is kept aside first, and that copy goes with it. One that

@@ -9,7 +9,9 @@
 // at all but bytes above 127 comes from an older program and is read in the
 // Windows-1252 code page. A UTF-8 file with bad bytes among good sequences
 // stays UTF-8: only each bad byte becomes U+FFFD, so that every intact
-// letter stays as it was written.
+// letter stays as it was written. A file cut inside its last letter ends
+// in the first bytes of that letter, which are bad bytes as well: they are
+// counted apart, as the cut they tell of.
 class FOLTextFileDecoder
 {
 public:
@@ -17,6 +19,7 @@ public:
     {
         QString text;
         int badBytes = 0;      // bytes shown as U+FFFD
+        int cutBytes = 0;      // of them, the last: the start of a letter the file ends inside
         bool codePage = false; // read in Windows-1252
     };
 

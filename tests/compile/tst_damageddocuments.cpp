@@ -403,6 +403,13 @@ QString tst_DamagedDocuments::makeProject(const QString &file, const QString &da
     if (damage == QLatin1String("cut between letters"))
         bytes =
             whole(lostWord(file)).left(whole(lostWord(file)).indexOf(QLatin1String("gamma")) + 5).toUtf8();
+    // Plain UTF-8 text another program saved, cut inside a letter of three
+    // bytes after two: only its last two bytes are no text.
+    if (damage == QLatin1String("plain text cut inside a letter"))
+        bytes =
+            QStringLiteral("Caf\u00e9 ").toUtf8() +
+            whole(lostWord(file)).left(whole(lostWord(file)).indexOf(QLatin1String("gamma")) + 5).toUtf8() +
+            QByteArray("\xe2\x80");
     if (damage == QLatin1String("gone")) {
         if (!QFile::remove(path))
             qFatal("could not remove %s", qPrintable(path));
@@ -687,8 +694,9 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage_data()
     for (const char *program : {"main program", "earlier build"}) {
         for (const char *file : {"text", "notes", "synopsis", "project note", "snapshot"}) {
             for (const char *damage : {"cut short", "cut between letters", "cut where it still reads",
-                                       "empty", "plain text", "picture"}) {
-                // A synopsis is plain text, which can be cut anywhere; emptied,
+                                       "plain text cut inside a letter", "empty", "plain text", "picture"}) {
+                // A synopsis is plain text, which can be cut anywhere (cut
+                // short, it is cut inside a letter); emptied,
                 // only the records tell it from a synopsis the writer cleared.
                 // So do they a project note cut where what is left still
                 // reads: rich text whose groups close there, or plain text
@@ -698,7 +706,8 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage_data()
                 // So do they a text or notes that hold plain text, cut
                 // between two letters.
                 const bool snapshot = qstrcmp(file, "snapshot") == 0;
-                if ((synopsis && qstrcmp(damage, "plain text") == 0) ||
+                if ((synopsis && (qstrcmp(damage, "plain text") == 0 ||
+                                  qstrcmp(damage, "plain text cut inside a letter") == 0)) ||
                     (snapshot && qstrcmp(damage, "cut between letters") == 0) ||
                     (!note && qstrcmp(damage, "cut where it still reads") == 0))
                     continue;
@@ -720,6 +729,11 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
     const QString name = QFileInfo(path).fileName();
     const bool plain = damage == QLatin1String("plain text");
     const bool nothing = damage == QLatin1String("empty") || damage == QLatin1String("picture");
+    // Plain text cut inside a letter reads as far as the cut, as rich text
+    // cut short does.
+    const bool cutInPlain = damage == QLatin1String("plain text cut inside a letter");
+    const bool cut =
+        damage == QLatin1String("cut short") || damage == QLatin1String("cut between letters") || cutInPlain;
     const QByteArray damaged = fileBytes(path);
     const QString lost = lostWord(file);
 
@@ -765,8 +779,7 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
                 reader.startsWith(QLatin1String("compile")) || reader.startsWith(QLatin1String("export")) ||
                 reader == QLatin1String("statistics") || reader.startsWith(QLatin1String("backup")) ||
                 reader == QLatin1String("Save As");
-            if ((damage == QLatin1String("cut short") || damage == QLatin1String("cut between letters")) &&
-                (file == QLatin1String("text") || file == QLatin1String("notes")) && takes)
+            if (cut && (file == QLatin1String("text") || file == QLatin1String("notes")) && takes)
                 QVERIFY2(outcome.told.contains(name + QStringLiteral(".damaged")) &&
                              (outcome.told.contains(QLatin1String("could only be read in part")) ||
                               outcome.told.contains(QLatin1String("could be read only in part"))),
@@ -778,7 +791,7 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
                              outcome.told.contains(QLatin1String("with the text of every document")),
                          qPrintable(at + reader + " told: " + outcome.told));
             // Notes taken in part leave the whole text in what is written.
-            if (damage == QLatin1String("cut short") && file == QLatin1String("notes") &&
+            if ((damage == QLatin1String("cut short") || cutInPlain) && file == QLatin1String("notes") &&
                 (reader.startsWith(QLatin1String("compile")) || reader == QLatin1String("export files")))
                 QVERIFY2(!outcome.told.contains(QLatin1String("with the document below")) &&
                              outcome.told.contains(QLatin1String("with the text of every document")),
@@ -906,10 +919,12 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
         }
         // A note cut where it still reads is read in part as any other cut
         // note: kept aside, never said to be plain text. So is a text or
-        // notes of plain text cut between two letters.
-        if ((file == QLatin1String("project note") && damage.startsWith(QLatin1String("cut"))) ||
+        // notes of plain text cut between two letters, and a text, notes
+        // or note of plain text cut inside a letter.
+        if ((file == QLatin1String("project note") &&
+             (damage.startsWith(QLatin1String("cut")) || cutInPlain)) ||
             ((file == QLatin1String("text") || file == QLatin1String("notes")) &&
-             damage == QLatin1String("cut between letters"))) {
+             (damage == QLatin1String("cut between letters") || cutInPlain))) {
             if (file == QLatin1String("project note")) {
                 QVERIFY2(FOLProjectFolderFormat::documentReadFailed(model->projectNote(m_noteId)),
                          qPrintable(at));
@@ -920,8 +935,12 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
                     file == QLatin1String("notes") ? model->notesDocument(scene) : model->textDocument(scene);
                 const FOLProjectFolderFormat::PartialRead read =
                     FOLProjectFolderFormat::partialRead(document);
+                // Every letter before the cut, and nothing of the cut one.
+                const QString text = document->toPlainText();
                 model->releaseDocument(document);
                 QVERIFY2(!read.fileName.isEmpty() && !read.plainText, qPrintable(at + read.problem));
+                if (cutInPlain)
+                    QCOMPARE(text, QStringLiteral("Caf\u00e9 Alpha beta gamma"));
             }
             QVERIFY2(fileBytes(path + QStringLiteral(".damaged")) == damaged, qPrintable(at));
             QVERIFY2(!notices.join("\n").contains(QLatin1String("plain text")),
@@ -1380,14 +1399,16 @@ void tst_DamagedDocuments::readingAgainFindsTheSame_data()
     QTest::addColumn<bool>("saveAs");
 
     for (const char *program : {"main program", "earlier build"}) {
-        for (const char *damage :
-             {"cut short", "cut between letters", "empty", "picture", "plain text", "gone", "unreadable"}) {
+        for (const char *damage : {"cut short", "cut between letters", "plain text cut inside a letter",
+                                   "empty", "picture", "plain text", "gone", "unreadable"}) {
             for (const char *file : {"text", "notes", "synopsis"}) {
-                // A synopsis is plain text, which can be cut anywhere; rich
-                // text cut anywhere is cut short. A text or notes cut
-                // between letters hold plain text another program saved.
+                // A synopsis is plain text, which can be cut anywhere (cut
+                // short, inside a letter); rich text cut anywhere is cut
+                // short. A text or notes cut between letters hold plain
+                // text another program saved.
                 const bool synopsis = qstrcmp(file, "synopsis") == 0;
-                if (synopsis && qstrcmp(damage, "plain text") == 0)
+                if (synopsis && (qstrcmp(damage, "plain text") == 0 ||
+                                 qstrcmp(damage, "plain text cut inside a letter") == 0))
                     continue;
                 for (const bool vouching : {true, false}) {
                     // Without a record that vouched for it, a file gone is
@@ -1452,6 +1473,12 @@ void tst_DamagedDocuments::readingAgainFindsTheSame()
         BinderItem *item = model->itemForIndex(model->indexForIdentity(Damaged));
         FOLTextDocument *document = documentOf(model.get());
         found = readState(document, m_project->path);
+        // Plain text cut inside a letter is read in part as far as the cut,
+        // never as a file of no text.
+        if (damage == QLatin1String("plain text cut inside a letter"))
+            QVERIFY2(found.endsWith(QStringLiteral(" | text: Caf\u00e9 Alpha beta gamma")) &&
+                         !found.contains(QLatin1String(" | damaged")),
+                     qPrintable(found));
         QVERIFY2(toldAsPlain ? FOLProjectFolderFormat::partialRead(document).plainText
                              : FOLProjectFolderFormat::readNotWhole(document) != readWhole,
                  qPrintable(found));

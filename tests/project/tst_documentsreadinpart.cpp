@@ -569,11 +569,17 @@ void tst_DocumentsReadInPart::synopsisWithBadBytesIsToldAndKeepsItsLetters_data(
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("told"); // how the notice goes on
 
     QTest::newRow("whole UTF-8") << QByteArray("Caf\xc3\xa9 cr\xc3\xa8me.")
-                                 << QString::fromUtf8("Café crème.");
+                                 << QString::fromUtf8("Café crème.") << QString();
     QTest::newRow("one bad byte") << QByteArray("Caf\xc3\xa9 cr\xe8me.")
-                                  << QString::fromUtf8("Café cr\xef\xbf\xbdme.");
+                                  << QString::fromUtf8("Café cr\xef\xbf\xbdme.")
+                                  << QStringLiteral("one byte");
+    // Cut inside its last letter: told as the cut it is.
+    QTest::newRow("cut inside its last letter")
+        << QByteArray("Caf\xc3\xa9 cr\xe2\x80") << QString::fromUtf8("Café cr\xef\xbf\xbd\xef\xbf\xbd")
+        << QStringLiteral("the file was cut short inside a letter");
 }
 
 // A synopsis that is UTF-8 but for a bad byte shows its intact letters, is
@@ -583,6 +589,7 @@ void tst_DocumentsReadInPart::synopsisWithBadBytesIsToldAndKeepsItsLetters()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
+    QFETCH(QString, told);
     const bool whole = !shown.contains(QChar::ReplacementCharacter);
 
     const QString path = m_dir.filePath("Synopsis.folia");
@@ -603,7 +610,7 @@ void tst_DocumentsReadInPart::synopsisWithBadBytesIsToldAndKeepsItsLetters()
         QVERIFY(!QFileInfo::exists(kept));
     } else {
         QCOMPARE(m_boxes.size(), 1);
-        QVERIFY2(m_boxes.first().startsWith("The synopsis of \"Scene\" could not be read whole: one byte") &&
+        QVERIFY2(m_boxes.first().startsWith("The synopsis of \"Scene\" could not be read whole: " + told) &&
                      m_boxes.first().contains(fileName) && m_boxes.first().contains(kept),
                  qPrintable(m_boxes.first()));
         QCOMPARE(fileBytes(kept), bytes);

@@ -1,11 +1,13 @@
 #include "folnonrichtext.h"
 
 #include <QBuffer>
+#include <QMimeDatabase>
 #include <QTest>
 
 // What a file that should hold rich text holds: rich text goes to the RTF
 // reader untouched; plain text in any of its encodings is read as the text
-// it is; a file of nothing or of no text gives no text, and says why.
+// it is, and cut inside its last letter, as far as it goes; a file of
+// nothing or of no text gives no text, and says why.
 class tst_NonRichText : public QObject
 {
     Q_OBJECT
@@ -40,6 +42,46 @@ void tst_NonRichText::examine_data()
     QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << none << QString();
     QTest::newRow("text with a zero byte") << QByteArray("Dear\0diary", 10) << none << QString();
     QTest::newRow("UTF-8 text with a bad byte") << QByteArray("Caf\xc3\xa9 cr\xe8me.") << none << QString();
+
+    // Plain UTF-8 text cut inside its last letter is read as far as the
+    // cut, and is not taken whole: only the end may be cut, and only what
+    // starts a letter as UTF-8 does.
+    const int cut = FOLNonRichText::CutPlainText;
+    const QByteArray before("Plain caf\xc3\xa9 text\r\nna");
+    const QString read = QString::fromUtf8("Plain café text\nna");
+    struct Cut
+    {
+        const char *name;
+        QByteArray end;
+    };
+    const Cut cuts[] = {
+        {"cut inside a letter of two bytes", "\xc3"},
+        {"cut inside a letter of three bytes, after one", "\xe2"},
+        {"cut inside a letter of three bytes, after two", "\xe2\x80"},
+        {"cut inside a letter of four bytes, after one", "\xf0"},
+        {"cut inside a letter of four bytes, after two", "\xf0\x9f"},
+        {"cut inside a letter of four bytes, after three", "\xf0\x9f\x8e"},
+    };
+    for (const Cut &each : cuts)
+        QTest::addRow("plain text %s", each.name) << before + each.end << cut << read;
+    const Cut notCuts[] = {
+        // A bad byte before the cut: not text of one encoding.
+        {"a bad byte in the middle, cut inside the last letter", "\xe8 \xc3\xa9 na\xc3"},
+        {"a bad byte in the middle, the end whole", "\xe8 na."},
+        // Bytes at the end that start no letter.
+        {"a lone continuation byte at the end", "\x80"},
+        {"two lead bytes at the end", "\xc3\xc3"},
+        {"the start of an overlong form at the end", "\xe0\x80"},
+        {"the start of a surrogate at the end", "\xed\xa0"},
+        {"the start of a letter beyond the last at the end", "\xf4\x90"},
+        {"a byte that starts no letter at the end", "\xf8"},
+    };
+    for (const Cut &each : notCuts)
+        QTest::addRow("plain text, %s", each.name) << before + each.end << none << QString();
+    // Without one letter of UTF-8 before it, the byte is a letter of an
+    // older code page, and the text is whole.
+    QTest::newRow("text of plain letters and one high byte at the end")
+        << QByteArray("Plain text na\xc3") << plain << QString::fromUtf8("Plain text naÃ");
 }
 
 void tst_NonRichText::examine()
@@ -57,6 +99,11 @@ void tst_NonRichText::examine()
     QCOMPARE(result.problem.isEmpty(),
              nature == FOLNonRichText::RichText || nature == FOLNonRichText::PlainText);
     QCOMPARE(result.said.isEmpty(), nature != FOLNonRichText::PlainText);
+    // The kind of a file of no text is named as a name, whatever it says.
+    const QMimeType type = QMimeDatabase().mimeTypeForData(bytes);
+    if (nature == FOLNonRichText::NotText && !type.isDefault() && !type.comment().isEmpty())
+        QVERIFY2(result.problem.contains(QLatin1Char('"') + type.comment() + QLatin1Char('"')),
+                 qPrintable(result.problem));
     // Rich text is left where it starts, for the RTF reader.
     if (nature == FOLNonRichText::RichText)
         QCOMPARE(buffer.pos(), qint64(0));

@@ -794,7 +794,8 @@ void tst_Corkboard::unreadableSynopsisTipIsAFewLines()
         fileName, QString(), QStringLiteral("the file could not be opened (Permission denied).")};
     if (damage == QLatin1String("nothing read")) {
         read.damaged = true;
-        read.problem = QStringLiteral("the file holds no text: it is PNG image (4021 bytes).");
+        read.problem =
+            QStringLiteral("the file holds no text: its content is of the kind \"PNG image\" (4021 bytes).");
     } else if (damage == QLatin1String("gone")) {
         read.missing = true;
         read.gone = true;
