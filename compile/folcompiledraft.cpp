@@ -192,6 +192,15 @@ void FOLCompileDraft::setProjectModel(FOLProjectModel *model)
     if (model && !m_settings) {
         m_settings = new FOLCompileSettings(model->path(), this);
         rememberStoredValues();
+        // The project's settings were read when the project opened: what
+        // another program chose since is taken, and shown, as it is later.
+        if (FOLProjectSettings *project = model->projectSettings()) {
+            m_storedProjectValues.clear();
+            for (const QString &key : {compileFormatKey, compilePresetKey}) {
+                if (project->contains(key))
+                    m_storedProjectValues.insert(key, project->value(key));
+            }
+        }
     } else if (model) {
         followProjectPath();
     }

@@ -228,6 +228,7 @@ void tst_EarlierCompileDialog::eachKeepsWhatTheOtherChose_data()
 {
     QTest::addColumn<bool>("earlier");  // this dialog's program
     QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("madeAfter"); // the dialog is made after the other wrote, else before
     QTest::addColumn<bool>("synced");   // the window's settings read the other's file since
     QTest::addColumn<bool>("here");     // the writer changes it here
     QTest::addColumn<bool>("compiles"); // else cancelled
@@ -248,19 +249,25 @@ void tst_EarlierCompileDialog::eachKeepsWhatTheOtherChose_data()
     };
     for (const bool earlier : {false, true}) {
         for (const auto &setting : settings) {
-            for (const bool synced : {false, true}) {
-                for (const bool here : {false, true}) {
-                    for (const bool compiles : {false, true}) {
-                        // The window's own settings already hold the other's
-                        // choice: nothing is new to tell.
-                        const QString told = synced && setting.inProjectSettings
-                                                 ? QString()
-                                                 : took.arg(QLatin1String(setting.name));
-                        QTest::addRow("%s, %s%s%s, %s", earlier ? "earlier" : "main", setting.setting,
-                                      synced ? ", synced" : "", here ? ", changed here" : "",
-                                      compiles ? "compiled" : "cancelled")
-                            << earlier << QString::fromLatin1(setting.setting) << synced << here << compiles
-                            << told;
+            for (const bool madeAfter : {false, true}) {
+                for (const bool synced : {false, true}) {
+                    for (const bool here : {false, true}) {
+                        for (const bool compiles : {false, true}) {
+                            // The window's own settings already hold the other's
+                            // choice: nothing is new to tell.
+                            // A dialog made after reads the compile settings
+                            // as the other left them.
+                            // The window's settings that read the other's file
+                            // since have nothing new to tell.
+                            const bool readAlready = setting.inProjectSettings ? synced : madeAfter;
+                            const QString told =
+                                readAlready ? QString() : took.arg(QLatin1String(setting.name));
+                            QTest::addRow("%s, %s, %s%s%s, %s", earlier ? "earlier" : "main", setting.setting,
+                                          madeAfter ? "made after" : "made before", synced ? ", synced" : "",
+                                          here ? ", changed here" : "", compiles ? "compiled" : "cancelled")
+                                << earlier << QString::fromLatin1(setting.setting) << madeAfter << synced
+                                << here << compiles << told;
+                        }
                     }
                 }
             }
@@ -272,6 +279,7 @@ void tst_EarlierCompileDialog::eachKeepsWhatTheOtherChose()
 {
     QFETCH(bool, earlier);
     QFETCH(QString, setting);
+    QFETCH(bool, madeAfter);
     QFETCH(bool, synced);
     QFETCH(bool, here);
     QFETCH(bool, compiles);
@@ -286,15 +294,26 @@ void tst_EarlierCompileDialog::eachKeepsWhatTheOtherChose()
     FOLFileDialog::setAnswer([](const FOLFileDialog::Request &) { return QStringList(); });
     auto project = makeProject();
     FOLCompileDraft::setMaker(earlier ? &FOLEarlierCompileDraft::make : nullptr);
-    std::unique_ptr<FOLCompileDraft> dialog(FOLCompileDraft::create());
-    dialog->setProjectModel(project->model.get());
+    // The window's settings, read as the project opened, with PDF chosen
+    // and the compile settings stored by a dialog of either program.
     FOLProjectSettings *projectSettings = project->model->projectSettings();
     QVERIFY(projectSettings);
-    auto *formats = dialog->findChild<FOLFormatComboBox *>(QStringLiteral("compileCombo"));
-    QVERIFY(formats);
-    formats->setCurrentIndex(formats->findData(int(FOLFormatComboBox::PDF)));
-    dialog->reject();
-    QVERIFY(projectSettings->sync());
+    {
+        std::unique_ptr<FOLCompileDraft> first(FOLCompileDraft::create());
+        first->setProjectModel(project->model.get());
+        auto *formats = first->findChild<FOLFormatComboBox *>(QStringLiteral("compileCombo"));
+        QVERIFY(formats);
+        formats->setCurrentIndex(formats->findData(int(FOLFormatComboBox::PDF)));
+        first->reject();
+        QVERIFY(projectSettings->sync());
+    }
+    std::unique_ptr<FOLCompileDraft> dialog;
+    const auto make = [&]() {
+        dialog.reset(FOLCompileDraft::create());
+        dialog->setProjectModel(project->model.get());
+    };
+    if (!madeAfter)
+        make();
 
     const QString compileFile = FOLCompileSettings::settingsFilePath(project->path);
     const QString projectFile = projectSettings->fileName();
@@ -339,7 +358,11 @@ void tst_EarlierCompileDialog::eachKeepsWhatTheOtherChose()
         QVERIFY(projectSettings->sync());
 
     // Opened: it shows the other's choice where it offers it.
+    if (madeAfter)
+        make();
     dialog->loadSettings();
+    auto *formats = dialog->findChild<FOLFormatComboBox *>(QStringLiteral("compileCombo"));
+    QVERIFY(formats);
     if (setting == QLatin1String("format"))
         QCOMPARE(formats->currentFormat(), theirs.toInt());
     if (setting == QLatin1String("text separator"))
