@@ -105,9 +105,11 @@ const QString compilePresetKey = QStringLiteral("compilePreset");
 // Takes into settings, key by key, the value the file holds now (onDisk)
 // where it differs from what this window read or wrote (before) while the
 // settings still hold that; only those keys when given. A key both changed
-// keeps the settings' value and is listed in kept.
+// keeps the settings' value and is listed in kept; a key taken is listed in
+// taken.
 bool takeChanged(QSettings *settings, const QMap<QString, QVariant> &before,
-                 const QMap<QString, QVariant> &onDisk, const QStringList &only, QStringList *kept)
+                 const QMap<QString, QVariant> &onDisk, const QStringList &only, QStringList *kept,
+                 QStringList *taken)
 {
     QStringList keys = only;
     if (keys.isEmpty()) {
@@ -129,9 +131,30 @@ bool takeChanged(QSettings *settings, const QMap<QString, QVariant> &before,
             settings->setValue(key, theirs);
         else
             settings->remove(key);
+        *taken << key;
         took = true;
     }
     return took;
+}
+
+// Settings by their names, each once, in the order given: "A", "A and B",
+// "A, B and C".
+QStringList namesOf(const QStringList &keys)
+{
+    QStringList named;
+    for (const QString &key : keys)
+        named << QLatin1Char('"') + FOLCompileSettingNames::name(key) + QLatin1Char('"');
+    named.removeDuplicates();
+    return named;
+}
+
+QString listed(const QStringList &named)
+{
+    if (named.size() < 2)
+        return named.value(0);
+    return FOLCompileDraft::tr("%1 and %2", "the last two of several settings")
+        .arg(QStringList(named.mid(0, named.size() - 1)).join(FOLCompileDraft::tr(", ", "between settings")),
+             named.last());
 }
 
 QMap<QString, QVariant> onlyKeys(const QMap<QString, QVariant> &values, const QStringList &keys)
@@ -170,6 +193,15 @@ void FOLCompileDraft::setProjectModel(FOLProjectModel *model)
     if (model && !m_settings) {
         m_settings = new FOLCompileSettings(model->path(), this);
         rememberStoredValues();
+        // The project's settings were read when the project opened: what
+        // another program chose since is taken, and shown, as it is later.
+        if (FOLProjectSettings *project = model->projectSettings()) {
+            m_storedProjectValues.clear();
+            for (const QString &key : {compileFormatKey, compilePresetKey}) {
+                if (project->contains(key))
+                    m_storedProjectValues.insert(key, project->value(key));
+            }
+        }
     } else if (model) {
         followProjectPath();
     }
@@ -210,6 +242,12 @@ void FOLCompileDraft::showProjectChoices()
         const QModelIndex row = preset.isEmpty() ? QModelIndex() : presets->rowOfPath(preset);
         m_ui->formatCombo->setCurrentIndex(row.isValid() ? row.row() : presets->customRow());
     }
+    // A choice this program does not offer (a format it lacks, a preset it
+    // does not have) shows as another, yet stays stored until the writer
+    // chooses here.
+    m_shownFormat = m_ui->compileCombo->currentFormat();
+    m_shownPreset = shownPresetPath();
+    m_presetChosen = false;
 }
 
 void FOLCompileDraft::rememberStoredValues()
@@ -230,6 +268,7 @@ void FOLCompileDraft::rememberStoredValues()
 bool FOLCompileDraft::takeChangedElsewhere()
 {
     QStringList kept;
+    QStringList taken;
     bool took = false;
     bool read = false;
     // A file gone (the folder moved, or removed by hand) is no setting
@@ -237,7 +276,7 @@ bool FOLCompileDraft::takeChangedElsewhere()
     if (m_settings && QFile::exists(m_settings->fileName())) {
         const QMap<QString, QVariant> values = FOLSettingsCarry::keysOnDisk(m_settings->fileName(), &read);
         if (read)
-            took = takeChanged(m_settings, m_storedValues, values, {}, &kept);
+            took = takeChanged(m_settings, m_storedValues, values, {}, &kept, &taken);
     }
     bool tookChoice = false;
     FOLProjectSettings *project = m_model ? m_model->projectSettings() : nullptr;
@@ -245,24 +284,26 @@ bool FOLCompileDraft::takeChangedElsewhere()
         const QMap<QString, QVariant> values = FOLSettingsCarry::keysOnDisk(project->fileName(), &read);
         if (read)
             tookChoice = takeChanged(project, m_storedProjectValues, values,
-                                     {compileFormatKey, compilePresetKey}, &kept);
+                                     {compileFormatKey, compilePresetKey}, &kept, &taken);
     }
     if (tookChoice)
         showProjectChoices();
     if (!took && !tookChoice && kept.isEmpty())
         return false;
     qWarning() << "the compile settings of" << (m_model ? m_model->path() : QString())
-               << "were changed by another program; taken:" << (took || tookChoice) << "kept here:" << kept;
+               << "were changed by another program; taken:" << taken << "kept here:" << kept;
     // Each named once: a setting's choice and its text stand under one label.
-    QStringList named;
-    for (const QString &key : qAsConst(kept))
-        named << QLatin1Char('"') + FOLCompileSettingNames::name(key) + QLatin1Char('"');
-    named.removeDuplicates();
+    const QStringList named = namesOf(kept);
+    const QStringList namedTaken = namesOf(taken);
     const QString between = tr(", ", "between settings");
     QString text;
+    const QString takenText = namedTaken.size() == 1 ? tr("its change to %1").arg(namedTaken.first())
+                                                     : tr("its changes to %1").arg(listed(namedTaken));
     if (kept.isEmpty())
         text = tr("Another program changed the compile settings of this project since this window read "
-                  "them: this window took its changes.");
+                  "them: this window took %1.",
+                  "its change or changes to the settings named")
+                   .arg(takenText);
     else if (!took && !tookChoice && named.size() == 1)
         text = tr("Another program changed the compile setting %1 of this project, which this window changed "
                   "too: this window's stands.")
@@ -274,15 +315,15 @@ bool FOLCompileDraft::takeChangedElsewhere()
                    .arg(named.join(between));
     else if (named.size() == 1)
         text = tr("Another program changed the compile settings of this project since this window read "
-                  "them. This window took the settings that only the other program changed; where both "
-                  "changed one, %1, this window's stands.")
-                   .arg(named.first());
+                  "them. This window took %1; where both changed one, %2, this window's stands.",
+                  "its change or changes to the settings named; the setting both changed")
+                   .arg(takenText, named.first());
     else
         text = tr("Another program changed the compile settings of this project since this window read "
-                  "them. This window took the settings that only the other program changed; where both "
-                  "changed the same %n settings (%1), this window's stand.",
-                  nullptr, named.size())
-                   .arg(named.join(between));
+                  "them. This window took %1; where both changed the same %2 settings (%3), this window's "
+                  "stand.",
+                  "its change or changes to the settings named; how many both changed; their names")
+                   .arg(takenText, QString::number(named.size()), named.join(between));
     FOLMessageBox::notifyAside(QMessageBox::Information, this,
                                tr("Compile Settings Changed by Another Program"), text);
     return took || tookChoice;
@@ -290,8 +331,14 @@ bool FOLCompileDraft::takeChangedElsewhere()
 
 void FOLCompileDraft::loadSettings()
 {
+    // The project's settings may have read another program's choices
+    // already: shown as they stand, whatever was taken.
     takeChangedElsewhere();
+    showProjectChoices();
     showSettings();
+    // What was taken and told is what this window read: a change the writer
+    // makes to it next is this window's own.
+    rememberStoredValues();
 }
 
 void FOLCompileDraft::showSettings()
@@ -319,8 +366,10 @@ void FOLCompileDraft::saveSettings()
     m_separators->saveSettings(m_settings);
     m_textOptions->saveSettings(m_settings);
     if (FOLProjectSettings *project = m_model ? m_model->projectSettings() : nullptr) {
-        project->setCompileFormat(m_ui->compileCombo->currentFormat());
-        project->setCompilePreset(shownPresetPath());
+        if (m_ui->compileCombo->currentFormat() != m_shownFormat)
+            project->setCompileFormat(m_ui->compileCombo->currentFormat());
+        if (m_presetChosen || shownPresetPath() != m_shownPreset)
+            project->setCompilePreset(shownPresetPath());
     }
     // What the pages show is compiled: they show what was taken.
     if (takeChangedElsewhere())
@@ -382,6 +431,8 @@ void FOLCompileDraft::selectCustom()
     const int customRow = m_loadDialog->model()->customRow();
     if (customRow >= 0)
         m_ui->formatCombo->setCurrentIndex(customRow);
+    // The pages no longer hold the preset applied last.
+    m_presetChosen = true;
 }
 
 void FOLCompileDraft::activatePreset(int row)
@@ -390,6 +441,7 @@ void FOLCompileDraft::activatePreset(int row)
     if (row < 0 || row == presets->customRow() || !m_settings)
         return;
     const QString path = presets->index(row, 0).data(Qt::EditRole).toString();
+    m_presetChosen = true;
     if (FOLCompilePresets::apply(m_settings, path, this))
         showSettings();
 }

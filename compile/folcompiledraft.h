@@ -153,6 +153,12 @@ private:
     // The preset shown in "Format As:" while the preset list is rebuilt
     // (empty for "Custom"), so that the rebuild does not change the choice.
     QString m_shownPresetPath;
+    // "Compile For:" and "Format As:" as shown from the project settings:
+    // what the writer left as shown is not written over what is stored.
+    int m_shownFormat = 0;
+    QString m_shownPreset;
+    // A preset applied, or the pages changed, here since they were shown.
+    bool m_presetChosen = false;
 };
 
 #endif // FOLCOMPILEDRAFT_H

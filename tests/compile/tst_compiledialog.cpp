@@ -531,7 +531,8 @@ void tst_CompileDialog::takesWhatAnotherProgramWrote_data()
     const int empty = FOLCompileSeparators::EmptyLine;
     const int pageBreak = FOLCompileSeparators::PageBreak;
     const int custom = FOLCompileSeparators::Custom;
-    const QString took = QStringLiteral("this window took its changes");
+    // Named by the dialog's label, as the one setting taken.
+    const QString took = QStringLiteral("this window took its change to \"Text Separator\".");
     const QStringList text{QStringLiteral("text")};
     const QString stands =
         QStringLiteral("Another program changed the compile setting \"%1\" of this project, "
@@ -544,6 +545,9 @@ void tst_CompileDialog::takesWhatAnotherProgramWrote_data()
         << true << QStringList() << text << pageBreak << empty << took;
     QTest::newRow("open, another setting changed here")
         << true << QStringList{"folder"} << text << pageBreak << pageBreak << took;
+    QTest::newRow("open, two taken")
+        << true << QStringList() << QStringList{"text", "end mark"} << pageBreak << empty
+        << QStringLiteral("this window took its changes to \"Text Separator\" and \"Mark end of text with\".");
     QTest::newRow("open, the same setting changed here")
         << true << text << text << custom << empty << stands.arg("Text Separator");
     QTest::newRow("open, a separator's choice and text changed in both")
@@ -561,8 +565,8 @@ void tst_CompileDialog::takesWhatAnotherProgramWrote_data()
                                "\"Mark end of text with\"");
     QTest::newRow("open, one taken, one changed in both")
         << true << QStringList{"folder"} << QStringList{"text", "folder"} << pageBreak << pageBreak
-        << QStringLiteral("This window took the settings that only the other program changed; where both "
-                          "changed one, \"Folder Separator\", this window's stands.");
+        << QStringLiteral("This window took its change to \"Text Separator\"; where both changed one, "
+                          "\"Folder Separator\", this window's stands.");
 }
 
 void tst_CompileDialog::takesWhatAnotherProgramWrote()

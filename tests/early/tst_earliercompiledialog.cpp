@@ -2,7 +2,13 @@
 
 #include "folcompileelements.h"
 #include "folcompileformatting.h"
+#include "folcompileseparators.h"
 #include "folcompilesettings.h"
+#include "folfiledialog.h"
+#include "folformatcombobox.h"
+#include "foliniformat.h"
+#include "folmessagebox.h"
+#include "folprojectsettings.h"
 #include "folearliercompiledraft.h"
 #include "folearliercompileformatting.h"
 #include "folloadcompilesettings.h"
@@ -10,7 +16,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSaveFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -39,6 +50,8 @@ private slots:
     void theGridIsStoredAndLoaded_data();
     void theGridIsStoredAndLoaded();
     void theGridStaysLaidOutAfterALanguageChange();
+    void eachKeepsWhatTheOtherChose_data();
+    void eachKeepsWhatTheOtherChose();
 
 private:
     static std::unique_ptr<CompileProject> makeProject();
@@ -204,6 +217,176 @@ void tst_EarlierCompileDialog::theGridStaysLaidOutAfterALanguageChange()
     QCoreApplication::sendEvent(page, &change);
     check();
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("label_8"))->text(), QStringLiteral("File Groups:"));
+}
+
+// One project open in both programs: what the other program chose stays
+// chosen in this one's Compile dialog, shown where this dialog offers it and
+// kept on disk as it stands where not, whether the dialog is cancelled or
+// compiles, unless the writer changes it here; a box tells what was taken,
+// by name.
+void tst_EarlierCompileDialog::eachKeepsWhatTheOtherChose_data()
+{
+    QTest::addColumn<bool>("earlier");  // this dialog's program
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("madeAfter"); // the dialog is made after the other wrote, else before
+    QTest::addColumn<bool>("synced");   // the window's settings read the other's file since
+    QTest::addColumn<bool>("here");     // the writer changes it here
+    QTest::addColumn<bool>("compiles"); // else cancelled
+    QTest::addColumn<QString>("told");
+
+    const QString took = QStringLiteral("Another program changed the compile settings of this project since "
+                                        "this window read them: this window took its change to \"%1\".");
+    const struct
+    {
+        const char *setting;
+        const char *name;
+        bool inProjectSettings;
+    } settings[] = {
+        {"format", "Compile For", true},
+        {"preset it lacks", "Format As", true},
+        {"text separator", "Text Separator", false},
+        {"key it does not know", "Later: option of the other", false},
+    };
+    for (const bool earlier : {false, true}) {
+        for (const auto &setting : settings) {
+            for (const bool madeAfter : {false, true}) {
+                for (const bool synced : {false, true}) {
+                    for (const bool here : {false, true}) {
+                        for (const bool compiles : {false, true}) {
+                            // The window's own settings already hold the other's
+                            // choice: nothing is new to tell.
+                            // A dialog made after reads the compile settings
+                            // as the other left them.
+                            // The window's settings that read the other's file
+                            // since have nothing new to tell.
+                            const bool readAlready = setting.inProjectSettings ? synced : madeAfter;
+                            const QString told =
+                                readAlready ? QString() : took.arg(QLatin1String(setting.name));
+                            QTest::addRow("%s, %s, %s%s%s, %s", earlier ? "earlier" : "main", setting.setting,
+                                          madeAfter ? "made after" : "made before", synced ? ", synced" : "",
+                                          here ? ", changed here" : "", compiles ? "compiled" : "cancelled")
+                                << earlier << QString::fromLatin1(setting.setting) << madeAfter << synced
+                                << here << compiles << told;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+void tst_EarlierCompileDialog::eachKeepsWhatTheOtherChose()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, setting);
+    QFETCH(bool, madeAfter);
+    QFETCH(bool, synced);
+    QFETCH(bool, here);
+    QFETCH(bool, compiles);
+    QFETCH(QString, told);
+
+    QStringList boxes;
+    FOLMessageBox::setAnswer([&boxes](QMessageBox *box) {
+        boxes << box->text();
+        return QMessageBox::No;
+    });
+    // The file dialog of a compile is cancelled: the dialog has stored its settings.
+    FOLFileDialog::setAnswer([](const FOLFileDialog::Request &) { return QStringList(); });
+    auto project = makeProject();
+    FOLCompileDraft::setMaker(earlier ? &FOLEarlierCompileDraft::make : nullptr);
+    // The window's settings, read as the project opened, with PDF chosen
+    // and the compile settings stored by a dialog of either program.
+    FOLProjectSettings *projectSettings = project->model->projectSettings();
+    QVERIFY(projectSettings);
+    {
+        std::unique_ptr<FOLCompileDraft> first(FOLCompileDraft::create());
+        first->setProjectModel(project->model.get());
+        auto *formats = first->findChild<FOLFormatComboBox *>(QStringLiteral("compileCombo"));
+        QVERIFY(formats);
+        formats->setCurrentIndex(formats->findData(int(FOLFormatComboBox::PDF)));
+        first->reject();
+        QVERIFY(projectSettings->sync());
+    }
+    std::unique_ptr<FOLCompileDraft> dialog;
+    const auto make = [&]() {
+        dialog.reset(FOLCompileDraft::create());
+        dialog->setProjectModel(project->model.get());
+    };
+    if (!madeAfter)
+        make();
+
+    const QString compileFile = FOLCompileSettings::settingsFilePath(project->path);
+    const QString projectFile = projectSettings->fileName();
+    FOLCompileSettings names(project->path);
+    const QString textKey = names.intKeyName(FOLSettings::FromTextToTextType);
+    const QString theirPreset = QStringLiteral("/elsewhere/CompileSettings/Their Preset.ini");
+    // Each setting: its file, key, the other's value and this window's.
+    const QHash<QString, std::tuple<QString, QString, QVariant, QVariant>> values{
+        {"format",
+         {projectFile, "compileFormat", int(FOLFormatComboBox::PlainText), int(FOLFormatComboBox::WebPage)}},
+        // Changed here by changing a page: no preset is applied then.
+        {"preset it lacks", {projectFile, "compilePreset", theirPreset, QString()}},
+        {"text separator",
+         {compileFile, textKey, int(FOLCompileSeparators::PageBreak), int(FOLCompileSeparators::Custom)}},
+        {"key it does not know", {compileFile, "Later/optionOfTheOther", "theirs", QVariant()}},
+    };
+    QVERIFY(values.contains(setting));
+    const QString file = std::get<0>(values.value(setting));
+    const QString key = std::get<1>(values.value(setting));
+    const QVariant theirs = std::get<2>(values.value(setting));
+    const QVariant ours = std::get<3>(values.value(setting));
+
+    // The other program writes its file, its time a second on.
+    {
+        QFile read(file);
+        QVERIFY(read.open(QIODevice::ReadOnly));
+        QSettings::SettingsMap onDisk = FOLIniFormat::parse(read.readAll());
+        read.close();
+        onDisk.insert(key, theirs);
+        const QDateTime before = QFileInfo(file).lastModified();
+        QSaveFile written(file);
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        written.write(FOLIniFormat::compose(onDisk));
+        QVERIFY(written.commit());
+        QFile touched(file);
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(std::max(QDateTime::currentDateTime(), before).addSecs(1),
+                                    QFileDevice::FileModificationTime));
+    }
+    // As the window stores its own state in between.
+    if (synced)
+        QVERIFY(projectSettings->sync());
+
+    // Opened: it shows the other's choice where it offers it.
+    if (madeAfter)
+        make();
+    dialog->loadSettings();
+    auto *formats = dialog->findChild<FOLFormatComboBox *>(QStringLiteral("compileCombo"));
+    QVERIFY(formats);
+    if (setting == QLatin1String("format"))
+        QCOMPARE(formats->currentFormat(), theirs.toInt());
+    if (setting == QLatin1String("text separator"))
+        QCOMPARE(dialog->separatorsPage()->separatorType(false, false), theirs.toInt());
+    if (here && setting == QLatin1String("format")) {
+        formats->setCurrentIndex(formats->findData(ours.toInt()));
+    } else if (here) {
+        QComboBox *combo = dialog->separatorsPage()->combo(false, false);
+        combo->setCurrentIndex(FOLCompileSeparators::Custom);
+        emit combo->activated(FOLCompileSeparators::Custom);
+    }
+    if (compiles)
+        dialog->accept();
+    else
+        dialog->reject();
+
+    QFile read(file);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    const QSettings::SettingsMap onDisk = FOLIniFormat::parse(read.readAll());
+    const QVariant expected = here && ours.isValid() ? ours : theirs;
+    QCOMPARE(onDisk.value(key).toString(), expected.toString());
+    QCOMPARE(boxes, told.isEmpty() ? QStringList() : QStringList{told});
+    FOLMessageBox::setAnswer(nullptr);
+    FOLFileDialog::setAnswer(nullptr);
 }
 
 QTEST_MAIN(tst_EarlierCompileDialog)

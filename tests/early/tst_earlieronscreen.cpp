@@ -25,6 +25,7 @@
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
+#include "folprojectsettings.h"
 #include "folrunningprogram.h"
 #include "folscreen.h"
 #include "folscriptmode.h"
@@ -111,6 +112,8 @@ private slots:
     void aWriterCompilesFolderTitlesChosenOnTheFormattingTab();
     void theCompileDialogFitsTheScreen_data();
     void theCompileDialogFitsTheScreen();
+    void aCancelledCompileKeepsTheOthersFormat_data();
+    void aCancelledCompileKeepsTheOthersFormat();
     void aWriterOpensTheMenus();
     void aWriterClicksAScriptTextInTheBinder();
     void aWriterSwitchesScriptModeOffAndOn_data();
@@ -1303,6 +1306,62 @@ void tst_EarlierOnScreen::theCompileDialogFitsTheScreen()
     QVERIFY2(!running.focusWindow(QStringLiteral("Film")).isEmpty(), qPrintable(running.failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(running.waitForEnd(), qPrintable(running.failure()));
+}
+
+void tst_EarlierOnScreen::aCancelledCompileKeepsTheOthersFormat_data()
+{
+    addEachProgram();
+}
+
+// One project open in both programs: the other chooses plain text to compile
+// for; this one's Compile dialog, opened after, shows it, and cancelled
+// leaves that choice stored.
+void tst_EarlierOnScreen::aCancelledCompileKeepsTheOthersFormat()
+{
+    QFETCH(QString, program);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Film.folia"));
+    QVERIFY(unpackNovel(path));
+    const QString shot = shotName(QStringLiteral("compile-keeps-others-format-"));
+    const QString settingsFile = FOLProjectSettings::settingsFilePath(path);
+
+    FOLRunningProgram running;
+    QVERIFY(running.launch(program, {path}));
+    QVERIFY2(!running.focusWindow(QStringLiteral("Film")).isEmpty(), qPrintable(running.failure()));
+
+    // The other program compiles for plain text.
+    {
+        FOLProjectSettings other(settingsFile);
+        other.setCompileFormat(FOLFormatComboBox::PlainText);
+        QVERIFY(other.sync());
+    }
+    QVERIFY2(!running.focusWindow(QStringLiteral("Film")).isEmpty(), qPrintable(running.failure()));
+    const int mark = running.traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+e")));
+    QVERIFY2(!running.focusWindow(QStringLiteral("^Compile$")).isEmpty(), qPrintable(running.failure()));
+    // Told before the dialog shows, when the window had not read the
+    // other's file yet: the box is closed to see the dialog.
+    const QString told = QStringLiteral("Compile Settings Changed by Another Program");
+    if (!running.traceLines().mid(mark).filter(told).isEmpty()) {
+        QVERIFY2(!running.focusWindow(QLatin1Char('^') + told + QLatin1Char('$')).isEmpty(),
+                 qPrintable(running.failure()));
+        QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+        QVERIFY2(running.waitForNoWindow(QLatin1Char('^') + told + QLatin1Char('$')),
+                 qPrintable(running.failure()));
+        QVERIFY2(!running.focusWindow(QStringLiteral("^Compile$")).isEmpty(), qPrintable(running.failure()));
+    }
+    // "Compile For:" shows plain text.
+    FOLScreen::parkMouse();
+    QVERIFY(FOLScreen::flush());
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot);
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    QVERIFY2(running.waitForNoWindow(QStringLiteral("^Compile$")), qPrintable(running.failure()));
+    QVERIFY2(!running.focusWindow(QStringLiteral("Film")).isEmpty(), qPrintable(running.failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(running.waitForEnd(), qPrintable(running.failure()));
+
+    FOLProjectSettings stored(settingsFile);
+    QCOMPARE(stored.compileFormat(), int(FOLFormatComboBox::PlainText));
 }
 
 QTEST_MAIN(tst_EarlierOnScreen)
