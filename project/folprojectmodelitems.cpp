@@ -35,10 +35,6 @@ QList<BinderItem *> itemsOf(const FOLProjectModel *model, const QModelIndexList 
     return items;
 }
 
-void sortIntoBinderOrder(QModelIndexList &indexes)
-{
-    std::stable_sort(indexes.begin(), indexes.end(), FOLProjectModel::binderOrderLessThan);
-}
 } // namespace
 
 QModelIndex FOLProjectModel::parentIndexOf(BinderItem *item) const
