@@ -146,7 +146,10 @@ void tst_ListsInBinderOrder::makeProject(const QString &damage)
     m_project->model.reset();
     for (const Scene &scene : Scenes) {
         const QString path = docsPathOf(m_project->path).filePath(documentFileName(scene.ID, 0));
-        if (damage == QLatin1String("unreadable")) {
+        if (damage == QLatin1String("copies kept")) {
+            // A copy kept of each file as it was when once read in part.
+            QVERIFY(QFile::copy(path, path + QStringLiteral(".damaged")));
+        } else if (damage == QLatin1String("unreadable")) {
             // As another account's file: this one may not read it.
             QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner | QFileDevice::WriteUser));
         } else {
@@ -198,11 +201,14 @@ void tst_ListsInBinderOrder::documentsAreNamedInBinderOrder_data()
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("operation");
     for (const bool earlier : {false, true}) {
-        for (const char *damage : {"unreadable", "cut short"}) {
+        for (const char *damage : {"unreadable", "cut short", "copies kept"}) {
             for (const char *operation : {"take snapshot of selection", "export files", "export annotations",
                                           "save as", "save as template"}) {
                 // A template stops at the first file it cannot read.
                 if (qstrcmp(damage, "unreadable") == 0 && qstrcmp(operation, "save as template") == 0)
+                    continue;
+                // Copies kept are named only by what copies the project.
+                if (qstrcmp(damage, "copies kept") == 0 && qstrcmp(operation, "save as") != 0)
                     continue;
                 QTest::addRow("%s, %s, %s", earlier ? "earlier build" : "main program", damage, operation)
                     << earlier << QString::fromLatin1(damage) << QString::fromLatin1(operation);
