@@ -26,17 +26,19 @@
 
 namespace {
 
-// The scenes of the Draft in binder order, with titles in another order,
+// The scenes, in a part of the Draft (some within others), in binder order, with titles in another order,
 // IDs in a third and file names ("10.rtf" before "6.rtf") in a fourth.
 struct Scene
 {
     int ID;
     const char *title;
+    int parentID; // in the part, or in a scene of it
 };
-const Scene Scenes[] = {{10, "Dawn"}, {9, "Market"},   {21, "Bridge"},
-                        {6, "Ashes"}, {33, "Harbour"}, {7, "Cellar"}};
+const int Part = 50; // the folder in the Draft that holds the scenes
+const Scene Scenes[] = {{10, "Dawn", Part}, {9, "Market", 10},  {21, "Bridge", Part},
+                        {6, "Ashes", Part}, {33, "Harbour", 6}, {7, "Cellar", Part}};
 // Readable, first in the binder: what is taken beside the damaged scenes.
-const Scene Whole = {40, "Prologue"};
+const Scene Whole = {40, "Prologue", 0};
 
 // Where the text names the scene first: its title in quotes or one of its
 // files ("/10.rtf", "/10_notes.rtf", "/10.snapshots"); -1 when it does not.
@@ -136,9 +138,10 @@ void tst_ListsInBinderOrder::makeProject(const QString &damage)
 {
     m_project = std::make_unique<CompileProject>();
     m_project->text(Whole.ID, QString::fromLatin1(Whole.title), QStringLiteral("It begins."));
+    m_project->add(Part, 0, BinderItemType::Folder, QStringLiteral("Part One"));
     for (const Scene &scene : Scenes)
         m_project->text(scene.ID, QString::fromLatin1(scene.title),
-                        QStringLiteral("alpha beta gamma delta epsilon zeta eta theta"));
+                        QStringLiteral("alpha beta gamma delta epsilon zeta eta theta"), scene.parentID);
     m_project->open();
     // Saved as the program saves it, then damaged and opened again.
     QVERIFY(m_project->model->save(true));
@@ -192,6 +195,8 @@ void tst_ListsInBinderOrder::runOnSelection(const QString &operation, const QLis
         m_selection->exportFiles();
     else if (operation == QLatin1String("export annotations"))
         m_selection->exportAnnotations();
+    else if (operation == QLatin1String("duplicate the part"))
+        m_selection->duplicate(m_project->at(Part));
     FOLExportService::install(nullptr);
 }
 
@@ -203,7 +208,7 @@ void tst_ListsInBinderOrder::documentsAreNamedInBinderOrder_data()
     for (const bool earlier : {false, true}) {
         for (const char *damage : {"unreadable", "cut short", "copies kept"}) {
             for (const char *operation : {"take snapshot of selection", "export files", "export annotations",
-                                          "save as", "save as template"}) {
+                                          "duplicate the part", "save as", "save as template"}) {
                 // A template stops at the first file it cannot read.
                 if (qstrcmp(damage, "unreadable") == 0 && qstrcmp(operation, "save as template") == 0)
                     continue;
