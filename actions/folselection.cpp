@@ -151,12 +151,18 @@ QModelIndex FOLSelection::projectIndex(const QModelIndex &index, bool *fromList)
 
 QModelIndexList FOLSelection::selectedIndexes(FOLProjectProxyModel *proxy) const
 {
+    // In binder order: what an operation on the selection does, takes or
+    // leaves out is named in the order the writer finds it in the binder.
     QModelIndexList indexes;
     for (int ID : m_selectedIDs) {
         const QModelIndex index = m_model->indexForIdentity(ID);
-        if (!index.isValid())
-            continue;
-        indexes << (proxy ? proxy->mapFromSource(index) : index);
+        if (index.isValid())
+            indexes << index;
+    }
+    FOLProjectModel::sortIntoBinderOrder(indexes);
+    if (proxy) {
+        for (QModelIndex &index : indexes)
+            index = proxy->mapFromSource(index);
     }
     return indexes;
 }

@@ -178,7 +178,8 @@ private slots:
 
 private:
     // Shows why snapshots were not taken, when anything failed.
-    void tellSnapshotFailures(const QStringList &reasons);
+    void tellSnapshotFailures(const QStringList &reasons, const QString &heading = QString(),
+                              const QString &told = QString());
     // A copy of items the writer asked for and did not get, with why; the
     // project is left as it was, unmodified when it was saved.
     void tellCopyFailures(const QString &title, const QStringList &reasons);

@@ -468,14 +468,18 @@ void FOLSelection::takeSnapshot()
 // A snapshot the writer asked for and did not get: the writer goes on
 // believing the text is kept, unless told. Told as what it is: the project
 // was neither saved nor failed to save.
-void FOLSelection::tellSnapshotFailures(const QStringList &reasons)
+// The heading and what is told before the reasons may be the caller's.
+void FOLSelection::tellSnapshotFailures(const QStringList &reasons, const QString &heading,
+                                        const QString &told)
 {
     if (reasons.isEmpty())
         return;
-    QMessageBox box(QMessageBox::Warning, QString(), tr("Could Not Take Snapshot."), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Warning, QString(),
+                    heading.isEmpty() ? tr("Could Not Take Snapshot.") : heading, QMessageBox::Ok,
                     QApplication::activeWindow());
-    box.setInformativeText(tr("The snapshot could not be taken. The text is as it was, and the project saves "
-                              "as usual.") +
+    box.setInformativeText((told.isEmpty() ? tr("The snapshot could not be taken. The text is as it was, "
+                                                "and the project saves as usual.")
+                                           : told) +
                            QStringLiteral("\n\n") + reasons.join(QLatin1Char('\n')));
     FOLMessageBox::run(&box);
 }
@@ -516,11 +520,42 @@ void FOLSelection::takeSnapshotOfSelection()
         return;
     playSnapshotSound();
     QStringList reasons;
+    QStringList taken;
+    int failed = 0;
     for (const QModelIndex &index : selection) {
-        if (!m_model->takeSnapshot(index, QString()))
+        if (m_model->takeSnapshot(index, QString())) {
+            const QString title = m_model->title(index);
+            taken << (title.isEmpty() ? tr("Untitled") : title);
+        } else {
             reasons << m_model->snapshotErrors();
+            ++failed;
+        }
     }
-    tellSnapshotFailures(reasons);
+    if (selection.size() == 1 || reasons.isEmpty()) {
+        tellSnapshotFailures(reasons);
+        return;
+    }
+    // Of several documents, the writer hears which have a snapshot now and
+    // which have none.
+    QStringList told;
+    if (taken.size() == 1)
+        told << tr("A snapshot was taken of \"%1\".").arg(taken.first());
+    else if (!taken.isEmpty())
+        told << tr("Snapshots were taken of these documents:") + QStringLiteral("\n\n") +
+                    taken.join(QLatin1Char('\n'));
+    if (taken.isEmpty())
+        told << tr("No snapshot was taken. The texts are as they were, and the project saves as usual.");
+    else if (failed == 1)
+        told << tr("No snapshot could be taken of the other document. Its text is as it was, and the project "
+                   "saves as usual.");
+    else
+        told << tr("No snapshots could be taken of the other documents. Their texts are as they were, and "
+                   "the project saves as usual.");
+    tellSnapshotFailures(reasons,
+                         taken.isEmpty() ? tr("Could Not Take Snapshots.")
+                         : failed == 1   ? tr("One Snapshot Could Not Be Taken.")
+                                         : tr("Some Snapshots Could Not Be Taken."),
+                         told.join(QStringLiteral("\n\n")));
 }
 
 void FOLSelection::exportFiles()

@@ -689,6 +689,15 @@ bool FOLProjectModel::binderOrderLessThan(const QModelIndex &a, const QModelInde
     return chainA.size() < chainB.size();
 }
 
+void FOLProjectModel::sortIntoBinderOrder(QModelIndexList &indexes)
+{
+    // Indexes of different models have no order between them: each model's
+    // keep theirs.
+    std::stable_sort(indexes.begin(), indexes.end(), [](const QModelIndex &a, const QModelIndex &b) {
+        return a.model() == b.model() && binderOrderLessThan(a, b);
+    });
+}
+
 bool FOLProjectModel::isIdentityFree(int ID)
 {
     if (m_usedIDs.contains(ID))

@@ -240,6 +240,16 @@ public:
     // Depth-first, parents first, children in row order: the order in which
     // lists of items are moved, grouped and shown.
     static bool binderOrderLessThan(const QModelIndex &a, const QModelIndex &b);
+    // Sorts a list of items into binder order: every list of items the writer
+    // is shown (what an operation took, left out or took in part) follows
+    // the binder, whatever order the items were gathered in.
+    static void sortIntoBinderOrder(QModelIndexList &indexes);
+    // The same for files of the project ("<path>" or "<path>: <reason>"):
+    // those of documents by where their items stand in the binder, each
+    // item's text, notes, synopsis and then its snapshots; project notes
+    // after them in their own order; any other file last. Files of one place
+    // keep their order by name.
+    QStringList filesInBinderOrder(const QStringList &files) const;
     // Calls the function for every item in binder order (the root excluded);
     // a function that returns bool stops the walk by returning false.
     template <typename Function> void forEachItem(Function function) const;

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QWidget>
 
@@ -174,10 +175,71 @@ QStringList FOLProjectModel::ownGoneFiles() const
     return files;
 }
 
+QStringList FOLProjectModel::filesInBinderOrder(const QStringList &files) const
+{
+    QHash<int, int> positions; // of each item ID, where it stands in the binder
+    forEachItem([&](const BinderItem *item) {
+        if (!positions.contains(item->ID))
+            positions.insert(item->ID, positions.size());
+    });
+    const QList<int> notes = m_projectNotes.keys();
+    const QString snapshotsSuffix = QStringLiteral(".snapshots");
+    // Of each file: the item's place (project notes after every item, other
+    // files after them), then which of the item's files it is.
+    const auto keyOf = [&](const QString &file) {
+        const QFileInfo info(file.section(QStringLiteral(": "), 0, 0));
+        QString name = info.fileName();
+        // A copy kept of a file, or a note of one left out, stands by it.
+        for (const QLatin1String suffix : {QLatin1String(".damaged"), QLatin1String(".missing")}) {
+            while (name.endsWith(suffix))
+                name.chop(suffix.size());
+        }
+        const QString folder = info.absoluteDir().dirName();
+        const int others = positions.size() + notes.size();
+        if (folder == QLatin1String("ProjectNotes")) {
+            const int note = notes.indexOf(projectNoteIdOfFile(name));
+            return qMakePair(note < 0 ? others : positions.size() + note, 0);
+        }
+        int ID = -1;
+        int kind = 0;
+        if (folder == QLatin1String("Docs")) {
+            ID = itemIdOfDocsFile(name);
+            kind = name.contains(QLatin1String("_notes."))      ? 1
+                   : name.contains(QLatin1String("_synopsis.")) ? 2
+                   : name.contains(QLatin1String("_icImages.")) ? 3
+                                                                : 0;
+            for (int each = 0; each < 3; ++each) {
+                if (ID >= 0 && name == missingDocumentNoteName(ID, each))
+                    kind = each;
+            }
+        } else if (folder.endsWith(snapshotsSuffix)) {
+            ID = textToInt(folder.chopped(snapshotsSuffix.size()), -1);
+            kind = 4;
+        }
+        return qMakePair(positions.value(ID, others), kind);
+    };
+    QList<QPair<QPair<int, int>, QString>> keyed;
+    for (const QString &file : files)
+        keyed.append(qMakePair(keyOf(file), file));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        // Files of one place: a file before the copies kept of it, and
+        // snapshots (named by when they were taken) in that order.
+        const QString nameA = a.second.section(QStringLiteral(": "), 0, 0);
+        const QString nameB = b.second.section(QStringLiteral(": "), 0, 0);
+        return nameA.size() != nameB.size() ? nameA.size() < nameB.size() : nameA < nameB;
+    });
+    QStringList sorted;
+    for (const auto &each : qAsConst(keyed))
+        sorted << each.second;
+    return sorted;
+}
+
 QString FOLProjectModel::filesText(const QStringList &files) const
 {
     QStringList lines;
-    for (const QString &file : files) {
+    for (const QString &file : filesInBinderOrder(files)) {
         // The writer knows a document by its item's title.
         const QFileInfo info(file.section(QStringLiteral(": "), 0, 0));
         const BinderItem *item = info.absoluteDir().dirName() == QLatin1String("Docs")

@@ -35,10 +35,6 @@ QList<BinderItem *> itemsOf(const FOLProjectModel *model, const QModelIndexList 
     return items;
 }
 
-void sortIntoBinderOrder(QModelIndexList &indexes)
-{
-    std::stable_sort(indexes.begin(), indexes.end(), FOLProjectModel::binderOrderLessThan);
-}
 } // namespace
 
 QModelIndex FOLProjectModel::parentIndexOf(BinderItem *item) const
@@ -249,9 +245,11 @@ QStringList FOLProjectModel::filesThatCannotBeCopied(const QModelIndex &index, b
             files << (each->title.isEmpty() ? file + QStringLiteral(": ") + reason
                                             : tr("%1 (of \"%2\"): %3").arg(file, each->title, reason));
         }
+        // Its children next, before the items after it: binder order.
         if (recursive) {
+            int at = i + 1;
             for (const BinderItem *child : each->children)
-                items << child;
+                items.insert(at++, child);
         }
     }
     return files;
