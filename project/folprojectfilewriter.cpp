@@ -45,7 +45,7 @@ bool FOLProjectFileWriter::writeProjectFile(FOLXmlWriter &writer, FOLProjectMode
         writeAutoCompleteList(writer, model);
     if (!model->projectReferences().isEmpty())
         writeProjectReferences(writer, model);
-    if (model->printer())
+    if (model->printSettingsWanted() && model->printer())
         writePrintSettings(writer, model);
     writer.writeEndElement(); // FolianterProject
     writer.writeEndDocument();

@@ -624,6 +624,10 @@ public:
     // loads the print system's plug-in and asks it for its printers, which
     // opening a project need not wait for.
     QPrinter *printer() const;
+    // Whether the project file written now carries the print settings: not
+    // while a project without a file yet is only being looked at, which
+    // would load the printing back-end for a window that may never print.
+    bool printSettingsWanted() const { return m_printer || !m_printerLeftUnmade; }
     // Takes the printer over.
     void setPrinter(QPrinter *printer);
     // The settings read from the project file, applied to the printer when it
@@ -1084,6 +1088,7 @@ private:
     FOLProjectFolderFormat *m_folderFormat = nullptr;
     mutable QPrinter *m_printer = nullptr;
     mutable std::function<void(QPrinter *)> m_printerSetUp;
+    bool m_printerLeftUnmade = false;
     FOLSpellChecker *m_spellChecker = nullptr;
     FOLProjectSettings *m_projectSettings = nullptr;
     QStringList m_saveErrors;

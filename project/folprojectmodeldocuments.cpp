@@ -437,7 +437,12 @@ void FOLProjectModel::setNoProjectFileYet()
 {
     setProjectFileRead(FOLFileStamp());
     m_projectFileAwaited = true;
+    // What set-up gave it, as a first save would list it; its print
+    // settings are the defaults, and no fact another program's save is
+    // compared by.
+    m_printerLeftUnmade = true;
     m_projectFileListed = projectFileBytes();
+    m_printerLeftUnmade = false;
     m_projectFileOpened = m_projectFileListed;
 }
 
