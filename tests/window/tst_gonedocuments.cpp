@@ -449,7 +449,9 @@ QString tst_GoneDocuments::runReader(const QString &reader, const QString &kind)
             m_failures << QStringLiteral("no backup made");
         const QString backup =
             QDir(m_out).filePath(zip ? QStringLiteral("Kept.zip") : QStringLiteral("Kept.folia"));
-        const QStringList notices = m_boxes.filter(QStringLiteral("Backup Made Without a File"));
+        // One gone file, or every file of a scene the other program deleted.
+        const QStringList notices =
+            m_boxes.filter(QRegularExpression(QStringLiteral("Backup Made Without (a File|Some Files)")));
         if (notices.size() != 1 || !notices.first().contains(backup))
             m_failures << QStringLiteral("the backup not named as made without the file");
         if (zip) {
@@ -481,7 +483,7 @@ QString tst_GoneDocuments::runReader(const QString &reader, const QString &kind)
             return told;
         }
         m_format.waitForBackgroundWrites();
-        const QStringList notices = m_boxes.filter(QStringLiteral("File Not Copied"));
+        const QStringList notices = m_boxes.filter(QRegularExpression(QStringLiteral("Files? Not Copied")));
         if (notices.size() != 1 || !notices.first().contains(QDir::cleanPath(copy)))
             m_failures << QStringLiteral("the copy not named as made without the file");
         // The window goes on with the copy: there the document is missing.
