@@ -31,43 +31,25 @@ QString documentsFolder()
     return FOLFileDialog::documentsFolder();
 }
 
-// A template would hand a document read only in part (or not at all) on as
-// if it were whole: the project is surveyed as a template save surveys it,
-// and the writer is told which documents keep it from being made. Returns
-// whether it was refused.
+// A template is made whole or not at all: the project is surveyed as a
+// template save surveys it, and the writer is told of every document that
+// keeps it from being made, in one box. Returns whether it was refused.
 bool refusedForDamage(FOLProjectModel *model, QWidget *window)
 {
-    model->surveyFilesReadInPart();
-    // The copies kept of damaged files are no reason: they are never part
-    // of a template's documents.
-    QStringList cut;
-    for (const QString &line : model->filesReadInPartText().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (!line.section(QStringLiteral(": "), 0, 0).endsWith(QLatin1String(".damaged")))
-            cut << line;
-    }
-    const QStringList nothing = model->filesNothingReadText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (cut.isEmpty() && nothing.isEmpty())
+    const QStringList blockers = model->templateBlockers();
+    if (blockers.isEmpty())
         return false;
-    QMessageBox box(
-        QMessageBox::Warning, FOLTemplateInfoDialog::tr("Template Not Made"),
-        nothing.isEmpty()
-            ? FOLTemplateInfoDialog::tr("No template was made from this project: a document of it could be "
-                                        "read only in part, and a template would hand on what could be read "
-                                        "as if it were whole.")
-        : cut.isEmpty()
-            ? FOLTemplateInfoDialog::tr("No template was made from this project: nothing could be read of a "
-                                        "document of it, and a template would hand it on as empty.")
-            : FOLTemplateInfoDialog::tr("No template was made from this project: its documents below could "
-                                        "be read only in part or not at all, and a template would hand them "
-                                        "on as if they were whole."),
-        QMessageBox::Ok, window);
-    // The files, once each; the text above says what is wrong with them.
-    box.setInformativeText(cut.isEmpty() || nothing.isEmpty()
-                               ? (cut + nothing).join(QLatin1Char('\n'))
-                               : FOLTemplateInfoDialog::tr("Read only in part:") + QLatin1Char('\n') +
-                                     cut.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
-                                     FOLTemplateInfoDialog::tr("Nothing could be read of:") +
-                                     QLatin1Char('\n') + nothing.join(QLatin1Char('\n')));
+    QMessageBox box(QMessageBox::Warning, FOLTemplateInfoDialog::tr("Template Not Made"),
+                    blockers.size() == 1
+                        ? FOLTemplateInfoDialog::tr("No template was made from this project: the document "
+                                                    "below could not be read whole, and a template would "
+                                                    "hand on what could be read as if it were whole.")
+                        : FOLTemplateInfoDialog::tr("No template was made from this project: the documents "
+                                                    "below could not be read whole, and a template would "
+                                                    "hand on what could be read as if it were whole."),
+                    QMessageBox::Ok, window);
+    // Each file once, with its document and what is wrong with it.
+    box.setInformativeText(model->blockersText(blockers));
     FOLMessageBox::run(&box);
     return true;
 }

@@ -543,6 +543,11 @@ public:
     // Files/ProjectNotes, Settings and Snapshots (not their sub-folders, and
     // not the project's lock). Nothing is written when a file cannot be read.
     bool saveAsTemplate(const QString &templatePath, FOLProjectModel *model);
+    // The files that keep saveAsTemplate from packing the project as it
+    // stands, every one and not only the first, each as "<file>: <why>":
+    // documents and project notes whose files are gone or noted missing,
+    // and the files it would carry that cannot be opened.
+    QStringList templateBlockers(const FOLProjectModel *model) const;
 
 private:
     // Writes the changed documents given as the documents of the item toId,

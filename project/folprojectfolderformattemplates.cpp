@@ -267,6 +267,54 @@ bool FOLProjectFolderFormat::writeTemplateInfo(const QString &path, const Templa
     return true;
 }
 
+QStringList FOLProjectFolderFormat::templateBlockers(const FOLProjectModel *model) const
+{
+    QStringList blockers;
+    if (!model)
+        return blockers;
+    const QDir project = projectDirectory(model->path());
+    // The same files as the packing below refuses, in the same way.
+    for (const QString &gone : model->ownGoneFiles()) {
+        const QString folder = QFileInfo(gone.section(QStringLiteral(": "), 0, 0)).absoluteDir().dirName();
+        if (folder == QLatin1String("Docs") || folder == QLatin1String("ProjectNotes"))
+            blockers << gone;
+    }
+    const QStringList leftovers = FOLSaveJournal::leftovers(project.absolutePath());
+    QStringList missing;
+    bool missingRead = false;
+    for (const QString &folder : PackedFolders) {
+        const QDir dir(project.absoluteFilePath(folder));
+        if (!dir.exists())
+            continue;
+        for (const QString &name : dir.entryList(QDir::Files)) {
+            if ((folder == QLatin1String("Files") && name == LockFileName) ||
+                leftovers.contains(folder + QLatin1Char('/') + name))
+                continue;
+            if (folder == QLatin1String("Files/Docs") && name.endsWith(QLatin1String(".missing"))) {
+                for (const auto &lacking : uncopyableItemFiles(project.absolutePath(), itemIdOfDocsFile(name)))
+                    blockers << lacking.first + QStringLiteral(": ") + translate("It is %1.").arg(lacking.second);
+            }
+            if (folder == QLatin1String("Files/ProjectNotes") && name.endsWith(QLatin1String(".missing"))) {
+                if (!missingRead) {
+                    missing = missingDocumentFiles(project.absolutePath());
+                    missingRead = true;
+                }
+                const QString note = dir.absoluteFilePath(name.left(name.size() - int(qstrlen(".missing"))));
+                for (const QString &lacking : qAsConst(missing)) {
+                    if (lacking.startsWith(note + QStringLiteral(": ")))
+                        blockers << note + QStringLiteral(": ") +
+                                        translate("It is %1.").arg(lacking.mid(note.size() + 2));
+                }
+            }
+            FOLRegularFile file(dir.absoluteFilePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                blockers << file.fileName() + QStringLiteral(": ") +
+                                translate("the file could not be opened (%1).").arg(file.errorString());
+        }
+    }
+    return blockers;
+}
+
 bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProjectModel *model)
 {
     if (!model)

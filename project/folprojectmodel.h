@@ -738,6 +738,14 @@ public slots:
     QString filesNothingReadText() const { return filesText(m_filesNothingRead); }
     // Gathers filesReadInPart for the project as it stands.
     void surveyFilesReadInPart();
+    // Every file that keeps a template from being made of the project as it
+    // stands, in binder order (project notes after the binder), each as
+    // "<file>: <why>": read in part or nothing read (surveyed anew), gone,
+    // noted missing, or not to be opened.
+    QStringList templateBlockers();
+    // Those files for the writer, one a line, each with its document's
+    // title and why.
+    QString blockersText(const QStringList &files) const;
     // Session bases move to the current counts of every item whose base was taken.
     void resetSessionCounts();
     void markProjectAsModified(bool modified);
@@ -949,6 +957,9 @@ private:
     void tellUncopiedFiles(const QString &folder, const QString &source);
     // Files named "<file>: <reason>", one a line, each with its item's title.
     QString filesText(const QStringList &files) const;
+    // Whether a template carries the file of a "<file>: <why>" entry: not
+    // a copy kept of a damaged file, nor an item's snapshots.
+    static bool carriedByTemplate(const QString &entry);
     // The checks and the warning before files are imported under the parent;
     // the parent item and the row (-1 appends) on success.
     bool prepareImport(const QStringList &extensions, const QModelIndex &parent, int *row,

@@ -391,10 +391,16 @@ bool FOLProjectModel::saveAsTemplate(const QString &path)
     surveyFilesReadInPart();
     QStringList cut;
     for (const QString &file : qAsConst(m_filesReadInPart)) {
-        if (!file.section(QStringLiteral(": "), 0, 0).endsWith(QLatin1String(".damaged")))
+        if (carriedByTemplate(file))
             cut << file;
     }
-    if (!cut.isEmpty() || !m_filesNothingRead.isEmpty()) {
+    // Nor is anything said of damaged snapshots, which it does not carry.
+    QStringList nothingRead;
+    for (const QString &file : qAsConst(m_filesNothingRead)) {
+        if (carriedByTemplate(file))
+            nothingRead << file;
+    }
+    if (!cut.isEmpty() || !nothingRead.isEmpty()) {
         m_saveErrors.clear();
         if (!cut.isEmpty())
             m_saveErrors << (cut.size() == 1
@@ -403,15 +409,15 @@ bool FOLProjectModel::saveAsTemplate(const QString &path)
                                  : tr("No template was made: these files could be read only in part, and a "
                                       "template would hand on what could be read as if it were whole:"))
                          << filesText(cut).split(QLatin1Char('\n'));
-        const bool one = m_filesNothingRead.size() == 1;
-        if (!m_filesNothingRead.isEmpty())
+        const bool one = nothingRead.size() == 1;
+        if (!nothingRead.isEmpty())
             m_saveErrors << (!cut.isEmpty() ? (one ? tr("Nor could anything be read of this file:")
                                                    : tr("Nor could anything be read of these files:"))
                              : one ? tr("No template was made: nothing could be read of this file, and a "
                                         "template would hand on its document as empty:")
                                    : tr("No template was made: nothing could be read of these files, "
                                         "and a template would hand on their documents as empty:"))
-                         << filesNothingReadText().split(QLatin1Char('\n'));
+                         << filesText(nothingRead).split(QLatin1Char('\n'));
         return false;
     }
     // Its records vouch for the files it hands on, as the close would make

@@ -23,6 +23,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
+#include <tuple>
 
 void FOLProjectModel::surveyFilesReadInPart()
 {
@@ -129,6 +131,87 @@ void FOLProjectModel::surveyFilesReadInPart()
                  tr("a copy kept of a file that could be read only in part, as it was then"));
         }
     }
+}
+
+bool FOLProjectModel::carriedByTemplate(const QString &entry)
+{
+    const QFileInfo info(entry.section(QStringLiteral(": "), 0, 0));
+    return !info.fileName().endsWith(QLatin1String(".damaged")) &&
+           !info.absoluteDir().dirName().endsWith(QLatin1String(".snapshots"));
+}
+
+QStringList FOLProjectModel::templateBlockers()
+{
+    surveyFilesReadInPart();
+    QStringList found;
+    // The copies kept of damaged files are no reason, nor are snapshots:
+    // a template carries neither.
+    for (const QString &file : m_filesReadInPart + m_filesNothingRead) {
+        if (carriedByTemplate(file))
+            found << file;
+    }
+    if (m_folderFormat)
+        found << m_folderFormat->templateBlockers(this);
+
+    // Where each file's document stands: its item's place in the binder,
+    // the project notes after it, anything else last.
+    QHash<int, int> places;
+    QModelIndexList items;
+    for (int row = 0; row < rowCount(); ++row)
+        items << descendants(index(row, 0));
+    for (const QModelIndex &each : qAsConst(items)) {
+        if (const BinderItem *item = ownItem(each))
+            places.insert(item->ID, places.size());
+    }
+    const int notesPlace = places.size();
+    const QList<int> notes = m_projectNotes.keys();
+    const auto placeOf = [&](const QString &entry) {
+        const QFileInfo info(entry.section(QStringLiteral(": "), 0, 0));
+        const QString folder = info.absoluteDir().dirName();
+        if (folder == QLatin1String("Docs"))
+            return places.value(itemIdOfDocsFile(info.fileName()), INT_MAX);
+        if (folder.endsWith(QLatin1String(".snapshots")))
+            return places.value(textToInt(folder.section(QLatin1Char('.'), 0, 0), -1), INT_MAX);
+        if (folder == QLatin1String("ProjectNotes")) {
+            const int note = notes.indexOf(projectNoteIdOfFile(info.fileName()));
+            return note < 0 ? INT_MAX : notesPlace + note;
+        }
+        return INT_MAX;
+    };
+    // Each file once, under the first reason found for it.
+    QStringList blockers;
+    QSet<QString> named;
+    for (const QString &entry : qAsConst(found)) {
+        const QString file = entry.section(QStringLiteral(": "), 0, 0);
+        if (!named.contains(file)) {
+            named.insert(file);
+            blockers << entry;
+        }
+    }
+    // Within an item, its documents before its snapshots, by name.
+    std::stable_sort(blockers.begin(), blockers.end(), [&](const QString &a, const QString &b) {
+        const QString fileA = a.section(QStringLiteral(": "), 0, 0);
+        const QString fileB = b.section(QStringLiteral(": "), 0, 0);
+        const auto key = [&](const QString &entry, const QString &file) {
+            return std::make_tuple(placeOf(entry), QFileInfo(file).absoluteDir().dirName().endsWith(
+                                                       QLatin1String(".snapshots")));
+        };
+        if (key(a, fileA) != key(b, fileB))
+            return key(a, fileA) < key(b, fileB);
+        return QFileInfo(fileA).fileName() < QFileInfo(fileB).fileName();
+    });
+    return blockers;
+}
+
+QString FOLProjectModel::blockersText(const QStringList &files) const
+{
+    QStringList lines;
+    for (const QString &entry : files) {
+        const QString file = entry.section(QStringLiteral(": "), 0, 0);
+        const QString why = entry.mid(file.size() + 2);
+        lines << (why.isEmpty() ? filesText({file}) : filesText({file}) + QStringLiteral(": ") + why);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool FOLProjectModel::filesReadInPartKept() const

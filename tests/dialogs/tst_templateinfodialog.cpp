@@ -5,6 +5,7 @@
 #include "folprojectmodel.h"
 #include "foltemplateinfodialog.h"
 #include "foltextdocument.h"
+#include "folxmlvalues.h"
 #include "templatenames.h"
 #include "usertemplatesfolder.h"
 
@@ -101,6 +102,8 @@ private slots:
     void aTemplatesFolderThatCannotBeWrittenIsNamed();
     void aDamagedDocumentIsNamedAsTheReason_data();
     void aDamagedDocumentIsNamedAsTheReason();
+    void everyBlockerIsToldBeforeTheForm_data();
+    void everyBlockerIsToldBeforeTheForm();
     void textsFollowTheLanguage();
 
 private:
@@ -111,6 +114,7 @@ private:
 
     QStringList m_boxes;
     QStringList m_informativeTexts;
+    QStringList m_titles;
     QMessageBox::StandardButton m_answer = QMessageBox::NoButton;
     QList<FOLFileDialog::Request> m_requests;
     QString m_fileAnswer;
@@ -121,6 +125,7 @@ void tst_TemplateInfoDialog::initTestCase()
     FOLMessageBox::setAnswer([this](QMessageBox *box) {
         m_boxes << box->text();
         m_informativeTexts << box->informativeText();
+        m_titles << box->windowTitle();
         return box->buttons().size() == 1 ? QMessageBox::Ok : m_answer;
     });
     FOLFileDialog::setAnswer([this](const FOLFileDialog::Request &request) {
@@ -133,6 +138,7 @@ void tst_TemplateInfoDialog::init()
 {
     m_boxes.clear();
     m_informativeTexts.clear();
+    m_titles.clear();
     m_answer = QMessageBox::NoButton;
     m_requests.clear();
     m_fileAnswer.clear();
@@ -508,11 +514,10 @@ void tst_TemplateInfoDialog::aDamagedDocumentIsNamedAsTheReason_data()
     QTest::addColumn<QString>("told");
     for (const bool whileFilledIn : {false, true}) {
         const char *when = whileFilledIn ? "while the form is filled in" : "before";
-        QTest::addRow("cut short %s", when) << "cut short" << whileFilledIn << "could be read only in part";
-        QTest::addRow("a picture in its place %s", when)
-            << "picture" << whileFilledIn << "nothing could be read";
+        QTest::addRow("cut short %s", when) << "cut short" << whileFilledIn << "the document below";
+        QTest::addRow("a picture in its place %s", when) << "picture" << whileFilledIn << "the document below";
         QTest::addRow("the text cut short and a picture for the notes %s", when)
-            << "both" << whileFilledIn << "could be read only in part or not at all";
+            << "both" << whileFilledIn << "the documents below";
     }
 }
 
@@ -603,13 +608,134 @@ void tst_TemplateInfoDialog::aDamagedDocumentIsNamedAsTheReason()
              qPrintable(why));
     for (const QString &each : damages.keys())
         QVERIFY2(why.count(QDir::toNativeSeparators(each)) == 1, qPrintable(why));
-    // Which of them was read in part, and which not at all.
+    // The text before its notes, each on its own line.
     if (damage == QLatin1String("both"))
-        QVERIFY2(why.indexOf(QLatin1String("Read only in part:")) < why.indexOf(file) &&
-                     why.indexOf(file) < why.indexOf(QLatin1String("Nothing could be read of:")) &&
-                     why.indexOf(QLatin1String("Nothing could be read of:")) < why.indexOf(notesFile),
+        QVERIFY2(why.split(QLatin1Char('\n')).size() == 2 && why.indexOf(file) < why.indexOf(notesFile),
                  qPrintable(why));
     QCOMPARE(QDir(userTemplatesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_TemplateInfoDialog::everyBlockerIsToldBeforeTheForm_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("kind");
+    for (const char *damage : {"gone", "unreadable", "cut short", "nothing readable"}) {
+        for (const char *kind : {"text", "notes", "synopsis", "snapshot", "project note"}) {
+            // A snapshot that is gone is not carried: nothing to refuse.
+            if (qstrcmp(damage, "gone") == 0 && qstrcmp(kind, "snapshot") == 0)
+                continue;
+            QTest::addRow("%s %s", damage, kind) << damage << kind;
+        }
+    }
+}
+
+// A template is made whole or not at all: before the form is shown, one box
+// names every file that keeps it from being made, whatever is wrong with it,
+// in binder order, and no template file is written. A template carries no
+// snapshots: a damaged one keeps none from being made.
+void tst_TemplateInfoDialog::everyBlockerIsToldBeforeTheForm()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, kind);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat format;
+    QString damaged;
+    QString first;
+    {
+        FOLProjectModel model(path, &format);
+        model.setUpProject();
+        const QModelIndex harbour = model.index(0, 0, model.draftFolderIndex());
+        model.setTitle(harbour, QStringLiteral("Harbour"));
+        QVERIFY(model.insertRows(1, 1, model.draftFolderIndex()));
+        const QModelIndex crossing = model.index(1, 0, model.draftFolderIndex());
+        model.setTitle(crossing, QStringLiteral("Crossing"));
+        for (const auto &[index, words] : {std::pair{QModelIndex(harbour), "Gulls over the harbour wall."},
+                                           std::pair{QModelIndex(crossing), "The ferry left at dawn."}}) {
+            FOLTextDocument *text = model.textDocument(index);
+            QTextCursor(text).insertText(QString::fromUtf8(words));
+            model.releaseDocument(text);
+        }
+        FOLTextDocument *notes = model.notesDocument(crossing);
+        QTextCursor(notes).insertText(QStringLiteral("Check the timetable twice over."));
+        model.releaseDocument(notes);
+        model.setSynopsis(crossing, QStringLiteral("The crossing, in a storm."));
+        const int note = model.addProjectNote(QStringLiteral("Timetable"));
+        QTextCursor(model.projectNote(note)).insertText(QStringLiteral("Ferries at six and at nine."));
+        QVERIFY(model.forceSave());
+        QVERIFY(model.takeSnapshot(crossing, QStringLiteral("Before the storm")));
+        QVERIFY(model.forceSave());
+        format.waitForBackgroundWrites();
+        const int id = model.identity(crossing);
+        first = docsPathOf(path).absoluteFilePath(documentFileName(model.identity(harbour), 0));
+        if (kind == QLatin1String("project note"))
+            damaged = QFileInfo(filesEntryPath(path, QStringLiteral("ProjectNotes/") + projectNoteFileName(note)))
+                          .absoluteFilePath();
+        else if (kind == QLatin1String("snapshot"))
+            damaged = QDir(snapshotsPathOf(path, id))
+                          .absoluteFilePath(formatDateTime(model.snapshots(crossing).value(0).date(), true) +
+                                            QStringLiteral(".rtf"));
+        else
+            damaged = docsPathOf(path).absoluteFilePath(documentFileName(
+                id, kind == QLatin1String("notes")      ? FOLTextDocument::Notes
+                    : kind == QLatin1String("synopsis") ? FOLTextDocument::Synopsis
+                                                        : FOLTextDocument::MainText));
+    }
+    QVERIFY2(QFileInfo(damaged).isFile(), qPrintable(damaged));
+    QVERIFY(QFileInfo(first).isFile());
+    // Besides the damage of the row, the first scene's text cannot be opened.
+    QVERIFY(QFile::setPermissions(first, QFileDevice::Permissions()));
+    const auto readable = qScopeGuard([&] {
+        for (const QString &file : {first, damaged})
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    });
+    QFile file(damaged);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    if (damage == QLatin1String("gone")) {
+        QVERIFY(QFile::remove(damaged));
+    } else if (damage == QLatin1String("unreadable")) {
+        QVERIFY(QFile::setPermissions(damaged, QFileDevice::Permissions()));
+    } else {
+        const QByteArray bytes = damage == QLatin1String("cut short")
+                                     ? whole.left(whole.size() * 2 / 3)
+                                     : QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        file.close();
+    }
+
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    m_boxes.clear();
+    m_informativeTexts.clear();
+    m_titles.clear();
+    bool filledIn = false;
+    QVERIFY(!saveAsTemplate(model.get(), [&](FOLTemplateInfoDialog *dialog) {
+        filledIn = true;
+        dialog->accept();
+    }));
+    QVERIFY2(!filledIn, "the form was shown before the template was refused");
+    const QString said = m_titles.join('\n') + "\n" + m_boxes.join('\n') + "\n" + m_informativeTexts.join('\n');
+    QCOMPARE(m_titles, QStringList{QStringLiteral("Template Not Made")});
+    const bool carried = kind != QLatin1String("snapshot");
+    QVERIFY2(m_boxes.first().contains(carried ? QLatin1String("the documents below")
+                                              : QLatin1String("the document below")),
+             qPrintable(said));
+    // Both files, once each, the first scene's before the other document.
+    const QStringList lines = m_informativeTexts.first().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), carried ? 2 : 1);
+    QVERIFY2(lines.at(0).startsWith(QDir::toNativeSeparators(first) + QStringLiteral(" (of \"Harbour\")")),
+             qPrintable(said));
+    QCOMPARE(QDir(userTemplatesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    if (!carried)
+        return;
+    QVERIFY2(lines.at(1).startsWith(QDir::toNativeSeparators(damaged)), qPrintable(said));
+    QVERIFY2(lines.at(1).contains(kind == QLatin1String("project note") ? QStringLiteral("\"Timetable\"")
+                                                                        : QStringLiteral("\"Crossing\"")),
+             qPrintable(said));
 }
 
 void tst_TemplateInfoDialog::textsFollowTheLanguage()

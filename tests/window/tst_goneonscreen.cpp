@@ -14,12 +14,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -32,6 +35,8 @@ namespace {
 // Places in the project window, from its top left corner, on the test's
 // screen (a window of 1000 x 800 with its parts at their first sizes).
 const QPoint DraftRow(60, 80);
+// The File menu's title.
+const QPoint FileMenu(20, 10);
 // Within the editor's text.
 const QPoint EditorPoint(600, 300);
 
@@ -67,6 +72,8 @@ private slots:
     void aBackupTellsAFileDamagedBeforeItWasOpened();
     void theBoxAfterACopyNamesEachFileOnTheScreen_data();
     void theBoxAfterACopyNamesEachFileOnTheScreen();
+    void saveAsTemplateTellsEveryDamagedDocumentFirst_data();
+    void saveAsTemplateTellsEveryDamagedDocumentFirst();
 
 private:
     QTemporaryDir m_dir;
@@ -553,6 +560,103 @@ void tst_GoneOnScreen::theBoxAfterACopyNamesEachFileOnTheScreen()
         if (qobject_cast<QMessageBox *>(widget))
             widget->close();
     }
+}
+
+
+void tst_GoneOnScreen::saveAsTemplateTellsEveryDamagedDocumentFirst_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("executable");
+    QTest::newRow("main program") << "main program" << QStringLiteral(FOLIANTER_PROGRAM);
+    QTest::newRow("earlier build") << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
+}
+
+// Save As Template from the File menu of a project whose first scene's text
+// is gone and whose project note cannot be opened: the box naming both comes
+// first, before any form for the template's details, and no template is
+// written.
+void tst_GoneOnScreen::saveAsTemplateTellsEveryDamagedDocumentFirst()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const QString path = m_dir.filePath(QStringLiteral("template/") + program + QStringLiteral("/Novel.folia"));
+    const QString shot = QStringLiteral("template-") + QString(program).replace(QLatin1Char(' '), QLatin1Char('-')) +
+                         QLatin1Char('-');
+    useEarlierProjects(program == QLatin1String("earlier build"));
+    QString gone;
+    QString note;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
+        model->setTitle(first, QStringLiteral("Crossing"));
+        FOLTextDocument *text = model->textDocument(first);
+        QTextCursor(text).insertText(QStringLiteral("The ferry left at dawn."));
+        model->releaseDocument(text);
+        const int id = model->addProjectNote(QStringLiteral("Timetable"));
+        QTextCursor(model->projectNote(id)).insertText(QStringLiteral("Ferries at six."));
+        QVERIFY(model->save(true));
+        format.waitForBackgroundWrites();
+        gone = docsPathOf(path).filePath(documentFileName(model->identity(first), FOLTextDocument::MainText));
+        note = QFileInfo(filesEntryPath(path, QStringLiteral("ProjectNotes/") + projectNoteFileName(id)))
+                   .absoluteFilePath();
+    }
+    QVERIFY(QFile::remove(gone));
+    QVERIFY(QFile::setPermissions(note, QFileDevice::Permissions()));
+    const auto readable = qScopeGuard([&] { QFile::setPermissions(note, QFile::ReadOwner | QFile::WriteOwner); });
+    const auto templateFiles = [&] {
+        QStringList found;
+        for (const QString &folder : {QDir::homePath(), QDir::tempPath()}) {
+            QDirIterator it(folder, {QStringLiteral("*.foliatemplate")}, QDir::Files | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                found << it.next();
+        }
+        return found;
+    };
+    QCOMPARE(templateFiles(), QStringList());
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    // The note that cannot be read is told as the project opens.
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Documents Could Not Be Read$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Documents Could Not Be Read$")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_program->failure()));
+    // File (the earlier build's menu titles have no underlined letters),
+    // then up from its first entry past Quit, Compile, Print and Page Setup.
+    QVERIFY(FOLScreen::click(window.topLeft() + FileMenu));
+    QVERIFY2(m_program->waitForPopups(1), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down Up Up Up Up Up")));
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("1-menu"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    // The box comes first: no form for the template's details before it.
+    const QRect box = m_program->focusWindow(QStringLiteral("^(Template Not Made|Template Info|Dialog)$"));
+    QVERIFY2(!box.isEmpty(), qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    const QImage told = FOLScreen::grabScreen(QRect());
+    FOLScreen::save(told, shot + QStringLiteral("2-told"));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^(Template Info|Dialog)$"), 0),
+             "the template's form came before the box");
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Template Not Made$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Template Not Made$")), qPrintable(m_program->failure()));
+    // Nothing else is asked.
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^(Template Info|Dialog|Template Not Made)$"), 0),
+             qPrintable(m_program->failure()));
+    QCOMPARE(templateFiles(), QStringList());
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 }
 
 QTEST_MAIN(tst_GoneOnScreen)

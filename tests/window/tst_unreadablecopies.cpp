@@ -426,7 +426,7 @@ void tst_UnreadableCopies::aMissingDocumentStaysMissingUntilItsFileIsBack()
         });
         QVERIFY(!FOLTemplateInfoDialog::saveProjectAsTemplate(opened.get(), nullptr));
         // (Besides the notice of the missing text, once it is read.)
-        const QStringList refusals = m_boxes.filter(QStringLiteral("Could Not Save"));
+        const QStringList refusals = m_boxes.filter(QStringLiteral("Template Not Made"));
         QVERIFY2(refusals.size() == 1, qPrintable(m_boxes.join("\n---\n")));
         QVERIFY2(refusals.first().contains(QLatin1String("It is missing")) &&
                      refusals.first().contains(m_locked),
@@ -550,7 +550,7 @@ void tst_UnreadableCopies::notesAndSynopsisAreMissingInACopyToo()
             dialog->accept();
     });
     QVERIFY(!FOLTemplateInfoDialog::saveProjectAsTemplate(opened.get(), nullptr));
-    const QStringList refusals = m_boxes.filter(QStringLiteral("Could Not Save"));
+    const QStringList refusals = m_boxes.filter(QStringLiteral("Template Not Made"));
     QVERIFY2(refusals.size() == 1 && refusals.first().contains(QLatin1String("It is missing")) &&
                  refusals.first().contains(m_locked),
              qPrintable(m_boxes.join("\n---\n")));
