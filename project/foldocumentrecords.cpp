@@ -826,6 +826,7 @@ bool FOLDocumentRecords::recordFiles(const QString &path, const QSet<QString> *d
         return false;
     QMap<QString, QString> entries = fileListEntries(lines);
     const QMap<QString, QString> listed = entries;
+    QHash<QString, QByteArray> plainRead;
     // Links too, dangling ones included: a file whose place a link takes
     // was there.
     QDirIterator files(docs.absolutePath(), QDir::Files | QDir::System | QDir::Hidden);
@@ -870,9 +871,51 @@ bool FOLDocumentRecords::recordFiles(const QString &path, const QSet<QString> *d
             if (written || either.isEmpty() || either.contains(checksumOf(read)) ||
                 (vouchesForRichText && plainText))
                 it.value() = recordOf(read, plainText);
+            if (plainText && isPlainTextLine(it.value()) &&
+                vouchedChecksums(it.value()).contains(checksumOf(read)))
+                plainRead.insert(it.key(), read);
         }
     }
-    return entries == listed || writeList(fileName, fileListBytes(entries), error);
+    return recordPlainTextInChecksumList(docs, plainRead, error) &&
+           (entries == listed || writeList(fileName, fileListBytes(entries), error));
+}
+
+bool FOLDocumentRecords::recordPlainTextInChecksumList(const QDir &docs,
+                                                       const QHash<QString, QByteArray> &plainRead,
+                                                       QString *error)
+{
+    // The checksum list the main program left speaks first for a file both
+    // lists name: where it still vouches for rich text, or for these very
+    // bytes, it vouches for the plain text read whole as the list of files
+    // now does, or plain text cut later would be taken for the whole.
+    const QString fileName = docs.absoluteFilePath(ChecksumFileName);
+    if (plainRead.isEmpty() || absent(fileName))
+        return true;
+    QList<QByteArray> lines;
+    if (!readLines(fileName, &lines, error))
+        return false;
+    bool changed = false;
+    QByteArray text;
+    for (const QByteArray &line : qAsConst(lines)) {
+        if (line.isEmpty())
+            continue;
+        const int equals = line.indexOf('=');
+        const QString name = QString::fromUtf8((equals < 0 ? line : line.left(equals)).trimmed());
+        const QString now = equals < 0 ? QString() : QString::fromUtf8(line.mid(equals + 1)).trimmed();
+        const auto read = plainRead.constFind(name);
+        if (read != plainRead.constEnd()) {
+            const QStringList vouched = vouchedChecksums(now);
+            const QString record = recordOf(*read, true);
+            if (!vouched.isEmpty() && now != record &&
+                (!isPlainTextLine(now) || vouched.contains(checksumOf(*read)))) {
+                text += name.toUtf8() + '=' + record.toLatin1() + '\n';
+                changed = true;
+                continue;
+            }
+        }
+        text += line + '\n';
+    }
+    return !changed || writeList(fileName, text, error);
 }
 
 bool FOLDocumentRecords::readRecordLines(const QString &fileName, qint64 maximumSize,

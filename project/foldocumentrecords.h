@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QDir;
+
 // What a project folder records of its documents' files, apart from the
 // files themselves: Files/Docs/docs.checksum names each document file that
 // was there when the project was last saved or closed, with the checksum of
@@ -194,6 +196,10 @@ public:
     static bool forgetItems(const QString &path, const QSet<int> &itemIds, QString *error = nullptr);
 
 private:
+    // Brings the checksum list's lines of the plain-text files read whole
+    // (by name, with their bytes) to vouch for them as plain text.
+    static bool recordPlainTextInChecksumList(const QDir &docs, const QHash<QString, QByteArray> &plainRead,
+                                              QString *error);
     static bool recordFiles(const QString &path, const QSet<QString> *doubtful, const QSet<QString> *written,
                             bool inCopy, QString *error);
 };

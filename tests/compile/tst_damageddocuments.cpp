@@ -70,6 +70,8 @@ private slots:
     void damageAfterASaveAndACrashIsTold();
     void anOlderListNeverVouchesForADamagedFile_data();
     void anOlderListNeverVouchesForADamagedFile();
+    void plainTextIsOnRecordInTheChecksumListLeft_data();
+    void plainTextIsOnRecordInTheChecksumListLeft();
     void readingAgainFindsTheSame_data();
     void readingAgainFindsTheSame();
     void writerTakesTheCutTextBySavingIt_data();
@@ -1547,6 +1549,100 @@ void tst_DamagedDocuments::readingAgainFindsTheSame()
     }
     m_project->format.waitForBackgroundWrites();
     QCOMPARE(recordOf(project, name, m_earlier), kept);
+}
+
+// The checksum list the main program keeps, found by the earlier build
+// vouching for the rich text the program wrote (as the main program's
+// close left it, or as a later save left it, "zeros=before=after"): plain
+// text another program saved there, read whole and closed, is vouched for
+// as plain text there too, so that the plain text cut between two letters
+// after the close is read in part, kept aside and told at the next start.
+void tst_DamagedDocuments::plainTextIsOnRecordInTheChecksumListLeft_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("afterASave");
+
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const char *file : {"text", "notes"}) {
+            // Only the earlier build leaves a save's line in the list, which
+            // it never writes anew; in the main program such a line is
+            // that of a write a crash cut off.
+            for (const bool afterASave : {false, true}) {
+                if (afterASave && qstrcmp(program, "main program") == 0)
+                    continue;
+                QTest::addRow("%s, %s, checksum list as %s left it", program, file,
+                              afterASave ? "a save" : "a close")
+                    << program << file << afterASave;
+            }
+        }
+    }
+}
+
+void tst_DamagedDocuments::plainTextIsOnRecordInTheChecksumListLeft()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, afterASave);
+
+    const QString path = makeProject(file, QStringLiteral("none"));
+    const QString name = QFileInfo(path).fileName();
+    const QDir docs = docsPathOf(m_project->path);
+    const QString list = docs.filePath(QStringLiteral("docs.checksum"));
+    // Every document file as the program left it.
+    QByteArray lines;
+    for (const QFileInfo &info : docs.entryInfoList(QDir::Files, QDir::Name)) {
+        if (!info.fileName().startsWith(QLatin1String("docs."))) {
+            const QString checksum = FOLDocumentRecords::checksumOf(fileBytes(info.filePath()));
+            lines +=
+                info.fileName().toUtf8() + '=' +
+                (afterASave && info.fileName() == name
+                     ? QByteArray(40, '0') + '=' + FOLDocumentRecords::checksumOf("older").toLatin1() + '='
+                     : QByteArray()) +
+                checksum.toLatin1() + '\n';
+        }
+    }
+    QVERIFY(lines.contains(name.toUtf8()));
+    writeBytes(list, lines);
+    const QByteArray plain = whole(lostWord(file)).toUtf8();
+    writeBytes(path, plain);
+    const auto documentOf = [&](FOLProjectModel *model) {
+        const QModelIndex scene = model->indexForIdentity(Damaged);
+        return file == QLatin1String("notes") ? model->notesDocument(scene) : model->textDocument(scene);
+    };
+
+    // Read whole as the plain text it is, then closed.
+    {
+        std::unique_ptr<FOLProjectModel> model = openProject();
+        QVERIFY(model);
+        FOLTextDocument *document = documentOf(model.get());
+        const QString found = readState(document, m_project->path);
+        QVERIFY2(found.contains(QLatin1String("plain text")) && found.contains(lostWord(file)),
+                 qPrintable(found));
+        model->releaseDocument(document);
+    }
+    m_project->format.waitForBackgroundWrites();
+    QCOMPARE(FOLDocumentRecords::readChecksumLines(list).value(name),
+             FOLDocumentRecords::checksumOf(plain) + QStringLiteral("=plain"));
+
+    // Cut between two letters: every byte left still reads.
+    const QByteArray cut = plain.left(plain.indexOf("gamma") + 5);
+    writeBytes(path, cut);
+    m_boxes.clear();
+    {
+        std::unique_ptr<FOLProjectModel> model = openProject();
+        QVERIFY(model);
+        FOLTextDocument *document = documentOf(model.get());
+        const QString found = readState(document, m_project->path);
+        QVERIFY2(FOLProjectFolderFormat::readNotWhole(document) &&
+                     !found.contains(QLatin1String("plain text")),
+                 qPrintable(found));
+        QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
+        QVERIFY2(m_boxes.join(QLatin1Char('\n')).contains(name), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+        model->releaseDocument(document);
+    }
+    m_project->format.waitForBackgroundWrites();
+    QCOMPARE(fileBytes(path + QStringLiteral(".damaged")), cut);
+    QCOMPARE(fileBytes(path), cut);
 }
 
 // The writer takes a text read in part as it stands by editing it and
