@@ -21,6 +21,10 @@ namespace {
 // screen (a window of 1000 x 800 with its parts at their first sizes).
 const QPoint DraftRow(60, 80);
 const QPoint LandingRow(60, 99);
+// The title of the File menu in the menu bar.
+const QPoint FileMenu(15, 10);
+// Print Current Document in the open File menu, with its keys.
+const QRect PrintEntry(30, 332, 350, 20);
 // The title of the Documents menu in the menu bar.
 const QPoint DocumentsMenu(227, 10);
 // Below the text of the scene shown.
@@ -298,8 +302,8 @@ void tst_SilentCommandsOnScreen::printWantsAText_data()
 }
 
 // File > Print Current Document (Ctrl+P) over the Draft's corkboard has no
-// text to print: it cannot be chosen, and its keys bring no dialog. Over a
-// scene they bring the print dialog.
+// text to print: the entry is shown disabled, and its keys bring no dialog.
+// Over a scene it can be chosen, and the keys bring the print dialog.
 void tst_SilentCommandsOnScreen::printWantsAText()
 {
     QFETCH(bool, earlier);
@@ -329,6 +333,17 @@ void tst_SilentCommandsOnScreen::printWantsAText()
     }
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Print")).isEmpty(),
              qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + FileMenu));
+    QVERIFY2(m_program->waitForPopups(1), qPrintable(m_program->failure()));
+    const QImage entry =
+        FOLScreen::grabScreen(QRect(window.topLeft() + PrintEntry.topLeft(), PrintEntry.size()));
+    FOLScreen::save(FOLScreen::grabScreen(window), name + QStringLiteral("-menu"));
+    if (text)
+        QVERIFY2(liveTextPixels(entry) > 50, qPrintable(QString::number(liveTextPixels(entry))));
+    else
+        QCOMPARE(liveTextPixels(entry), 0);
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    QVERIFY2(m_program->waitForPopups(0), qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 }
