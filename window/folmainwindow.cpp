@@ -164,6 +164,12 @@ FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_p
         connect(pane, &FOLEditorPane::activate, this, &FOLMainWindow::setActiveDocument);
     for (FOLEditorPane *pane : {m_firstPane, m_secondPane})
         connect(pane, &FOLEditorPane::showInOtherView, this, &FOLMainWindow::showInOtherView);
+    // What a pane shows decides whether there is a text to print.
+    for (FOLEditorPane *pane : {m_firstPane, m_secondPane}) {
+        connect(pane, &FOLEditorPane::sourceChanged, this, &FOLMainWindow::updatePrintAction);
+        connect(pane, &FOLEditorPane::modeChanged, this, &FOLMainWindow::updatePrintAction);
+        connect(pane, &FOLEditorPane::viewChanged, this, &FOLMainWindow::updatePrintAction);
+    }
     if (m_projectActions) {
         FOLToggleViewAction *ruler = m_projectActions->rulerToggleAction();
         connect(ruler, &FOLToggleViewAction::showView, this, &FOLMainWindow::showRulers);
@@ -197,6 +203,7 @@ FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_p
         m_inspectorSelection->setSelectionModel(m_activePane->selectionModel(), m_activePane);
     m_activePane->setActive(true);
     m_activePane->updateHeader();
+    updatePrintAction();
 
     m_binderSplitter->addWidget(m_binder);
     m_binderSplitter->addWidget(container);

@@ -187,6 +187,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Whether the active pane shows a text that Print can put on paper: a
+    // document, or the combined view of texts. Not a corkboard, an outline,
+    // a viewer of other files or nothing at all.
+    bool canPrintCurrentDocument() const;
+    // Print Current Document is offered only while there is one.
+    void updatePrintAction();
     // Stores what the window's open field editors show (the project asks
     // before every save and new item).
     void commitOpenEdits();

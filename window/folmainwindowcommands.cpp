@@ -47,6 +47,7 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -230,11 +231,25 @@ void FOLMainWindow::pageSetup()
         m_projectModel->setPrinter(printer);
 }
 
+bool FOLMainWindow::canPrintCurrentDocument() const
+{
+    const FOLDocument *view = m_activePane ? m_activePane->documentView() : nullptr;
+    if (!view || m_activePane->stack()->currentWidget() != view || m_activePane->sourceIndexes().isEmpty())
+        return false;
+    return m_activePane->currentTextDocument() || view->currentPage() == FOLDocument::CompositePage;
+}
+
+void FOLMainWindow::updatePrintAction()
+{
+    if (m_projectActions)
+        m_projectActions->printAction()->setEnabled(canPrintCurrentDocument());
+}
+
 void FOLMainWindow::printCurrentDocument()
 {
-    QTextDocument *document = m_activePane->currentTextDocument();
-    if (!m_projectModel || !m_projectModel->printer())
+    if (!m_projectModel || !m_projectModel->printer() || !canPrintCurrentDocument())
         return;
+    QTextDocument *document = m_activePane->currentTextDocument();
     // The combined view with no section chosen prints its texts one after
     // the other, as it shows them.
     std::unique_ptr<QTextDocument> combined;

@@ -208,6 +208,7 @@ void FOLMainWindow::setActiveDocument(FOLEditorPane *pane)
             m_inspectorSelection->setSelectionModel(m_activePane->selectionModel(), m_activePane);
     }
     updateViewActions();
+    updatePrintAction();
 }
 
 // View modes -------------------------------------------------------------------

@@ -139,6 +139,8 @@ private slots:
     void aTextNotReadWholeIsNamedByPrint();
     void theCombinedViewPrintsItsTexts_data();
     void theCombinedViewPrintsItsTexts();
+    void printIsOfferedOnlyForATextShown_data();
+    void printIsOfferedOnlyForATextShown();
     void pageSetupKeepsTheWritersChoice();
     void saveAsTemplateNamesTheFileSafely();
     void statisticsCountTheirSelections();
@@ -799,6 +801,105 @@ void tst_MainWindowCommands::theCombinedViewPrintsItsTexts()
     QCOMPARE(onPaper.contains(QStringLiteral("ferry left at dawn")), !inSection);
     QCOMPARE(onPaper.contains(QStringLiteral("Tobias mended")), damage != QLatin1String("gone"));
     QCOMPARE(onPaper.contains(QStringLiteral("tide")), damage == QLatin1String("none"));
+}
+
+void tst_MainWindowCommands::printIsOfferedOnlyForATextShown_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("shown"); // "text", "draft", "several" or "nothing"
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("offered");
+
+    using Mode = FOLSelectionPane::ViewMode;
+    const struct
+    {
+        const char *name;
+        const char *shown;
+        Mode mode;
+        bool offered;
+    } cases[] = {
+        {"a text", "text", FOLSelectionPane::DocumentMode, true},
+        {"the draft as cards", "draft", FOLSelectionPane::CorkboardMode, false},
+        {"the draft as an outline", "draft", FOLSelectionPane::OutlineMode, false},
+        {"the draft as combined text", "draft", FOLSelectionPane::CombinedTextMode, true},
+        {"several as cards", "several", FOLSelectionPane::CorkboardMode, false},
+        {"several as an outline", "several", FOLSelectionPane::OutlineMode, false},
+        {"several as combined text", "several", FOLSelectionPane::CombinedTextMode, true},
+        {"nothing", "nothing", FOLSelectionPane::DocumentMode, false},
+    };
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const auto &c : cases)
+            QTest::addRow("%s, %s", program, c.name) << program << c.shown << int(Mode(c.mode)) << c.offered;
+    }
+}
+
+// Print Current Document is offered only while the pane shows a text it can
+// put on paper, and then it acts: chosen over cards, an outline or nothing
+// it would do nothing at all. Each case is reached both from a pane that
+// offered it and from one that did not.
+void tst_MainWindowCommands::printIsOfferedOnlyForATextShown()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, shown);
+    QFETCH(int, mode);
+    QFETCH(bool, offered);
+
+    useEarlierProjects(program == QLatin1String("earlier build"));
+    const auto ways = qScopeGuard([] { useEarlierProjects(false); });
+    for (bool fromText : {true, false}) {
+        QPointer<FOLMainWindow> window =
+            openWindow(QStringLiteral("PrintOffered-%1-%2.folia").arg(QTest::currentDataTag()).arg(fromText));
+        QVERIFY(window);
+        FOLProjectModel *model = window->projectModel();
+        const QModelIndex draft = model->draftFolderIndex();
+        QList<QPersistentModelIndex> scenes;
+        for (const char *words : {"The ferry left at dawn.", "Tobias mended the nets."}) {
+            QVERIFY(model->insertRows(model->rowCount(draft), 1, draft));
+            scenes << model->index(model->rowCount(draft) - 1, 0, draft);
+            FOLTextDocument *text = model->textDocument(scenes.last());
+            QTextCursor(text).insertText(QString::fromLatin1(words));
+            model->releaseDocument(text);
+        }
+        int asked = 0;
+        FOLPrintDialog::setAnswer([&](QPrinter *, QWidget *) {
+            ++asked;
+            return false;
+        });
+        QAction *print = model->projectActions()->printAction();
+        FOLEditorPane *pane = window->firstPane();
+
+        // First the opposite: a text, or the draft's cards.
+        if (fromText) {
+            pane->setSource({scenes.first()});
+            QVERIFY(pane->setViewMode(FOLSelectionPane::DocumentMode));
+        } else {
+            pane->setSource({draft});
+            QVERIFY(pane->setViewMode(FOLSelectionPane::CorkboardMode));
+        }
+        QCOMPARE(print->isEnabled(), fromText);
+
+        if (shown == QLatin1String("text"))
+            pane->setSource({scenes.last()});
+        else if (shown == QLatin1String("draft"))
+            pane->setSource({draft});
+        else if (shown == QLatin1String("several"))
+            pane->setSource(scenes);
+        else
+            pane->setSource(QModelIndexList());
+        if (shown != QLatin1String("nothing"))
+            QVERIFY(pane->setViewMode(FOLSelectionPane::ViewMode(mode)));
+        QCOMPARE(print->isEnabled(), offered);
+
+        // Offered, it acts: the print dialog is shown. The keys reach only
+        // an entry that is enabled.
+        if (print->isEnabled())
+            print->trigger();
+        QCOMPARE(asked, offered ? 1 : 0);
+        // The command itself, reached some other way, does nothing either.
+        QMetaObject::invokeMethod(window, "printCurrentDocument");
+        QCOMPARE(asked, offered ? 2 : 0);
+        FOLPrintDialog::setAnswer(nullptr);
+    }
 }
 
 void tst_MainWindowCommands::pageSetupKeepsTheWritersChoice()

@@ -21,6 +21,10 @@ namespace {
 // screen (a window of 1000 x 800 with its parts at their first sizes).
 const QPoint DraftRow(60, 80);
 const QPoint LandingRow(60, 99);
+// The title of the File menu in the menu bar.
+const QPoint FileMenu(15, 10);
+// Print Current Document in the open File menu, with its keys.
+const QRect PrintEntry(30, 332, 350, 20);
 // The title of the Documents menu in the menu bar.
 const QPoint DocumentsMenu(227, 10);
 // Below the text of the scene shown.
@@ -117,9 +121,9 @@ QString executableOf(bool earlier)
 
 // A command chosen in the real program either does what it says, or it
 // cannot be chosen: Export Files wants items to export, Split wants the text
-// being written. And a notice of what a command read comes with that
-// command, never over whatever the writer does next. The same in both
-// programs.
+// being written, Print a text shown. And a notice of what a command read
+// comes with that command, never over whatever the writer does next. The same
+// in both programs.
 class tst_SilentCommandsOnScreen : public QObject
 {
     Q_OBJECT
@@ -131,6 +135,8 @@ private slots:
     void exportFilesWantsASelection();
     void splitWantsTheText_data();
     void splitWantsTheText();
+    void printWantsAText_data();
+    void printWantsAText();
     void aNoticeStaysWithItsCommand_data();
     void aNoticeStaysWithItsCommand();
 
@@ -281,6 +287,65 @@ void tst_SilentCommandsOnScreen::splitWantsTheText()
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
     QCOMPARE(draftTitles(path), inEditor ? (QStringList{"Landing", "Landing-1", "Crossing"})
                                          : (QStringList{"Landing", "Crossing"}));
+}
+
+void tst_SilentCommandsOnScreen::printWantsAText_data()
+{
+    addProgramColumns();
+    QTest::addColumn<bool>("text");
+    for (const bool earlier : {false, true}) {
+        QTest::addRow("%s, the Draft's cards", qPrintable(programName(earlier)))
+            << earlier << executableOf(earlier) << false;
+        QTest::addRow("%s, a scene", qPrintable(programName(earlier)))
+            << earlier << executableOf(earlier) << true;
+    }
+}
+
+// File > Print Current Document (Ctrl+P) over the Draft's corkboard has no
+// text to print: the entry is shown disabled, and its keys bring no dialog.
+// Over a scene it can be chosen, and the keys bring the print dialog.
+void tst_SilentCommandsOnScreen::printWantsAText()
+{
+    QFETCH(bool, earlier);
+    QFETCH(bool, text);
+
+    const QString name = QStringLiteral("print-%1-%2").arg(earlier).arg(text);
+    const QString folder = m_dir.filePath(name);
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Print.folia"));
+    useEarlierProjects(earlier);
+    QVERIFY(!makeProject(path, 2).isEmpty());
+    const QRect window = start(earlier, path);
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+
+    QVERIFY(FOLScreen::click(window.topLeft() + (text ? LandingRow : DraftRow)));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("QTreeView")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+p")));
+    if (text) {
+        QVERIFY2(!m_program->focusWindow(QStringLiteral("^Print")).isEmpty(),
+                 qPrintable(m_program->failure()));
+        QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+        QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Print")), qPrintable(m_program->failure()));
+    } else {
+        QVERIFY(FOLScreen::flush());
+        FOLScreen::save(FOLScreen::grabScreen(window), name);
+        QVERIFY(FOLScreen::findWindow(QStringLiteral("^Print"), 0).isEmpty());
+    }
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Print")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + FileMenu));
+    QVERIFY2(m_program->waitForPopups(1), qPrintable(m_program->failure()));
+    const QImage entry =
+        FOLScreen::grabScreen(QRect(window.topLeft() + PrintEntry.topLeft(), PrintEntry.size()));
+    FOLScreen::save(FOLScreen::grabScreen(window), name + QStringLiteral("-menu"));
+    if (text)
+        QVERIFY2(liveTextPixels(entry) > 50, qPrintable(QString::number(liveTextPixels(entry))));
+    else
+        QCOMPARE(liveTextPixels(entry), 0);
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    QVERIFY2(m_program->waitForPopups(0), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 }
 
 void tst_SilentCommandsOnScreen::aNoticeStaysWithItsCommand_data()
