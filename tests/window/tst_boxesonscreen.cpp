@@ -195,7 +195,7 @@ void tst_BoxesOnScreen::eachBoxStaysOnTheScreen_data()
         bool ofAProject;
     } boxes[] = {
         {"duplicate", "Could Not Duplicate.", true},
-        {"snapshot from the menu", "Could Not Take Snapshot.", true},
+        {"snapshot from the menu", "Could Not Take Snapshot", true},
         {"snapshot from the inspector", "Could Not Take Snapshot.", true},
         {"files not read", "Could Not Read", false},
         {"compile question", "Could Not Be Read", false},
