@@ -374,22 +374,7 @@ bool looksWhole(const QString &name, const QByteArray &bytes, bool *plainText = 
     int itemId = -1;
     if (documentKindOf(name, &itemId) == 2)
         return !bytes.contains('\0') && FOLTextFileDecoder::decode(bytes).badBytes == 0;
-    if (bytes.isEmpty())
-        return false;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return false;
-    switch (FOLNonRichText::examine(&buffer).nature) {
-    case FOLNonRichText::PlainText:
-        if (plainText)
-            *plainText = true;
-        return true;
-    case FOLNonRichText::RichText:
-        return bytes.right(64).trimmed().endsWith('}');
-    default:
-        return false;
-    }
+    return FOLDocumentRecords::looksWholeText(bytes, plainText);
 }
 
 // Whether the text or notes file holds plain text: only the start of a
@@ -477,6 +462,28 @@ QString FOLDocumentRecords::recordOf(const QByteArray &bytes, bool plainText)
 {
     const QString checksum = checksumOf(bytes);
     return plainText ? checksum + QLatin1Char('=') + PlainMark : checksum;
+}
+
+bool FOLDocumentRecords::looksWholeText(const QByteArray &bytes, bool *plainText)
+{
+    if (plainText)
+        *plainText = false;
+    if (bytes.isEmpty())
+        return false;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    switch (FOLNonRichText::examine(&buffer).nature) {
+    case FOLNonRichText::PlainText:
+        if (plainText)
+            *plainText = true;
+        return true;
+    case FOLNonRichText::RichText:
+        return bytes.right(64).trimmed().endsWith('}');
+    default:
+        return false;
+    }
 }
 
 bool FOLDocumentRecords::isPlainTextRecord(const QString &lineText)

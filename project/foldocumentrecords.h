@@ -157,6 +157,10 @@ public:
     // reader that knows no more takes such a line as one that vouches for
     // nothing.
     static QString recordOf(const QByteArray &bytes, bool plainText);
+    // Whether the bytes look like a whole text, notes or project note:
+    // plain text (which sets plainText), or rich text that ends with its
+    // last brace. A file cut short, emptied or of another kind does not.
+    static bool looksWholeText(const QByteArray &bytes, bool *plainText = nullptr);
     // Whether a line's text is one of plain text read whole.
     static bool isPlainTextRecord(const QString &lineText);
     // The text of a line of plain text with that checksum.

@@ -1,13 +1,11 @@
 #include "folprojectnoterecords.h"
 
 #include "foldocumentrecords.h"
-#include "folnonrichtext.h"
 #include "folprojectlayout.h"
 #include "folregularfile.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -96,30 +94,12 @@ bool FOLProjectNoteRecords::vouchesForPlainText(const QString &text)
 
 QString FOLProjectNoteRecords::recordOf(const QByteArray &bytes, bool plainText)
 {
-    const QString checksum = FOLDocumentRecords::checksumOf(bytes);
-    return plainText ? checksum + QLatin1Char('=') + PlainMark : checksum;
+    return FOLDocumentRecords::recordOf(bytes, plainText);
 }
 
 bool FOLProjectNoteRecords::looksWhole(const QByteArray &bytes, bool *plainText)
 {
-    if (plainText)
-        *plainText = false;
-    if (bytes.isEmpty())
-        return false;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return false;
-    switch (FOLNonRichText::examine(&buffer).nature) {
-    case FOLNonRichText::PlainText:
-        if (plainText)
-            *plainText = true;
-        return true;
-    case FOLNonRichText::RichText:
-        return bytes.right(64).trimmed().endsWith('}');
-    default:
-        return false;
-    }
+    return FOLDocumentRecords::looksWholeText(bytes, plainText);
 }
 
 bool FOLProjectNoteRecords::readBytes(const QString &fileName, QByteArray *bytes)
