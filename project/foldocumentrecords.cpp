@@ -691,17 +691,28 @@ bool FOLDocumentRecords::hasChecksumList(const QString &path)
     return !absent(docsPathOf(path).absoluteFilePath(ChecksumFileName));
 }
 
+namespace {
+
+// The document files among the names that are not in Docs, each once.
+QStringList goneDocumentFiles(const QDir &docs, const QStringList &names)
+{
+    QStringList gone;
+    for (const QString &name : names) {
+        if (isDocumentFileName(name) && absent(docs.absoluteFilePath(name)) && !gone.contains(name))
+            gone << name;
+    }
+    return gone;
+}
+
+} // namespace
+
 bool FOLDocumentRecords::recordGone(const QString &path, const QStringList &names, QStringList *recorded,
                                     QString *error)
 {
     if (recorded)
         recorded->clear();
     const QDir docs = docsPathOf(path);
-    QStringList gone;
-    for (const QString &name : names) {
-        if (isDocumentFileName(name) && absent(docs.absoluteFilePath(name)) && !gone.contains(name))
-            gone << name;
-    }
+    const QStringList gone = goneDocumentFiles(docs, names);
     if (gone.isEmpty())
         return true;
     const QString fileName = docs.absoluteFilePath(ChecksumFileName);
@@ -741,11 +752,7 @@ bool FOLDocumentRecords::recordKeptGone(const QString &path, const QStringList &
     if (!keepsList)
         return recordGone(path, names, nullptr, error);
     const QDir docs = docsPathOf(path);
-    QStringList gone;
-    for (const QString &name : names) {
-        if (isDocumentFileName(name) && absent(docs.absoluteFilePath(name)) && !gone.contains(name))
-            gone << name;
-    }
+    const QStringList gone = goneDocumentFiles(docs, names);
     if (gone.isEmpty())
         return true;
     const QString fileName = docs.absoluteFilePath(FileListName);
