@@ -40,6 +40,17 @@ Phonon::MediaObject *mediaOf(const FOLMediaPlayer &player)
 class tst_MediaPlayer : public QObject
 {
     Q_OBJECT
+public:
+    tst_MediaPlayer()
+    {
+        // A silent output that keeps time as a sound card does. The output
+        // that plays as fast as it can reaches the end of any sound within a
+        // moment, and a player stopped just as the back-end waits there for a
+        // next sound waits with it, up to what is left of the sound: minutes,
+        // for a long one, which is not what a writer's player meets.
+        qputenv("PHONON_GST_AUDIOSINK", "fake");
+    }
+
 private slots:
     void volumeIsOnePreference_data();
     void volumeIsOnePreference();
@@ -124,8 +135,7 @@ void tst_MediaPlayer::playAndPause()
     QSignalSpy states(media, &Phonon::MediaObject::stateChanged);
     QSignalSpy finished(media, &Phonon::MediaObject::finished);
 
-    // The tests' sound output plays as fast as it can, so the sound is over
-    // almost at once; pausing it in time cannot be tested here.
+    // The sound is half a second long; pausing it in time is not tested here.
     player.playButton()->click();
     QVERIFY(player.showsPauseIcon());
     QTRY_VERIFY(!finished.isEmpty());
@@ -171,7 +181,7 @@ void tst_MediaPlayer::volumePopup()
 
 void tst_MediaPlayer::stopsBeforeItGoes()
 {
-    // Ten minutes of silence, which even the tests' fast output plays for a while.
+    // Ten minutes of silence, which plays to the end of the test.
     const int rate = 8000;
     const quint32 samples = 10 * 60 * rate;
     QByteArray wave("RIFF");
