@@ -2,6 +2,7 @@
 
 #include "folboxonscreen.h"
 #include "folmessagebox.h"
+#include "folprojectmodel.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -65,15 +66,24 @@ QString FOLPartialReadNotices::title(const QList<Notice> &notices)
     return plain ? tr("Documents Not Read as Saved") : tr("Documents Not Read Whole");
 }
 
-QString FOLPartialReadNotices::text(const QList<Notice> &notices)
+QString FOLPartialReadNotices::text(const QList<Notice> &notices) const
 {
+    // The files as the binder holds their documents, whatever read them
+    // first; those without a place in it after them, as they came.
+    QStringList files;
+    for (const Notice &notice : notices)
+        files << notice.fileName;
+    if (const auto *model = qobject_cast<const FOLProjectModel *>(parent()))
+        files = model->filesInBinderOrder(files);
     // By case: those of which nothing could be read first, then those read
     // in part, then those read whole as plain text.
     QStringList texts;
     for (const Case what : {NotRead, ReadInPart, ReadAsPlainText}) {
-        for (const Notice &notice : notices) {
-            if (notice.what == what)
-                texts << notice.text;
+        for (const QString &file : files) {
+            for (const Notice &notice : notices) {
+                if (notice.what == what && notice.fileName == file && !texts.contains(notice.text))
+                    texts << notice.text;
+            }
         }
     }
     return texts.join(QStringLiteral("\n\n"));

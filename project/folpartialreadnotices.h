@@ -42,7 +42,7 @@ private:
     };
     static void put(QList<Notice> &notices, const Notice &notice);
     static QString title(const QList<Notice> &notices);
-    static QString text(const QList<Notice> &notices);
+    QString text(const QList<Notice> &notices) const;
 
     QList<Notice> m_waiting; // to be told
     QList<Notice> m_shown;   // in the open box

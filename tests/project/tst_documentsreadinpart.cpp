@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -52,6 +53,8 @@ private slots:
     void whatWasReadStaysAsReadWhileTyped();
     void onlyTheTextShownIsToldAfterAReaderNamedThem_data();
     void onlyTheTextShownIsToldAfterAReaderNamedThem();
+    void documentsOfOneCaseAreToldInBinderOrder_data();
+    void documentsOfOneCaseAreToldInBinderOrder();
 
 private:
     // The fixture (a file under tests/rtf/data) as the program stores it:
@@ -815,6 +818,78 @@ void tst_DocumentsReadInPart::onlyTheTextShownIsToldAfterAReaderNamedThem()
              qPrintable(m_boxes.first()));
     model->releaseDocument(shown);
     QFile::setPermissions(fileOf(IDs.at(1)), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void tst_DocumentsReadInPart::documentsOfOneCaseAreToldInBinderOrder_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("reversed"); // read last to first in the binder
+
+    for (const char *damage : {"cut short", "picture", "plain text"}) {
+        QTest::addRow("%s, read in the order of their IDs", damage) << QString::fromLatin1(damage) << false;
+        QTest::addRow("%s, read from the binder's end", damage) << QString::fromLatin1(damage) << true;
+    }
+}
+
+// However the documents of one box came to be read, the box names them as
+// the binder holds them, which is neither the order of their IDs nor that
+// of their reading.
+void tst_DocumentsReadInPart::documentsOfOneCaseAreToldInBinderOrder()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, reversed);
+
+    const QString path = m_dir.filePath("Novel.folia");
+    QList<int> binder; // the scenes' IDs, top to bottom
+    {
+        std::unique_ptr<FOLProjectModel> model = makeProject(path);
+        QVERIFY(model);
+        const QModelIndex draft = model->draftFolderIndex();
+        // Each new scene goes above the others.
+        for (const char *title : {"Quarry", "Harbour"}) {
+            QVERIFY(model->insertRows(0, 1, draft));
+            const QModelIndex added = model->index(0, 0, draft);
+            model->setTitle(added, title);
+            FOLTextDocument *text = model->textDocument(added);
+            QTextCursor(text).insertText("Other words.");
+            model->releaseDocument(text);
+        }
+        for (int row = 0; row < model->rowCount(draft); ++row)
+            binder << model->identity(model->index(row, 0, draft));
+        QVERIFY(model->save());
+        m_format.waitForBackgroundWrites();
+    }
+    QCOMPARE(binder.size(), 3);
+    QVERIFY(binder != (QList<int>{3, 4, 5}));
+
+    QStringList files;
+    for (const int ID : qAsConst(binder)) {
+        const QString file = docsPathOf(path).filePath(documentFileName(ID, FOLTextDocument::MainText));
+        const QByteArray stored = fileBytes(file);
+        QVERIFY(stored.contains("words."));
+        writeBytes(file, damage == QLatin1String("plain text") ? QByteArray("Plain words, every one of them.\n")
+                         : damage == QLatin1String("picture")  ? QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                                               : stored.left(stored.indexOf("words.")));
+        files << file;
+    }
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    QList<int> reading = binder;
+    std::sort(reading.begin(), reading.end());
+    if (reversed)
+        std::reverse(reading.begin(), reading.end());
+    m_boxes.clear();
+    for (const int ID : qAsConst(reading))
+        QVERIFY(model->textDocument(model->indexForIdentity(ID)));
+    QTRY_COMPARE(m_boxes.size(), 1);
+    const QString text = m_boxes.first();
+    int last = -1;
+    for (const QString &file : qAsConst(files)) {
+        const int at = text.indexOf(file);
+        QVERIFY2(at > last, qPrintable(text));
+        last = at;
+    }
 }
 
 QTEST_MAIN(tst_DocumentsReadInPart)
