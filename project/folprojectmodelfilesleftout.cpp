@@ -10,6 +10,7 @@
 #include "folprojectlayout.h"
 #include "folprojectmodelpendingsave.h"
 #include "folrichtextfileend.h"
+#include "rtfdocumentreader.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 #include "foltextfiledecoder.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <algorithm>
@@ -66,6 +68,19 @@ void FOLProjectModel::surveyFilesReadInPart()
                 (other.nature == FOLNonRichText::RichText &&
                  richTextFileEndsWhole(snapshot.absoluteFilePath())))
                 continue;
+            // Read as the Snapshots pane reads it, so that both say the same of
+            // it: cut before any of its text, nothing of it could be read.
+            if (other.nature == FOLNonRichText::RichText && file.seek(0)) {
+                QTextDocument text;
+                RTFDocumentReader reader(&file);
+                const bool whole = reader.read(&text);
+                name(snapshot.absoluteFilePath() + QStringLiteral(": ") +
+                         (whole || reader.problem().isEmpty()
+                              ? tr("a snapshot whose file ends before its text does")
+                              : reader.problem()),
+                     !whole && text.isEmpty());
+                continue;
+            }
             name(snapshot.absoluteFilePath() + QStringLiteral(": ") +
                      (other.problem.isEmpty() ? tr("a snapshot whose file ends before its text does")
                                               : other.problem),

@@ -43,6 +43,8 @@ private slots:
     void newNotesLeaveUnlistedNoteFilesAlone();
     void snapshots();
     void rollBackToDamagedSnapshotKeepsTheText();
+    void aCutSnapshotIsOneCaseForEveryReader_data();
+    void aCutSnapshotIsOneCaseForEveryReader();
 
 private:
     // Draft(0) > Chapter(3, folder) > Scene(4); Research(1) > Photo(5, image); Trash(2).
@@ -711,6 +713,47 @@ void tst_ProjectDocuments::rollBackToDamagedSnapshotKeepsTheText()
     QCOMPARE(model->snapshotDate(project->scene), earlier);
     QVERIFY(!model->isModified());
     model->releaseDocument(text);
+}
+
+void tst_ProjectDocuments::aCutSnapshotIsOneCaseForEveryReader_data()
+{
+    QTest::addColumn<QByteArray>("keptUpTo"); // the file is cut right before these bytes
+    QTest::addColumn<bool>("nothingRead");
+
+    QTest::newRow("cut before its text") << QByteArray("It was") << true;
+    QTest::newRow("cut inside its text") << QByteArray("stormy") << false;
+}
+
+// The Snapshots pane, which reads a snapshot, and a copy of the project,
+// which names the damaged files it holds, say the same of a cut snapshot:
+// nothing of it could be read, or it could be read only in part.
+void tst_ProjectDocuments::aCutSnapshotIsOneCaseForEveryReader()
+{
+    QFETCH(QByteArray, keptUpTo);
+    QFETCH(bool, nothingRead);
+
+    auto project = makeProject();
+    FOLProjectModel *model = project->model.get();
+    const FOLSnapshotInfo snapshot("Whole", QDateTime(QDate(2012, 1, 2), QTime(3, 4, 5), Qt::UTC));
+    QVERIFY(model->addSnapshot(project->scene, snapshot));
+    const QString fileName =
+        QDir(snapshotsPathOf(project->path, 4)).filePath("2012-01-02-03-04-05+0000.rtf");
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.contains(keptUpTo));
+    QVERIFY(file.resize(bytes.indexOf(keptUpTo)));
+    file.close();
+
+    QTextDocument shown;
+    QVERIFY(!model->loadSnapshot(project->scene, snapshot, &shown));
+    QCOMPARE(shown.isEmpty(), nothingRead);
+
+    model->surveyFilesReadInPart();
+    const QStringList nothing = model->filesNothingRead().filter(fileName);
+    const QStringList inPart = model->filesReadInPart().filter(fileName);
+    QCOMPARE(nothing.size(), nothingRead ? 1 : 0);
+    QCOMPARE(inPart.size(), nothingRead ? 0 : 1);
 }
 
 QTEST_MAIN(tst_ProjectDocuments)
