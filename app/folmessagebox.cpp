@@ -200,6 +200,11 @@ FOLMessageBox::Button show(QWidget *parent, const Texts *texts, QMessageBox::Ico
     QMessageBox box(parent);
     box.setIcon(icon);
     box.setStandardButtons(buttons);
+    // Each of these questions replaces, removes or resets something at Yes:
+    // with no default given, a writer's Return or Enter keeps it (a dialog
+    // would otherwise take its first button for the default, which may be Yes).
+    if (defaultButton == QMessageBox::NoButton && (buttons & QMessageBox::No))
+        defaultButton = QMessageBox::No;
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     // The reset questions name nothing.

@@ -66,6 +66,8 @@ private slots:
     void kindsWithoutTextShowNothing();
     void buttonsAreThoseGiven();
     void escapeAnswersNo();
+    void returnKeepsWhatAYesWouldReplace_data();
+    void returnKeepsWhatAYesWouldReplace();
     void aNoticeAsideLeavesTheKeyboard_data();
     void aNoticeAsideLeavesTheKeyboard();
     void failuresSayWhy_data();
@@ -239,6 +241,60 @@ void tst_MessageBox::escapeAnswersNo()
                                           QMessageBox::Yes | QMessageBox::No),
              QMessageBox::No);
     QVERIFY(pressed);
+}
+
+void tst_MessageBox::returnKeepsWhatAYesWouldReplace_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("key");
+
+    const QList<QPair<const char *, int>> questions{{"alreadyExists", FOLMessageBox::Project},
+                                                    {"alreadyExists", FOLMessageBox::Directory},
+                                                    {"alreadyExists", FOLMessageBox::File},
+                                                    {"alreadyExists", FOLMessageBox::CompileSettings},
+                                                    {"confirmRemove", FOLMessageBox::Project},
+                                                    {"confirmRemove", FOLMessageBox::File},
+                                                    {"confirmReset", FOLMessageBox::CompileSettings},
+                                                    {"confirmReset", FOLMessageBox::ApplicationSettings}};
+    for (const auto &[operation, kind] : questions) {
+        QTest::addRow("%s %d, Return", operation, kind)
+            << QString::fromLatin1(operation) << kind << int(Qt::Key_Return);
+        QTest::addRow("%s %d, Enter", operation, kind)
+            << QString::fromLatin1(operation) << kind << int(Qt::Key_Enter);
+    }
+}
+
+// A question asked with Yes and No and no default answer: a writer who
+// presses Return or Enter at it, as at most boxes, keeps the project, file
+// or settings it asks about.
+void tst_MessageBox::returnKeepsWhatAYesWouldReplace()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, kind);
+    QFETCH(int, key);
+
+    bool pressed = false;
+    bool ignored = false;
+    QTimer::singleShot(0, this, [&pressed, &ignored, key] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        pressed = true;
+        // Where the keyboard is, as a writer's key goes.
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && box->isAncestorOf(focus) ? focus : box, Qt::Key(key));
+        // A key that did nothing would leave the box up: told, and closed.
+        if (box->isVisible()) {
+            ignored = true;
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
+    });
+    QCOMPARE(::operation(operation)(nullptr, FOLMessageBox::Kind(kind), QStringLiteral("/a/b"),
+                                    QMessageBox::Yes | QMessageBox::No),
+             QMessageBox::No);
+    QVERIFY(pressed);
+    QVERIFY(!ignored);
 }
 
 void tst_MessageBox::aNoticeAsideLeavesTheKeyboard_data()
