@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -408,7 +409,7 @@ void tst_ProjectTargets::eachDocumentNotCountedIsNamedWithItsFile_data()
     QTest::addColumn<QString>("damage"); // of every scene, or "mixed": each scene its own
     QTest::addColumn<bool>("sameTitles");
     for (const bool earlier : {false, true}) {
-        for (const char *damage : {"unreadable", "gone", "cut short", "emptied", "mixed"}) {
+        for (const char *damage : {"unreadable", "gone", "cut short", "emptied", "plain text", "mixed"}) {
             for (const bool same : {false, true})
                 QTest::addRow("%s, %s, %s", earlier ? "earlier build" : "main program", damage,
                               same ? "all untitled" : "titled")
@@ -421,7 +422,8 @@ void tst_ProjectTargets::eachDocumentNotCountedIsNamedWithItsFile_data()
 // the order of their IDs, titled or all "Untitled": the window names each
 // scene it did not count, or counted in part, by its title and its file
 // (scenes of one title are told apart), in the order the binder shows them,
-// and counts of each only what was read.
+// and counts of each only what was read. A file of plain text in place of
+// rich text is read whole: counted, and not named.
 void tst_ProjectTargets::eachDocumentNotCountedIsNamedWithItsFile()
 {
     QFETCH(bool, earlier);
@@ -445,15 +447,17 @@ void tst_ProjectTargets::eachDocumentNotCountedIsNamedWithItsFile()
         int ID;
         const char *title;
         int parentID;
-    } scenes[] = {{14, "Dawn", 0}, {9, "Market", 14}, {21, "Bridge", 0}, {6, "Ashes", 0}};
-    const char *const kinds[] = {"unreadable", "gone", "cut short", "emptied"};
-    const auto damageOf = [&](int scene) { return damage == "mixed" ? QString(kinds[scene % 4]) : damage; };
+    } scenes[] = {{14, "Dawn", 0}, {9, "Market", 14}, {21, "Bridge", 0}, {6, "Ashes", 0}, {33, "Cellar", 0}};
+    const int count = int(std::size(scenes));
+    const char *const kinds[] = {"unreadable", "gone", "cut short", "emptied", "plain text"};
+    const auto damageOf = [&](int scene) { return damage == "mixed" ? QString(kinds[scene % 5]) : damage; };
+    const auto isNamed = [&](int scene) { return damageOf(scene) != QLatin1String("plain text"); };
     const auto titleOf = [&](int scene) {
         return sameTitles ? QStringLiteral("Untitled") : QString::fromLatin1(scenes[scene].title);
     };
     CompileProject project;
     project.text(30, QStringLiteral("Prologue"), QStringLiteral("It begins here."));
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < count; ++i)
         project.text(scenes[i].ID, titleOf(i), QStringLiteral("alpha beta gamma delta epsilon zeta"),
                      scenes[i].parentID);
     project.open();
@@ -462,8 +466,11 @@ void tst_ProjectTargets::eachDocumentNotCountedIsNamedWithItsFile()
     project.model.reset();
     const QDir docs = docsPathOf(project.path);
     int wordsRead = 3; // of the prologue
-    for (int i = 0; i < 4; ++i) {
+    int named = 0;     // scenes the window names
+    for (int i = 0; i < count; ++i) {
         const QString name = docs.filePath(documentFileName(scenes[i].ID, FOLTextDocument::MainText));
+        if (isNamed(i))
+            ++named;
         QFile file(name);
         const QString kind = damageOf(i);
         if (kind == QLatin1String("unreadable")) {
@@ -474,6 +481,10 @@ void tst_ProjectTargets::eachDocumentNotCountedIsNamedWithItsFile()
             QVERIFY(file.remove());
         } else if (kind == QLatin1String("emptied")) {
             QVERIFY(file.resize(0));
+        } else if (kind == QLatin1String("plain text")) {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(file.write("The gulls came in with the boats.\n") > 0);
+            wordsRead += 7;
         } else {
             QVERIFY(file.open(QIODevice::ReadWrite));
             const QByteArray bytes = file.readAll();
@@ -491,8 +502,8 @@ void tst_ProjectTargets::eachDocumentNotCountedIsNamedWithItsFile()
     window.show();
     QCOMPARE(window.draftWords(), wordsRead);
     const auto *label = formChild<QLabel>(&window, "missingLabel");
-    QVERIFY(label->isVisibleTo(&window));
-    const QString note = label->text();
+    QCOMPARE(label->isVisibleTo(&window), named > 0);
+    const QString note = named > 0 ? label->text() : QString();
 
     // Each scene on a line of its own, by its title and its file, under
     // what became of it.
@@ -501,29 +512,31 @@ void tst_ProjectTargets::eachDocumentNotCountedIsNamedWithItsFile()
     QString heading;
     QMap<int, QString> headingOf;
     for (const QString &line : qAsConst(lines)) {
-        int named = -1;
-        for (int i = 0; i < 4; ++i) {
+        int scene = -1;
+        for (int i = 0; i < count; ++i) {
             const QString file = QDir::toNativeSeparators(
                 docs.filePath(documentFileName(scenes[i].ID, FOLTextDocument::MainText)));
             if (line.contains(file)) {
-                QVERIFY2(named < 0, qPrintable(line));
-                named = i;
+                QVERIFY2(scene < 0, qPrintable(line));
+                scene = i;
             }
         }
-        if (named < 0) {
+        if (scene < 0) {
             heading = line;
             continue;
         }
-        QVERIFY2(line.contains(QStringLiteral("\"%1\"").arg(titleOf(named))), qPrintable(line));
-        QVERIFY2(!order.contains(named), qPrintable(note));
-        order << named;
-        headingOf.insert(named, heading);
+        QVERIFY2(line.contains(QStringLiteral("\"%1\"").arg(titleOf(scene))), qPrintable(line));
+        QVERIFY2(!order.contains(scene), qPrintable(note));
+        order << scene;
+        headingOf.insert(scene, heading);
     }
-    QVERIFY2(order.size() == 4, qPrintable(note));
-    for (int i = 0; i < 4; ++i)
-        QCOMPARE(headingOf.value(i), damageOf(i) == QLatin1String("cut short")
-                                         ? QStringLiteral("Read only in part:")
-                                         : QStringLiteral("Not counted:"));
+    QVERIFY2(order.size() == named, qPrintable(note));
+    for (int i = 0; i < count; ++i) {
+        if (isNamed(i))
+            QCOMPARE(headingOf.value(i), damageOf(i) == QLatin1String("cut short")
+                                             ? QStringLiteral("Read only in part:")
+                                             : QStringLiteral("Not counted:"));
+    }
     // Under each heading, in binder order.
     for (int i = 1; i < order.size(); ++i) {
         if (headingOf.value(order.at(i)) == headingOf.value(order.at(i - 1)))
