@@ -3,10 +3,12 @@
 #include "folhelddocument.h"
 #include "folmissingdocuments.h"
 #include "folprojectmodel.h"
+#include "folwindowonscreen.h"
 #include "ui_folprojecttargets.h"
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QScrollArea>
 
 namespace {
 
@@ -36,7 +38,10 @@ FOLProjectTargets::FOLProjectTargets(QWidget *parent)
     : QWidget(parent, Qt::Window), m_ui(std::make_unique<Ui::FOLProjectTargets>())
 {
     m_ui->setupUi(this);
-    m_ui->missingLabel->hide();
+    // What was not counted can name many documents: it stands in an area
+    // that grows with it as far as the screen allows, and scrolls past that.
+    m_missingArea = FOLWindowOnScreen::scrolling(m_ui->missingLabel);
+    m_missingArea->setObjectName(QStringLiteral("missingArea"));
     m_recountTimer.setInterval(RecountDelay);
     m_recountTimer.setSingleShot(true);
     connect(&m_recountTimer, &QTimer::timeout, this, &FOLProjectTargets::reflectChanges);
@@ -135,6 +140,14 @@ void FOLProjectTargets::showEvent(QShowEvent *event)
 {
     showTargets();
     QWidget::showEvent(event);
+    // First shown over the project window (without a window manager it
+    // would open at the screen's corner, over the window's menus) unless
+    // given a place; later where the writer left it. Either way wholly on
+    // the screen.
+    const bool placed = m_placed || testAttribute(Qt::WA_Moved);
+    FOLWindowOnScreen::fit(this, m_missingArea,
+                           placed ? FOLWindowOnScreen::WhereItStands : FOLWindowOnScreen::OverItsParent);
+    m_placed = true;
 }
 
 void FOLProjectTargets::closeEvent(QCloseEvent *event)
@@ -224,10 +237,12 @@ void FOLProjectTargets::updateCounts()
             m_sessionCharacters += m_model->sessionCharacterCount(index);
         }
     }
-    // The window is narrow: its files are named in the tip.
-    m_ui->missingLabel->setText(missing.briefCountNote());
-    m_ui->missingLabel->setToolTip(missing.countNote());
-    m_ui->missingLabel->setVisible(!missing.isEmpty());
+    // Each named with its file, as the draft stands in the binder: scenes of
+    // one title are told apart, and the writer finds each.
+    m_ui->missingLabel->setText(missing.countNote());
+    m_missingArea->setVisible(!missing.isEmpty());
+    if (isVisible())
+        FOLWindowOnScreen::fit(this, m_missingArea, FOLWindowOnScreen::WhereItStands);
     updateProgress();
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 class FOLProjectModel;
+class QScrollArea;
 
 namespace Ui {
 class FOLProjectTargets;
@@ -71,6 +72,10 @@ private:
     QPointer<FOLProjectModel> m_model;
     QTimer m_recountTimer;
     bool m_showingTargets = false;
+    // The area of the documents not counted (see FOLWindowOnScreen).
+    QScrollArea *m_missingArea = nullptr;
+    // Whether the window was shown (and so placed) yet.
+    bool m_placed = false;
     // The targets as the panel showed them last.
     DraftTarget m_shownDraft;
     SessionTarget m_shownSession;

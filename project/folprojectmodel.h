@@ -525,6 +525,15 @@ public:
     // The status bars' line: "Words 120 Chars 700", or with a target
     // "Words: 120/1000 Chars: 700" (words) or "Words: 120 Chars: 700/1000".
     static QString wordCountText(int words, int characters, int target, TargetType type);
+    // The same for the texts an editor shows, whose counts are given: a text
+    // whose file could not be read holds nothing to count, and is no empty
+    // one. "Not read" when none of the texts was read; the counts of those
+    // read and how many were not ("Words 120 Chars 700 (1 not read)") when
+    // only some were. Null texts are none.
+    static QString shownCountText(const QList<const QTextDocument *> &texts, int words, int characters,
+                                  int target, TargetType type);
+    // Of the texts, how many could not be read from their files.
+    static int unreadTexts(const QList<const QTextDocument *> &texts);
 
     // Project notes: rich texts of the whole project, by ID (from 10), each
     // titled by its document title. The documents are the model's.

@@ -21,6 +21,8 @@
 #include <QTextCursor>
 #include <QTimerEvent>
 
+#include <algorithm>
+
 // Documents ------------------------------------------------------------------
 
 namespace {
@@ -683,4 +685,22 @@ QString FOLProjectModel::wordCountText(int words, int characters, int target, Ta
     if (type == TargetType::Characters)
         return tr("Words: %1 Chars: %2/%3").arg(words).arg(characters).arg(target);
     return tr("Words: %1/%3 Chars: %2").arg(words).arg(characters).arg(target);
+}
+
+int FOLProjectModel::unreadTexts(const QList<const QTextDocument *> &texts)
+{
+    return int(std::count_if(texts.cbegin(), texts.cend(), [](const QTextDocument *text) {
+        return text && FOLProjectFolderFormat::documentUnreadable(text);
+    }));
+}
+
+QString FOLProjectModel::shownCountText(const QList<const QTextDocument *> &texts, int words, int characters,
+                                        int target, TargetType type)
+{
+    const int unread = unreadTexts(texts);
+    const int shown = int(texts.size() - texts.count(nullptr));
+    if (unread > 0 && unread == shown)
+        return tr("Not read");
+    const QString counts = wordCountText(words, characters, target, type);
+    return unread > 0 ? counts + QLatin1Char(' ') + tr("(%n not read)", nullptr, unread) : counts;
 }

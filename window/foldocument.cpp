@@ -482,9 +482,18 @@ void FOLDocument::updateStatistics(int words, int characters)
     FOLProjectModel *project = m_model->sourceModel();
     const int target = project && root.isValid() ? project->targetCount(root) : 0;
     const TargetType type = project && root.isValid() ? project->targetType(root) : TargetType::Words;
-    m_statistics->setText(FOLProjectModel::wordCountText(words, characters, target, type));
+    // A text whose file could not be read is not one of no words.
+    const QList<const QTextDocument *> texts = countedTexts();
+    m_statistics->setText(FOLProjectModel::shownCountText(texts, words, characters, target, type));
+    const bool nothingRead = !texts.isEmpty() && FOLProjectModel::unreadTexts(texts) == texts.size();
 
-    if (target != 0) {
+    if (target != 0 && nothingRead) {
+        // Nothing read meets the target; how far it is, no one knows.
+        setTargetIcon(QStringLiteral("TargetNotMet"));
+        m_progressBar->setRange(0, 0);
+        m_progressBar->setEnabled(false);
+        m_progressSlot->setVisible(false);
+    } else if (target != 0) {
         const int counted = type == TargetType::Characters ? characters : words;
         m_progressBar->setRange(0, target);
         m_progressBar->setEnabled(true);
@@ -497,6 +506,18 @@ void FOLDocument::updateStatistics(int words, int characters)
         m_progressBar->setEnabled(false);
         m_progressSlot->setVisible(false);
     }
+}
+
+QList<const QTextDocument *> FOLDocument::countedTexts() const
+{
+    QList<const QTextDocument *> texts;
+    if (currentPage() == TextPage) {
+        texts << m_textEdit->document();
+    } else if (currentPage() == CompositePage) {
+        for (const FOLTextEdit *editor : m_compositeEdit->editors())
+            texts << editor->document();
+    }
+    return texts;
 }
 
 void FOLDocument::setTargetIcon(const QString &name)

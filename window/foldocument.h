@@ -120,6 +120,8 @@ private slots:
 
 private:
     void showPage(Page page);
+    // The texts of the page whose counts the footer shows.
+    QList<const QTextDocument *> countedTexts() const;
     // Makes the viewer of a viewer's page when it is not made yet.
     void makeViewer(Page page);
     void fillElementSelector();

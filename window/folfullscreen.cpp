@@ -364,7 +364,14 @@ void FOLFullScreen::updateStatistics(int words, int characters)
             type = model->targetType(m_indexes.first());
         }
     }
-    m_form->statsLabel->setText(FOLProjectModel::wordCountText(words, characters, target, type));
+    // A text whose file could not be read is not one of no words.
+    // (The composite editor holds texts only while it is the one shown.)
+    QList<const QTextDocument *> texts;
+    for (const FOLTextEdit *editor : m_multiTextEdit->editors())
+        texts << editor->document();
+    if (texts.isEmpty())
+        texts << m_textEdit->document();
+    m_form->statsLabel->setText(FOLProjectModel::shownCountText(texts, words, characters, target, type));
 }
 
 void FOLFullScreen::showInspector()

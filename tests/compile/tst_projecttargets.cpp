@@ -3,22 +3,31 @@
 // it follows the project's changes and the session reset.
 #include "../support/foltimersentinel.h"
 #include "compileproject.h"
+#include "earlierprojects.h"
+#include "folmessagebox.h"
 #include "folmissingdocuments.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folprojecttargets.h"
 #include "formchild.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 
+#include <iterator>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -63,6 +72,8 @@ private slots:
     void resetStartsTheSessionAtZero();
     void theNoteSaysWhatBecameOfEachFile_data();
     void theNoteSaysWhatBecameOfEachFile();
+    void eachDocumentNotCountedIsNamedWithItsFile_data();
+    void eachDocumentNotCountedIsNamedWithItsFile();
 };
 
 void tst_ProjectTargets::progress_data()
@@ -390,6 +401,147 @@ void tst_ProjectTargets::theNoteSaysWhatBecameOfEachFile()
         missing.leavesOut(text);
     }
     QCOMPARE(missing.briefCountNote(), note);
+}
+
+void tst_ProjectTargets::eachDocumentNotCountedIsNamedWithItsFile_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("damage"); // of every scene, or "mixed": each scene its own
+    QTest::addColumn<bool>("sameTitles");
+    for (const bool earlier : {false, true}) {
+        for (const char *damage : {"unreadable", "gone", "cut short", "emptied", "plain text", "mixed"}) {
+            for (const bool same : {false, true})
+                QTest::addRow("%s, %s, %s", earlier ? "earlier build" : "main program", damage,
+                              same ? "all untitled" : "titled")
+                    << earlier << QString::fromLatin1(damage) << same;
+        }
+    }
+}
+
+// Scenes damaged in each way a file can be, in a binder whose order is not
+// the order of their IDs, titled or all "Untitled": the window names each
+// scene it did not count, or counted in part, by its title and its file
+// (scenes of one title are told apart), in the order the binder shows them,
+// and counts of each only what was read. A file of plain text in place of
+// rich text is read whole: counted, and not named.
+void tst_ProjectTargets::eachDocumentNotCountedIsNamedWithItsFile()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, damage);
+    QFETCH(bool, sameTitles);
+
+    useEarlierProjects(earlier);
+    FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
+    QStringList locked;
+    const auto restore = qScopeGuard([&locked] {
+        for (const QString &name : qAsConst(locked))
+            ::chmod(QFile::encodeName(name).constData(), 0644);
+        FOLMessageBox::setAnswer(nullptr);
+        useEarlierProjects(false);
+    });
+
+    // In binder order: a whole scene, then the damaged ones (one within
+    // another), their IDs in no order of the binder's.
+    const struct
+    {
+        int ID;
+        const char *title;
+        int parentID;
+    } scenes[] = {{14, "Dawn", 0}, {9, "Market", 14}, {21, "Bridge", 0}, {6, "Ashes", 0}, {33, "Cellar", 0}};
+    const int count = int(std::size(scenes));
+    const char *const kinds[] = {"unreadable", "gone", "cut short", "emptied", "plain text"};
+    const auto damageOf = [&](int scene) { return damage == "mixed" ? QString(kinds[scene % 5]) : damage; };
+    const auto isNamed = [&](int scene) { return damageOf(scene) != QLatin1String("plain text"); };
+    const auto titleOf = [&](int scene) {
+        return sameTitles ? QStringLiteral("Untitled") : QString::fromLatin1(scenes[scene].title);
+    };
+    CompileProject project;
+    project.text(30, QStringLiteral("Prologue"), QStringLiteral("It begins here."));
+    for (int i = 0; i < count; ++i)
+        project.text(scenes[i].ID, titleOf(i), QStringLiteral("alpha beta gamma delta epsilon zeta"),
+                     scenes[i].parentID);
+    project.open();
+    QVERIFY(project.model->save(true));
+    project.format.waitForBackgroundWrites();
+    project.model.reset();
+    const QDir docs = docsPathOf(project.path);
+    int wordsRead = 3; // of the prologue
+    int named = 0;     // scenes the window names
+    for (int i = 0; i < count; ++i) {
+        const QString name = docs.filePath(documentFileName(scenes[i].ID, FOLTextDocument::MainText));
+        if (isNamed(i))
+            ++named;
+        QFile file(name);
+        const QString kind = damageOf(i);
+        if (kind == QLatin1String("unreadable")) {
+            QCOMPARE(::chmod(QFile::encodeName(name).constData(), 0), 0);
+            locked << name;
+            QVERIFY2(!file.open(QIODevice::ReadOnly), "the test runs with rights that read any file");
+        } else if (kind == QLatin1String("gone")) {
+            QVERIFY(file.remove());
+        } else if (kind == QLatin1String("emptied")) {
+            QVERIFY(file.resize(0));
+        } else if (kind == QLatin1String("plain text")) {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(file.write("The gulls came in with the boats.\n") > 0);
+            wordsRead += 7;
+        } else {
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const QByteArray bytes = file.readAll();
+            QVERIFY(bytes.contains("gamma"));
+            QVERIFY(file.resize(bytes.indexOf("gamma") + 5));
+            wordsRead += 3;
+        }
+    }
+    const std::unique_ptr<FOLProjectModel> model(
+        project.format.openProjectFolder(project.path, QString(), nullptr));
+    QVERIFY(model);
+
+    FOLProjectTargets window;
+    window.setProjectModel(model.get());
+    window.show();
+    QCOMPARE(window.draftWords(), wordsRead);
+    const auto *label = formChild<QLabel>(&window, "missingLabel");
+    QCOMPARE(label->isVisibleTo(&window), named > 0);
+    const QString note = named > 0 ? label->text() : QString();
+
+    // Each scene on a line of its own, by its title and its file, under
+    // what became of it.
+    QStringList lines = note.split(QLatin1Char('\n'));
+    QList<int> order;
+    QString heading;
+    QMap<int, QString> headingOf;
+    for (const QString &line : qAsConst(lines)) {
+        int scene = -1;
+        for (int i = 0; i < count; ++i) {
+            const QString file = QDir::toNativeSeparators(
+                docs.filePath(documentFileName(scenes[i].ID, FOLTextDocument::MainText)));
+            if (line.contains(file)) {
+                QVERIFY2(scene < 0, qPrintable(line));
+                scene = i;
+            }
+        }
+        if (scene < 0) {
+            heading = line;
+            continue;
+        }
+        QVERIFY2(line.contains(QStringLiteral("\"%1\"").arg(titleOf(scene))), qPrintable(line));
+        QVERIFY2(!order.contains(scene), qPrintable(note));
+        order << scene;
+        headingOf.insert(scene, heading);
+    }
+    QVERIFY2(order.size() == named, qPrintable(note));
+    for (int i = 0; i < count; ++i) {
+        if (isNamed(i))
+            QCOMPARE(headingOf.value(i), damageOf(i) == QLatin1String("cut short")
+                                             ? QStringLiteral("Read only in part:")
+                                             : QStringLiteral("Not counted:"));
+    }
+    // Under each heading, in binder order.
+    for (int i = 1; i < order.size(); ++i) {
+        if (headingOf.value(order.at(i)) == headingOf.value(order.at(i - 1)))
+            QVERIFY2(order.at(i - 1) < order.at(i), qPrintable(note));
+    }
 }
 
 QTEST_MAIN(tst_ProjectTargets)

@@ -258,9 +258,7 @@ tst_UnreadableReaders::Outcome tst_UnreadableReaders::run(const QString &reader,
         targets.setProjectModel(model);
         targets.show();
         const auto *label = targets.findChild<QLabel *>(QStringLiteral("missingLabel"));
-        // The narrow window names the files in the label's tip.
-        outcome.note =
-            label && !label->isHidden() ? label->text() + QLatin1Char('\n') + label->toolTip() : QString();
+        outcome.note = label && label->isVisibleTo(&targets) ? label->text() : QString();
         outcome.count = QString::number(targets.draftWords());
     } else {
         qFatal("no reader %s", qPrintable(reader));

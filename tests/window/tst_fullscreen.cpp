@@ -11,6 +11,7 @@
 #include "folmultitextedit.h"
 #include "foloptions.h"
 #include "folprojectactions.h"
+#include "folprojectfolderformat.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
 #include "foltextformat.h"
@@ -59,6 +60,8 @@ private slots:
     void cursorAndFormatActionsFollowTheShownEditor();
     void statisticsLine_data();
     void statisticsLine();
+    void statisticsLineOfATextNotRead_data();
+    void statisticsLineOfATextNotRead();
     void barSlidesWithThePointer();
     void closing_data();
     void closing();
@@ -538,6 +541,37 @@ void tst_FullScreen::statisticsLine()
     editor->insertPlainText(QStringLiteral(" Ra"));
     editor->insertPlainText(QStringLiteral("in"));
     QTRY_COMPARE(label->text(), afterTyping);
+}
+
+void tst_FullScreen::statisticsLineOfATextNotRead_data()
+{
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("alone") << QStringList{"One"} << "Not read";
+    QTest::newRow("with a text read") << QStringList{"One", "Two"} << "Words 3 Chars 17 (1 not read)";
+}
+
+// A text whose file could not be read holds no words to count: the line
+// says it was not read, never that it holds 0 words.
+void tst_FullScreen::statisticsLineOfATextNotRead()
+{
+    QFETCH(QStringList, shown);
+    QFETCH(QString, line);
+
+    FOLTextDocument *unread = m_model->textDocument(item(QStringLiteral("One")));
+    unread->clear();
+    FOLProjectFolderFormat::markDocumentUnreadable(unread);
+    FOLProjectFolderFormat::PartialRead read;
+    read.fileName = QStringLiteral("/p/Files/Docs/5.rtf");
+    read.problem = QStringLiteral("Permission denied.");
+    FOLProjectFolderFormat::setPartialRead(unread, read);
+
+    auto *label = m_fullScreen->findChild<QLabel *>(QStringLiteral("statsLabel"));
+    m_fullScreen->setIndexes(items(shown));
+    m_fullScreen->setComposite(shown.size() > 1);
+    QCOMPARE(label->text(), line);
+    m_model->releaseDocument(unread);
 }
 
 void tst_FullScreen::barSlidesWithThePointer()
