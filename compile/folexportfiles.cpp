@@ -252,9 +252,19 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
     }
 
     if (withMetaData) {
-        // Unlike the main text, a metadata file of an earlier export is
-        // replaced without a question; a failed write stops the export.
+        // As the main text and the notes, a metadata file of an earlier
+        // export (which the writer may have written in since) is replaced
+        // only on the writer's word, and a No stops the export there; a
+        // failed write stops it too.
         const QString path = folder.absoluteFilePath(name + metaDataSuffix);
+        const QFileInfo existing(path);
+        if (m_ui->formatCombo->confirmOverwrite() && existing.exists() && !existing.isDir() &&
+            FOLMessageBox::alreadyExists(messageParent(), FOLMessageBox::File, path,
+                                         QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::NoButton) != QMessageBox::Yes) {
+            tellNotReplaced(path);
+            return false;
+        }
         QString reason;
         if (!FOLSaveFile::writeFile(path, metaDataText(model, index).toUtf8(), &reason) ||
             !syncFolder(folder.absolutePath(), &reason)) {
@@ -278,8 +288,12 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
 
 void FOLExportFiles::tellStopped(const QString &path)
 {
-    if (!m_ui->formatCombo->replacingDeclined())
-        return;
+    if (m_ui->formatCombo->replacingDeclined())
+        tellNotReplaced(path);
+}
+
+void FOLExportFiles::tellNotReplaced(const QString &path)
+{
     QStringList written;
     for (const QString &file : qAsConst(m_written))
         written << QDir::toNativeSeparators(QDir(m_exportFolder).relativeFilePath(file));

@@ -63,6 +63,9 @@ private:
     // replace the file at path, says that the export stopped there and what
     // it wrote before; a failed write has been told already.
     void tellStopped(const QString &path);
+    // Says that the file at path was not replaced, as the writer chose, so
+    // the export stopped there, and what it wrote before.
+    void tellNotReplaced(const QString &path);
 
     std::unique_ptr<Ui::FOLExportFiles> m_ui;
     FOLMissingDocuments m_missing;

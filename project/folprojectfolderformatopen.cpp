@@ -138,6 +138,28 @@ bool renameOtherProgramsFiles(const QDir &folder, const QString &from, const QSt
     return true;
 }
 
+// The zipped copies of the project file hold it under its name, and an
+// open that cannot read the project file takes from them only the entry of
+// that name. A copy whose project file takes another name has them rewritten
+// under the new one, or its open could fall back on neither. A copy without
+// an entry of the old name (none, or one that cannot be read) was of no use
+// to an open before either, and is left as it is.
+bool renameSafetyCopyEntries(const QString &project, const QString &from, const QString &to, QString *reason)
+{
+    for (const QString &name : {AutosaveFileName, BackupFileName}) {
+        const QString archive = filesEntryPath(project, name);
+        QByteArray bytes;
+        if (!FOLProjectFolderFormat::readZipFile(archive, from, &bytes))
+            continue;
+        QBuffer input(&bytes);
+        if (!input.open(QIODevice::ReadOnly) || !FOLProjectFolderFormat::zipInto(archive, to, &input)) {
+            *reason = translate("Could not save the file at %1.").arg(archive);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool FOLProjectFolderFormat::keepDamagedFile(const QString &fileName, QString *kept)
@@ -433,7 +455,8 @@ bool FOLProjectFolderFormat::copyProjectFolder(const QString &source, const QStr
         m_lastError = translate("Could not copy %1 to %2.").arg(from, to);
         return false;
     }
-    if (!renameOtherProgramsFiles(QDir(to), name, newName, &reason)) {
+    if (!renameOtherProgramsFiles(QDir(to), name, newName, &reason) ||
+        !renameSafetyCopyEntries(to, name, newName, &reason)) {
         m_lastError = translate("Could not copy %1 to %2.").arg(from, to) + QLatin1Char(' ') + reason;
         return false;
     }

@@ -43,6 +43,8 @@ const QString TemplateInfoRoot = QStringLiteral("TemplateSettings");
 const QString ProjectFolderSuffix = QStringLiteral(".folia");
 const QString ProjectFileSuffix = QStringLiteral(".foliax");
 const QString LockFileName = QStringLiteral("user.lock");
+// The zipped copies of the project file an open falls back on.
+const QStringList SafetyCopyNames{QStringLiteral("binder.autosave"), QStringLiteral("binder.backup")};
 
 // The folders a template carries, in the order they are packed.
 const QStringList PackedFolders{QStringLiteral("Files"), QStringLiteral("Files/Docs"),
@@ -620,6 +622,24 @@ bool FOLProjectFolderFormat::unpackTemplate(const QString &templatePath, const Q
         m_lastError = translate("The template %1 could not be unpacked.").arg(templatePath) +
                       QLatin1Char(' ') + QString::fromLocal8Bit(strerror(errno));
         return false;
+    }
+    // The zipped copies of the project file that came with the template
+    // hold the file of the project it was made from, under that project's
+    // name: an open of the new project that cannot read its project file
+    // takes only an entry of its own name. They hold the new project's
+    // file instead, under its name.
+    for (const QString &name : SafetyCopyNames) {
+        const QString archive = source.absoluteFilePath(QStringLiteral("Files/") + name);
+        const QFileInfo info(archive);
+        if (!info.isFile() && !info.isSymLink())
+            continue;
+        // A link the template brought is replaced, never written through.
+        FOLRegularFile input(source.absoluteFilePath(projectFiles.first()));
+        if (!QFile::remove(archive) || !input.open(QIODevice::ReadOnly) ||
+            !zipInto(archive, projectFileName, &input)) {
+            m_lastError = translate("The template %1 could not be unpacked.").arg(templatePath);
+            return false;
+        }
     }
 
     const QStringList subfolders = source.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);

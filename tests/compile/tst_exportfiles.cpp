@@ -255,6 +255,26 @@ void tst_ExportFiles::metaDataLines()
     // No label or status: empty, not the "No Label" entry's title.
     const QStringList bare = readText(target.filePath("Bare_MetaData.txt")).split('\n');
     QCOMPARE(bare.mid(2), QStringList({"Status: ", "Label: ", "Keywords: ", "Synopsis: "}));
+
+    // Exported again, a metadata file the writer wrote in since is replaced
+    // only after the question the main text asks too, here answered Yes.
+    {
+        QFile mine(target.filePath("Scene_MetaData.txt"));
+        QVERIFY(mine.open(QIODevice::WriteOnly));
+        QCOMPARE(mine.write("mine"), qint64(4));
+    }
+    answers.boxes.clear();
+    FOLExportFiles again;
+    ExportAnswers::whenShown(&again, target.path(), QString(), [](QDialog *shown) {
+        shown->findChild<QCheckBox *>(QStringLiteral("exportMetaData"))->setChecked(true);
+    });
+    QVERIFY(again.exportItems({project.at(10)}));
+    QStringList titles;
+    for (const QString &box : qAsConst(answers.boxes))
+        titles.append(box.section(QStringLiteral(" | "), 0, 0));
+    QCOMPARE(titles, QStringList({"File Scene.rtf Already Exists.  Continue?",
+                                  "File Scene_MetaData.txt Already Exists.  Continue?"}));
+    QVERIFY(readText(target.filePath("Scene_MetaData.txt")).startsWith("Created: "));
 }
 
 void tst_ExportFiles::failuresStopTheExport_data()
@@ -290,6 +310,14 @@ void tst_ExportFiles::failuresStopTheExport_data()
         << QStringList{"Part.rtf", "Part_notes.rtf"}
         << "Part_notes.rtf was not replaced, as you chose, so the export stopped there: it and everything "
            "after it were not written.\nWritten before it, in %1: Part.rtf.";
+    // A metadata file of an earlier export may hold the writer's own words.
+    QTest::newRow("replacing the metadata is declined after the text was written")
+        << "decline metadata"
+        << QStringList{"File Part_MetaData.txt Already Exists.  Continue?",
+                       "Could Not Save the File Part_MetaData.txt."}
+        << QStringList{"Part.rtf", "Part_MetaData.txt"}
+        << "Part_MetaData.txt was not replaced, as you chose, so the export stopped there: it and everything "
+           "after it were not written.\nWritten before it, in %1: Part.rtf.";
     // One box for each failure, naming the file that was tried.
     QTest::newRow("the main text cannot be written")
         << "text location read-only" << QStringList{"Could Not Save the File Part.rtf."} << QStringList()
@@ -320,6 +348,10 @@ void tst_ExportFiles::failuresStopTheExport()
     answers.question = QMessageBox::No;
     QString folder = target.path();
     QString name;
+    // The file of an earlier export that the writer declines to replace.
+    const QString declined = failure == "decline"         ? QStringLiteral("Part.rtf")
+                             : failure == "decline notes" ? QStringLiteral("Part_notes.rtf")
+                                                          : QStringLiteral("Part_MetaData.txt");
     if (failure == "folder exists") {
         QVERIFY(QDir(target.path()).mkdir("Part"));
     } else if (failure == "location is a file") {
@@ -328,7 +360,7 @@ void tst_ExportFiles::failuresStopTheExport()
         // Browsing to a file is not possible; the name field's folder goes under it.
         name = "Book";
     } else if (failure.startsWith("decline")) {
-        QFile existing(target.filePath(failure == "decline" ? "Part.rtf" : "Part_notes.rtf"));
+        QFile existing(target.filePath(declined));
         QVERIFY(existing.open(QIODevice::WriteOnly));
         QCOMPARE(existing.write("mine"), qint64(4));
     } else if (failure == "metadata blocked") {
@@ -369,8 +401,7 @@ void tst_ExportFiles::failuresStopTheExport()
     // The export stopped at the failure: the second item was not written.
     QCOMPARE(tree(target.path()), left);
     if (failure.startsWith("decline"))
-        QCOMPARE(readText(target.filePath(failure == "decline" ? "Part.rtf" : "Part_notes.rtf")),
-                 QStringLiteral("mine"));
+        QCOMPARE(readText(target.filePath(declined)), QStringLiteral("mine"));
 }
 
 void tst_ExportFiles::printing_data()

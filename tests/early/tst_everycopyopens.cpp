@@ -386,6 +386,8 @@ private slots:
     void cleanup();
     void opensInTheProgramThatMadeIt_data();
     void opensInTheProgramThatMadeIt();
+    void aCopyOpensFromItsSafetyCopies_data();
+    void aCopyOpensFromItsSafetyCopies();
     void aCopyTakesInWhatAnotherProgramSaved_data();
     void aCopyTakesInWhatAnotherProgramSaved();
     void savesAfterACopyKeepEverySceneOnce_data();
@@ -496,6 +498,93 @@ void tst_EveryCopyOpens::opensInTheProgramThatMadeIt()
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
         QCOMPARE(documentsOf(inMain.get()), documents);
     }
+}
+
+void tst_EveryCopyOpens::aCopyOpensFromItsSafetyCopies_data()
+{
+    QTest::addColumn<bool>("madeEarlier"); // the program that made the project
+    QTest::addColumn<bool>("earlier");     // the program that copies it and opens the copy
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("kept"); // the one zipped copy of the project file left in the copy
+
+    // The main program copies a project the earlier build made, whose
+    // project file is named after its folder; the earlier build does not
+    // open a folder that holds only the main program's project file.
+    const QList<QPair<bool, bool>> programs{{false, false}, {true, true}, {true, false}};
+    for (const auto &program : programs) {
+        const QByteArray made = program.first ? "made by the earlier build" : "made by the main program";
+        const QByteArray copied =
+            program.second ? "copied by the earlier build" : "copied by the main program";
+        for (const char *kind : {"Save As", "backup folder", "backup ZIP", "template"}) {
+            for (const char *kept : {"binder.autosave", "binder.backup"}) {
+                QTest::addRow("%s, %s, %s, %s alone", made.constData(), copied.constData(), kind, kept)
+                    << program.first << program.second << QString::fromLatin1(kind)
+                    << QString::fromLatin1(kept);
+            }
+        }
+    }
+}
+
+// Whatever the copy and the name its project file takes there, the zipped
+// copies of the project file that came with it serve it: with its project
+// file cut short, the copy opens from either of them alone, in the program
+// that made the copy, with every document.
+void tst_EveryCopyOpens::aCopyOpensFromItsSafetyCopies()
+{
+    QFETCH(bool, madeEarlier);
+    QFETCH(bool, earlier);
+    QFETCH(QString, kind);
+    QFETCH(QString, kept);
+    const QString project = m_root->filePath(QStringLiteral("Novel.folia"));
+    useProgram(madeEarlier);
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model = makeProject(format, project);
+        QVERIFY(model);
+        QVERIFY(model->save(true));
+    }
+    useProgram(earlier);
+    QString copy;
+    QMap<QString, QString> documents;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(project, QString(), nullptr));
+        QVERIFY2(model, qPrintable(format.lastError()));
+        documents = documentsOf(model.get());
+        QCOMPARE(documents.value(QStringLiteral("Second")), QStringLiteral("Second text. | A note."));
+        copy = makeCopy(format, model.get(), kind, m_root->path());
+        QVERIFY2(!copy.isEmpty(), qPrintable(boxes.join('\n') + format.lastError()));
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        // Every copy of the project file is written before it is cut.
+        model.reset();
+        format.waitForBackgroundWrites();
+    }
+
+    // The project file cut half-way, and one zipped copy left.
+    const QString projectFile = findProjectFile(QDir(copy));
+    QByteArray bytes;
+    {
+        QFile file(projectFile);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        bytes = file.readAll();
+        QVERIFY(bytes.size() > 100);
+        QVERIFY(file.resize(bytes.size() / 2));
+    }
+    const QString files = copy + QStringLiteral("/Files/");
+    QVERIFY(QFileInfo(files + kept).isFile());
+    QFile::remove(files + (kept == QLatin1String("binder.autosave") ? QStringLiteral("binder.backup")
+                                                                    : QStringLiteral("binder.autosave")));
+
+    FOLProjectFolderFormat again;
+    std::unique_ptr<FOLProjectModel> opened(again.openProjectFolder(copy, QString(), nullptr));
+    QVERIFY2(opened, qPrintable(again.lastError()));
+    QCOMPARE(documentsOf(opened.get()), documents);
+    // The writer hears which copy it was opened from; every item was in it.
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().contains(QStringLiteral("Was Recovered.")) &&
+                 boxes.first().contains(QStringLiteral("copy \"%1\"").arg(kept)) &&
+                 !boxes.first().contains(QStringLiteral("does not list")),
+             qPrintable(boxes.first()));
 }
 
 void tst_EveryCopyOpens::aCopyTakesInWhatAnotherProgramSaved_data()
