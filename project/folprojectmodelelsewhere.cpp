@@ -168,6 +168,10 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     // Those of them of which a text this window did not have in memory is
     // gone with the other's deletion.
     QStringList keptWithout;
+    // Those of them whose snapshots went with it: the bytes went, and this
+    // window never held them; the writer is told which, by title and date.
+    QList<QPair<QString, QList<FOLSnapshotInfo>>> snapshotsLost;
+    QList<int> snapshotsLostOf;
     // Their project file's bytes, and whether its copy beside it was made
     // by this look.
     QByteArray theirBytes;
@@ -381,6 +385,13 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                         !QFileInfo(fileName).isSymLink())
                         goneWithTheirs << documentFileName(item->ID, kind);
                 }
+                const QList<FOLSnapshotInfo> lost = snapshotsGoneSinceSeen(item->ID);
+                if (!lost.isEmpty()) {
+                    qWarning() << "item" << item->ID << "kept here lost" << lost.size()
+                               << "snapshots with another program's deletion";
+                    snapshotsLost << qMakePair(item->title, lost);
+                    snapshotsLostOf << item->ID;
+                }
             }
             QString error;
             if (!FOLDocumentRecords::recordKeptGone(m_path, goneWithTheirs, &error)) {
@@ -552,6 +563,12 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     told.deletedToo = deletedTitles;
     told.keptChanged = keptChanged;
     told.keptWithout = keptWithout;
+    told.snapshotsLost = snapshotsLost;
+    // Told once: what is on disk of them now is what this window has seen.
+    for (int ID : qAsConst(snapshotsLostOf)) {
+        rememberSnapshotsSeen(ID);
+        m_snapshotsGoneSince.remove(ID);
+    }
     told.valuesTaken = valuesTaken;
     // The versions of this window's texts that the other program kept, as
     // this window had saved them, at a save of its own: items its project

@@ -81,6 +81,8 @@ struct FOLProjectModel::PendingSave
         QStringList keptChanged;                    // items it deleted that this window changed since
         QStringList keptWithout;                    // of those, ones with texts not open here, gone
         QList<QPair<QString, QString>> keptThere;   // deleted here, kept there: title, where now
+        // Of the items kept here, the snapshots that went with its deletion.
+        QList<QPair<QString, QList<FOLSnapshotInfo>>> snapshotsLost;
         QString folderTitle;
         QString valuesTaken; // what it said of the values it took, and kept
         bool copy = false;   // taken in for a copy of the project, not a save of it
