@@ -2642,8 +2642,9 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay_data()
         {"order", "nothing", "draft=Gamma,Untitled,Alpha,Beta", {took}, false},
         // The other renames Dawn (Alpha's) to Daybreak.
         {"keyword rename", "the same", "keywords=Dusk,Sunrise;Alpha keywords=Sunrise",
-         {QStringLiteral("It changed the keyword \"Dawn\", which this window changed too: this window's "
-                         "stands.")},
+         {QStringLiteral("It renamed the keyword \"Dawn\", which this window renamed too: this window named "
+                         "it \"Sunrise\"; the other program named it \"Daybreak\". The project keeps "
+                         "\"Sunrise\".")},
          true},
         {"keyword rename", "something else",
          "keywords=Daybreak,Nightfall;Alpha keywords=Daybreak;Beta keywords=Nightfall", {renamed}, false},
