@@ -59,8 +59,8 @@ QString savedElsewhereText(const QString &projectFile, bool projectFileChanged, 
                            int added, int versions, int notesAdded, int noteVersions,
                            const QStringList &notesChanged, const QString &folderTitle,
                            const QStringList &moved, bool saved, const QStringList &versionTitles,
-                           const QStringList &noteVersionTitles, int theirVersions, const QString &takenIn,
-                           bool copy)
+                           const QStringList &noteVersionTitles, int theirVersions,
+                           const QStringList &theirVersionNames, const QString &takenIn, bool copy)
 {
     // The project notes are named only where one of them changed: a note
     // file written again as it was, or the notes' records written again,
@@ -154,11 +154,24 @@ QString savedElsewhereText(const QString &projectFile, bool projectFileChanged, 
                                                    "too are in the folder \"%2\" at the end of the "
                                                    "Research, as %3.")
                                    .arg(QString::number(versions), folderTitle, quotedTitles(versionTitles));
-    if (theirVersions == 1)
+    // Each named by what it is a version of, and its title in the folder.
+    if (theirVersions == 1 && theirVersionNames.size() == 1)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("The version of a text of this window's that it kept, "
+                                                       "as this window had saved it, is in the folder \"%1\" "
+                                                       "too: %2.")
+                                       .arg(folderTitle, theirVersionNames.first());
+    else if (theirVersions == 1)
         text += QLatin1Char(' ') + FOLProjectModel::tr("The version of a text of this window's that it "
                                                        "kept, as this window had saved it, is in the folder "
                                                        "\"%1\" too.")
                                        .arg(folderTitle);
+    else if (theirVersions > 1 && theirVersionNames.size() == theirVersions)
+        text += QLatin1Char(' ') +
+                FOLProjectModel::tr("The versions of %1 texts of this window's that it "
+                                    "kept, as this window had saved them, are in the "
+                                    "folder \"%2\" too: %3.")
+                    .arg(QString::number(theirVersions), folderTitle,
+                         theirVersionNames.join(FOLProjectModel::tr("; ", "between versions")));
     else if (theirVersions > 1)
         text += QLatin1Char(' ') + FOLProjectModel::tr("The versions of %1 texts of this window's that it "
                                                        "kept, as this window had saved them, are in the "
@@ -622,5 +635,5 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
         savedElsewhereText(told.projectFile, told.projectFileChanged, told.keptAs, told.added, told.versions,
                            told.notesAdded, told.noteVersions, told.notesChanged, told.folderTitle,
                            told.moved, saved, told.versionTitles, told.noteVersionTitles, told.theirVersions,
-                           takenIn, told.copy));
+                           told.theirVersionNames, takenIn, told.copy));
 }

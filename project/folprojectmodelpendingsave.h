@@ -70,6 +70,7 @@ struct FOLProjectModel::PendingSave
         QStringList versionTitles;                  // the titles the versions took
         QStringList noteVersionTitles;              // the same of the notes' versions
         int theirVersions = 0;                      // versions of this window's texts that it kept
+        QStringList theirVersionNames;              // of each, what it is of, and its title there
         QStringList moved;                          // this window's new items that took new IDs
         QList<QPair<QString, QString>> renamed;     // items that took its title: before, after
         QList<QPair<QString, QString>> bothRenamed; // this window's title, its title
