@@ -195,6 +195,35 @@ bool readSnapshotIndexXml(QXmlStreamReader &reader, QList<FOLSnapshotInfo> &list
     return !reader.hasError();
 }
 
+QList<FOLSnapshotInfo> snapshotsOnDisk(const QString &folder)
+{
+    QList<FOLSnapshotInfo> list;
+    FOLRegularFile file(QDir(folder).absoluteFilePath(IndexFileName));
+    if (file.open(QIODevice::ReadOnly)) {
+        FOLXmlReader reader(&file);
+        readSnapshotIndexXml(reader, list);
+    }
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](const FOLSnapshotInfo &snapshot) { return !snapshot.date().isValid(); }),
+               list.end());
+    for (FOLSnapshotInfo &snapshot : list)
+        snapshot.setLinks(DocumentLinks());
+    // The files the list does not name are snapshots all the same, untitled.
+    for (const auto &entry : datedSnapshotFiles(folder)) {
+        if (std::none_of(list.cbegin(), list.cend(), [&entry](const FOLSnapshotInfo &snapshot) {
+                return sameSecond(snapshot.date(), entry.second);
+            }))
+            list.append(FOLSnapshotInfo(QString(), entry.second));
+    }
+    return list;
+}
+
+bool snapshotFileExists(const QString &folder, const QDateTime &date)
+{
+    const QFileInfo info(QDir(folder).absoluteFilePath(snapshotFileName(date)));
+    return info.exists() || info.isSymLink();
+}
+
 bool FOLProjectFolderFormat::snapshotIndexFailure(const QString &fileName, const QString &reason)
 {
     m_lastError = translate("The snapshot list at %1 could not be read: %2").arg(fileName, reason);

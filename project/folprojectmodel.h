@@ -1066,6 +1066,21 @@ private:
     mutable QHash<QString, QString> m_otherFilesSeen;
     void rememberOtherFilesSeen();
     void rememberSnapshotsSeen(int ID) const;
+    // The titles and dates of each item's snapshots as this window last saw
+    // them on disk, by item ID, with the stamp of the list they were read
+    // from; and those it saw there that went since without this window
+    // removing them. Where another program deletes an item this window
+    // keeps, its snapshots go with it, and the writer hears which.
+    struct SnapshotsSeen
+    {
+        FOLFileStamp index;
+        QList<FOLSnapshotInfo> list;
+    };
+    mutable QHash<int, SnapshotsSeen> m_snapshotsSeen;
+    mutable QHash<int, QList<FOLSnapshotInfo>> m_snapshotsGoneSince;
+    // Those of the item's snapshots this window saw that are gone from disk,
+    // oldest first.
+    QList<FOLSnapshotInfo> snapshotsGoneSinceSeen(int ID) const;
     void rememberRemovedFiles(const BinderItem *item);
     bool removedFilesAsDeleted(int ID) const;
     // Whether files of an item deleted here stand on disk holding what no

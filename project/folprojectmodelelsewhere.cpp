@@ -120,6 +120,24 @@ bool isKeptVersionTitle(const QString &title)
     return forms.match(title).hasMatch();
 }
 
+// The title of the text of which keptVersionTitle gave that title to a
+// version; empty for a title it did not give.
+QString keptVersionOf(const QString &title)
+{
+    for (const QString &form : {FOLProjectModel::tr("%1 (as another program saved it, %2)"),
+                                FOLProjectModel::tr("%1 (as another program saved it)")}) {
+        const QRegularExpression pattern(QStringLiteral("\\A%1\\z")
+                                             .arg(QRegularExpression::escape(form)
+                                                      .replace(QLatin1String("\\%1"), QLatin1String("(.+)"))
+                                                      .replace(QLatin1String("\\%2"), QLatin1String(".+"))),
+                                         QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch match = pattern.match(title);
+        if (match.hasMatch())
+            return match.captured(1);
+    }
+    return QString();
+}
+
 // The item's flag of whether it has its file of a kind (text, notes, synopsis).
 bool &hasFileOfKind(BinderItem *item, int kind)
 {
@@ -168,6 +186,10 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     // Those of them of which a text this window did not have in memory is
     // gone with the other's deletion.
     QStringList keptWithout;
+    // Those of them whose snapshots went with it: the bytes went, and this
+    // window never held them; the writer is told which, by title and date.
+    QList<QPair<QString, QList<FOLSnapshotInfo>>> snapshotsLost;
+    QList<int> snapshotsLostOf;
     // Their project file's bytes, and whether its copy beside it was made
     // by this look.
     QByteArray theirBytes;
@@ -381,6 +403,13 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                         !QFileInfo(fileName).isSymLink())
                         goneWithTheirs << documentFileName(item->ID, kind);
                 }
+                const QList<FOLSnapshotInfo> lost = snapshotsGoneSinceSeen(item->ID);
+                if (!lost.isEmpty()) {
+                    qWarning() << "item" << item->ID << "kept here lost" << lost.size()
+                               << "snapshots with another program's deletion";
+                    snapshotsLost << qMakePair(item->title, lost);
+                    snapshotsLostOf << item->ID;
+                }
             }
             QString error;
             if (!FOLDocumentRecords::recordKeptGone(m_path, goneWithTheirs, &error)) {
@@ -552,14 +581,49 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     told.deletedToo = deletedTitles;
     told.keptChanged = keptChanged;
     told.keptWithout = keptWithout;
+    told.snapshotsLost = snapshotsLost;
+    // Told once: what is on disk of them now is what this window has seen.
+    for (int ID : qAsConst(snapshotsLostOf)) {
+        rememberSnapshotsSeen(ID);
+        m_snapshotsGoneSince.remove(ID);
+    }
     told.valuesTaken = valuesTaken;
     // The versions of this window's texts that the other program kept, as
     // this window had saved them, at a save of its own: items its project
     // file lists that this window does not know, but no document it added.
+    // Each is named by what it is a version of: a project note of that
+    // title (one this window has, where no document has it), or the text,
+    // notes or synopsis of a document (by the file the version has).
+    const auto theirVersionName = [this](int ID, const QString &title) {
+        const auto quoted = [](const QString &text) {
+            return QLatin1Char('"') + (text.isEmpty() ? tr("Untitled") : text) + QLatin1Char('"');
+        };
+        const QString of = keptVersionOf(title);
+        const QDir docs = docsPathOf(m_path);
+        const auto has = [&docs, ID](int kind) {
+            return FOLFileStamp::of(docs.filePath(documentFileName(ID, kind))).isValid();
+        };
+        QString what;
+        if (has(1) && !has(0))
+            what = tr("the notes of the document %1").arg(quoted(of));
+        else if (has(2) && !has(0))
+            what = tr("the synopsis of the document %1").arg(quoted(of));
+        else if (!titlesIn(this).contains(of) &&
+                 std::any_of(m_projectNotes.cbegin(), m_projectNotes.cend(),
+                             [&of](const QTextDocument *note) {
+                                 return note && note->metaInformation(QTextDocument::DocumentTitle) == of;
+                             }))
+            what = tr("the project note %1").arg(quoted(of));
+        else
+            what = tr("the text of the document %1").arg(quoted(of));
+        return tr("%1, as %2", "a version kept, and its title").arg(what, quoted(title));
+    };
     for (auto it = theirItems.cbegin(); it != theirItems.cend(); ++it) {
         if (it->type != BinderItemType::Folder && !m_listedIDs.contains(it.key()) &&
-            !indexForIdentity(it.key()).isValid() && isKeptVersionTitle(it->title))
+            !indexForIdentity(it.key()).isValid() && isKeptVersionTitle(it->title)) {
             ++told.theirVersions;
+            told.theirVersionNames << theirVersionName(it.key(), it->title);
+        }
     }
     told.folderTitle = tr("Saved by Another Program %1").arg(QDate::currentDate().toString(Qt::ISODate));
     // The items this window deleted that the other program kept, as it
@@ -863,6 +927,8 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     }
     told.theirVersions = std::min(told.theirVersions, std::max(0, gathered - keptGathered + placedVersions -
                                                                       told.versions - told.noteVersions));
+    told.theirVersionNames = told.theirVersionNames.mid(0, told.theirVersions);
+    told.theirVersionNames.sort();
     told.added = std::max(0, gathered - keptGathered + placedVersions - told.versions - told.noteVersions -
                                  told.theirVersions);
     pending.savedElsewhere = told;

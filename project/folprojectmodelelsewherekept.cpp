@@ -59,8 +59,8 @@ QString savedElsewhereText(const QString &projectFile, bool projectFileChanged, 
                            int added, int versions, int notesAdded, int noteVersions,
                            const QStringList &notesChanged, const QString &folderTitle,
                            const QStringList &moved, bool saved, const QStringList &versionTitles,
-                           const QStringList &noteVersionTitles, int theirVersions, const QString &takenIn,
-                           bool copy)
+                           const QStringList &noteVersionTitles, int theirVersions,
+                           const QStringList &theirVersionNames, const QString &takenIn, bool copy)
 {
     // The project notes are named only where one of them changed: a note
     // file written again as it was, or the notes' records written again,
@@ -154,11 +154,24 @@ QString savedElsewhereText(const QString &projectFile, bool projectFileChanged, 
                                                    "too are in the folder \"%2\" at the end of the "
                                                    "Research, as %3.")
                                    .arg(QString::number(versions), folderTitle, quotedTitles(versionTitles));
-    if (theirVersions == 1)
+    // Each named by what it is a version of, and its title in the folder.
+    if (theirVersions == 1 && theirVersionNames.size() == 1)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("The version of a text of this window's that it kept, "
+                                                       "as this window had saved it, is in the folder \"%1\" "
+                                                       "too: %2.")
+                                       .arg(folderTitle, theirVersionNames.first());
+    else if (theirVersions == 1)
         text += QLatin1Char(' ') + FOLProjectModel::tr("The version of a text of this window's that it "
                                                        "kept, as this window had saved it, is in the folder "
                                                        "\"%1\" too.")
                                        .arg(folderTitle);
+    else if (theirVersions > 1 && theirVersionNames.size() == theirVersions)
+        text += QLatin1Char(' ') +
+                FOLProjectModel::tr("The versions of %1 texts of this window's that it "
+                                    "kept, as this window had saved them, are in the "
+                                    "folder \"%2\" too: %3.")
+                    .arg(QString::number(theirVersions), folderTitle,
+                         theirVersionNames.join(FOLProjectModel::tr("; ", "between versions")));
     else if (theirVersions > 1)
         text += QLatin1Char(' ') + FOLProjectModel::tr("The versions of %1 texts of this window's that it "
                                                        "kept, as this window had saved them, are in the "
@@ -311,7 +324,8 @@ takenInText(const QList<QPair<QString, QString>> &renamed, const QList<QPair<QSt
 // deleted that the other kept, as it changed them: their titles, and where
 // they are now. Each sentence after a space.
 QString deletedElsewhereText(const QStringList &deleted, const QStringList &kept, const QStringList &without,
-                             const QList<QPair<QString, QString>> &keptThere)
+                             const QList<QPair<QString, QString>> &keptThere,
+                             const QList<QPair<QString, QList<FOLSnapshotInfo>>> &snapshotsLost)
 {
     const auto quoted = [](const QString &title) {
         return QLatin1Char('"') + (title.isEmpty() ? FOLProjectModel::tr("Untitled") : title) +
@@ -348,6 +362,29 @@ QString deletedElsewhereText(const QStringList &deleted, const QStringList &kept
         text += QLatin1Char(' ') + FOLProjectModel::tr("What of %1 this window did not have open (their "
                                                        "texts, notes or synopses) went with that deletion.")
                                        .arg(quotedAll(without));
+    // Each snapshot by its title and when it was taken.
+    for (const auto &[title, snapshots] : snapshotsLost) {
+        QStringList named;
+        for (const FOLSnapshotInfo &snapshot : snapshots) {
+            const QString taken =
+                snapshot.date().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            named << (snapshot.title().isEmpty()
+                          ? FOLProjectModel::tr("one without a title (taken %1)", "a snapshot").arg(taken)
+                          : FOLProjectModel::tr("%1 (taken %2)", "a snapshot")
+                                .arg(quoted(snapshot.title()), taken));
+        }
+        if (snapshots.size() == 1)
+            text +=
+                QLatin1Char(' ') + FOLProjectModel::tr("The snapshot of %1 went with that deletion and is "
+                                                       "lost: %2.")
+                                       .arg(quoted(title), named.first());
+        else
+            text +=
+                QLatin1Char(' ') + FOLProjectModel::tr("The %1 snapshots of %2 went with that deletion and "
+                                                       "are lost: %3.")
+                                       .arg(QString::number(snapshots.size()), quoted(title),
+                                            named.join(FOLProjectModel::tr(", ", "between titles")));
+    }
     if (keptThere.size() == 1) {
         text += QLatin1Char(' ') + FOLProjectModel::tr("It kept %1, which this window deleted, as it changed "
                                                        "it since: this window has it again, in %2.")
@@ -579,11 +616,11 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
         return;
     const PendingSave::SavedElsewhere told = *pending.savedElsewhere;
     pending.savedElsewhere.reset();
-    const QString takenIn =
-        takenInText(told.renamed, told.bothRenamed, told.placed, told.movedThere, told.bothMoved,
-                    told.notMoved) +
-        deletedElsewhereText(told.deletedToo, told.keptChanged, told.keptWithout, told.keptThere) +
-        told.valuesTaken;
+    const QString takenIn = takenInText(told.renamed, told.bothRenamed, told.placed, told.movedThere,
+                                        told.bothMoved, told.notMoved) +
+                            deletedElsewhereText(told.deletedToo, told.keptChanged, told.keptWithout,
+                                                 told.keptThere, told.snapshotsLost) +
+                            told.valuesTaken;
     // Saved over a file that holds nothing new (written again as it was,
     // or its entries in another order): there is nothing to tell.
     if (saved && !told.copy && told.keptAs.isEmpty() && takenIn.trimmed().isEmpty() && told.added == 0 &&
@@ -598,5 +635,5 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
         savedElsewhereText(told.projectFile, told.projectFileChanged, told.keptAs, told.added, told.versions,
                            told.notesAdded, told.noteVersions, told.notesChanged, told.folderTitle,
                            told.moved, saved, told.versionTitles, told.noteVersionTitles, told.theirVersions,
-                           takenIn, told.copy));
+                           told.theirVersionNames, takenIn, told.copy));
 }

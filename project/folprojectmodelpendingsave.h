@@ -70,6 +70,7 @@ struct FOLProjectModel::PendingSave
         QStringList versionTitles;                  // the titles the versions took
         QStringList noteVersionTitles;              // the same of the notes' versions
         int theirVersions = 0;                      // versions of this window's texts that it kept
+        QStringList theirVersionNames;              // of each, what it is of, and its title there
         QStringList moved;                          // this window's new items that took new IDs
         QList<QPair<QString, QString>> renamed;     // items that took its title: before, after
         QList<QPair<QString, QString>> bothRenamed; // this window's title, its title
@@ -81,6 +82,8 @@ struct FOLProjectModel::PendingSave
         QStringList keptChanged;                    // items it deleted that this window changed since
         QStringList keptWithout;                    // of those, ones with texts not open here, gone
         QList<QPair<QString, QString>> keptThere;   // deleted here, kept there: title, where now
+        // Of the items kept here, the snapshots that went with its deletion.
+        QList<QPair<QString, QList<FOLSnapshotInfo>>> snapshotsLost;
         QString folderTitle;
         QString valuesTaken; // what it said of the values it took, and kept
         bool copy = false;   // taken in for a copy of the project, not a save of it

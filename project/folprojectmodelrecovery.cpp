@@ -223,6 +223,13 @@ void FOLProjectModel::rememberOtherFilesSeen()
     if (!m_folderFormat)
         return;
     const QDir docs = docsPathOf(m_path);
+    // Of items no longer in the binder nothing is told.
+    QSet<int> IDs;
+    forEachItem([&IDs](const BinderItem *item) { IDs.insert(item->ID); });
+    for (QHash<int, SnapshotsSeen>::iterator it = m_snapshotsSeen.begin(); it != m_snapshotsSeen.end();)
+        it = IDs.contains(it.key()) ? std::next(it) : m_snapshotsSeen.erase(it);
+    for (auto it = m_snapshotsGoneSince.begin(); it != m_snapshotsGoneSince.end();)
+        it = IDs.contains(it.key()) ? std::next(it) : m_snapshotsGoneSince.erase(it);
     forEachItem([this, &docs](BinderItem *item) {
         if (!item->fileExtension.isEmpty()) {
             const QFileInfo imported(
@@ -243,6 +250,36 @@ void FOLProjectModel::rememberSnapshotsSeen(int ID) const
         m_otherFilesSeen.insert(removedFileKey(snapshots), stampsOf(snapshots));
     else
         m_otherFilesSeen.remove(removedFileKey(snapshots));
+    // Their titles and dates: the list is read again only when it changed.
+    const QString folder = snapshots.absoluteFilePath();
+    const FOLFileStamp index = FOLFileStamp::of(QDir(folder).absoluteFilePath(QStringLiteral("index.xml")));
+    const auto seen = m_snapshotsSeen.constFind(ID);
+    const QList<FOLSnapshotInfo> now =
+        seen != m_snapshotsSeen.cend() && index.isValid() && seen->index == index ? seen->list
+                                                                                  : snapshotsOnDisk(folder);
+    if (seen != m_snapshotsSeen.cend()) {
+        for (const FOLSnapshotInfo &snapshot : seen->list) {
+            if (!now.contains(snapshot) && !snapshotFileExists(folder, snapshot.date()))
+                m_snapshotsGoneSince[ID] << snapshot;
+        }
+    }
+    if (now.isEmpty())
+        m_snapshotsSeen.remove(ID);
+    else
+        m_snapshotsSeen.insert(ID, {index, now});
+}
+
+QList<FOLSnapshotInfo> FOLProjectModel::snapshotsGoneSinceSeen(int ID) const
+{
+    QList<FOLSnapshotInfo> gone = m_snapshotsGoneSince.value(ID);
+    const QString folder = snapshotsPathOf(m_path, ID);
+    for (const FOLSnapshotInfo &snapshot : m_snapshotsSeen.value(ID).list) {
+        if (!gone.contains(snapshot) && !snapshotFileExists(folder, snapshot.date()))
+            gone << snapshot;
+    }
+    std::sort(gone.begin(), gone.end(),
+              [](const FOLSnapshotInfo &one, const FOLSnapshotInfo &two) { return one.date() < two.date(); });
+    return gone;
 }
 
 void FOLProjectModel::takeSettings(BinderItem *item, const BinderItem *read) const

@@ -143,6 +143,9 @@ bool FOLProjectModel::removeSnapshot(const QModelIndex &index, const FOLSnapshot
     // What this window read or wrote of them is as it saw them.
     const auto seen = qScopeGuard([this, item] { rememberSnapshotsSeen(item->ID); });
     const bool removed = m_folderFormat->removeSnapshot(m_path, item->ID, snapshot);
+    // Removed here: never told as gone with another program's deletion.
+    if (removed && m_snapshotsSeen.contains(item->ID))
+        m_snapshotsSeen[item->ID].list.removeAll(snapshot);
     noticeSnapshotListDamage(item);
     if (!removed)
         return snapshotOperationFailed(tr("%1: the snapshot could not be written").arg(m_path));

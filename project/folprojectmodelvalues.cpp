@@ -204,6 +204,16 @@ QString quotedList(const QStringList &texts)
     return all.join(FOLProjectModel::tr(", ", "between titles"));
 }
 
+// What the box says of an entry both renamed since this window last read or
+// wrote the project file (named: as both knew it), with both new titles:
+// this window's stands.
+QString bothRenamedText(const QString &named, const QString &ours, const QString &theirs)
+{
+    return FOLProjectModel::tr("It renamed %1, which this window renamed too: this window named it %2; the "
+                               "other program named it %3. The project keeps %2.")
+        .arg(named, quoted(ours), quoted(theirs));
+}
+
 template <typename Entry> const Entry *entryOf(const QList<Entry> &list, int ID)
 {
     const auto it =
@@ -219,12 +229,13 @@ template <typename Entry> const Entry *entryOf(const QList<Entry> &list, int ID)
 // (under an ID of its own where this window has another under the same
 // ID); one it renamed or recoloured, and this window did not, is taken. One
 // this window removed since has no ID here (-2). The entries added and
-// changed, as the box names them.
+// changed, as the box names them, and what the box says of those both
+// renamed.
 template <typename Entry>
 QHash<int, int> takeEntries(QList<Entry> *ours, const QList<Entry> &listed, const QList<Entry> &theirs,
                             const QString &kind, QStringList *added, QStringList *changed,
                             const std::function<bool(int)> &givenHere, QStringList *removed,
-                            QStringList *keptHere)
+                            QStringList *keptHere, QStringList *bothRenamed)
 {
     QHash<int, int> IDs;
     int freeID = 0;
@@ -270,6 +281,8 @@ QHash<int, int> takeEntries(QList<Entry> *ours, const QList<Entry> &listed, cons
                 *changed << FOLProjectModel::tr("%1 to %2", "a rename")
                                 .arg(kind.arg(quoted(before->title)), quoted(their.title));
                 *own = their;
+            } else if (own && own->title != before->title) {
+                *bothRenamed << bothRenamedText(kind.arg(quoted(before->title)), own->title, their.title);
             }
             continue;
         }
@@ -312,7 +325,7 @@ void takeKeywords(
     FOLKeywordModel *ours, const FOLKeywordModel *theirs, FOLListedValues *listed,
     const std::function<bool(const std::function<bool(const FOLListedValues::Item &)> &)> &givenHere,
     QStringList *added, QStringList *changed, QStringList *removed, QStringList *keptHere,
-    QStringList *bothChanged, QHash<QString, QString> *theirsAsOurs)
+    QStringList *bothChanged, QHash<QString, QString> *theirsAsOurs, QStringList *bothRenamed)
 {
     const auto given = [&givenHere](const QString &title) {
         return givenHere(
@@ -368,7 +381,10 @@ void takeKeywords(
         if (renamed && (!own.isValid() || mine.title != was.title)) {
             // Renamed or removed here too, which stands: its items as
             // this window has them.
-            *bothChanged << named;
+            if (own.isValid() && their.title != mine.title)
+                *bothRenamed << bothRenamedText(named, mine.title, their.title);
+            else
+                *bothChanged << named;
             notTaken.insert(their.title.simplified().toCaseFolded());
             theirsAsOurs->insert(their.title, own.isValid() ? mine.title : QString());
             retitle(was.title, own.isValid() ? mine.title : QString());
@@ -621,6 +637,8 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
     QStringList keptHere;
     // What of the project's own both changed, where this window's stands.
     QStringList projectKept;
+    // What it says of each label, status or keyword both renamed.
+    QStringList bothRenamed;
     // The items' values as this window holds them before anything is taken.
     QHash<int, FOLListedValues::Item> oursBefore;
     forEachItem([&](BinderItem *item) {
@@ -640,14 +658,14 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
     // window's (null for none: removed here).
     QHash<QString, QString> keywordsAsOurs;
     takeKeywords(m_keywordModel, other->keywordModel(), &listed, givenHere, &added, &changed, &removed,
-                 &keptHere, &projectKept, &keywordsAsOurs);
+                 &keptHere, &projectKept, &keywordsAsOurs, &bothRenamed);
     QList<Label> labels = m_labels;
     const QHash<int, int> labelIDs = takeEntries(
         &labels, listed.labels, other->labels(), tr("the label %1"), &added, &changed,
         [&](int ID) {
             return givenHere([ID](const FOLListedValues::Item &item) { return item.labelID == ID; });
         },
-        &removed, &keptHere);
+        &removed, &keptHere, &bothRenamed);
     // The items that still have a label (status) it removed have none, as there.
     const auto dropRemoved = [this](int BinderItem::*entry, const auto &list) {
         forEachItem([&](BinderItem *item) {
@@ -665,7 +683,7 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         [&](int ID) {
             return givenHere([ID](const FOLListedValues::Item &item) { return item.statusID == ID; });
         },
-        &removed, &keptHere);
+        &removed, &keptHere, &bothRenamed);
     if (statuses != m_statuses) {
         setStoredStatusItems(statuses);
         dropRemoved(&BinderItem::statusID, m_statuses);
@@ -1030,6 +1048,8 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
     else if (projectKept.size() > 1)
         text += QLatin1Char(' ') + tr("It changed %1, which this window changed too: this window's stand.")
                                        .arg(projectKept.join(between));
+    for (const QString &sentence : qAsConst(bothRenamed))
+        text += QLatin1Char(' ') + sentence;
     if (!changed.isEmpty())
         text += QLatin1Char(' ') + tr("It changed %1: this window took that.").arg(changed.join(between));
     if (taken.size() == 1)

@@ -26,4 +26,12 @@ void writeSnapshotIndexXml(FOLXmlWriter &writer, const QList<FOLSnapshotInfo> &l
 // valid date (the entries before it stay appended).
 bool readSnapshotIndexXml(QXmlStreamReader &reader, QList<FOLSnapshotInfo> &list);
 
+// The titles and dates of the snapshots in an item's folder, as they are
+// there, without links: those the index lists, then the files it does not
+// list, untitled. Reads only, and changes nothing; empty when the folder
+// holds none.
+QList<FOLSnapshotInfo> snapshotsOnDisk(const QString &folder);
+// Whether the item's folder holds the snapshot file of that date.
+bool snapshotFileExists(const QString &folder, const QDateTime &date);
+
 #endif // FOLPROJECTSNAPSHOTS_H

@@ -41,6 +41,8 @@ private slots:
     void whatThisOneDeletedStaysDeleted();
     void aDocumentGoneSinceReadIsMissing_data();
     void aDocumentGoneSinceReadIsMissing();
+    void snapshotsGoneWithAKeptTextAreNamed_data();
+    void snapshotsGoneWithAKeptTextAreNamed();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -924,6 +926,171 @@ void tst_ProjectDeletedElsewhere::aDocumentGoneSinceReadIsMissing()
     QCOMPARE(again->indexForIdentity(doomed).isValid(), listed);
     if (!listed)
         QVERIFY(!itemFilesExist(path, doomed));
+}
+
+void tst_ProjectDeletedElsewhere::snapshotsGoneWithAKeptTextAreNamed_data()
+{
+    QTest::addColumn<bool>("thisEarlier");
+    QTest::addColumn<bool>("otherEarlier");
+    QTest::addColumn<bool>("sawTrash"); // whether this window took in the move to the Trash first
+    QTest::addColumn<QString>("here");  // what this window did with the text meanwhile
+    QTest::addColumn<bool>("kept");
+
+    for (const bool thisEarlier : {false, true}) {
+        for (const bool otherEarlier : {false, true}) {
+            for (const bool sawTrash : {false, true}) {
+                for (const auto &[here, kept] :
+                     {std::pair{"never opened", false}, std::pair{"shown unedited", false},
+                      std::pair{"listed the snapshots of", false}, std::pair{"edited its text", true},
+                      std::pair{"renamed", true}, std::pair{"took a snapshot of", true},
+                      std::pair{"removed a snapshot of, then edited", true}})
+                    QTest::addRow("this %s, the other %s, %s, this one %s it",
+                                  thisEarlier ? "earlier build" : "main program",
+                                  otherEarlier ? "earlier build" : "main program",
+                                  sawTrash ? "seen in the Trash" : "emptied at once", here)
+                        << thisEarlier << otherEarlier << sawTrash << QString::fromLatin1(here) << kept;
+            }
+        }
+    }
+}
+
+// A text both windows know, with a titled snapshot and an untitled one: the
+// other program empties it from the Trash, which takes its snapshots with
+// it, while this window still has it. Where this window changed it and
+// keeps it, the snapshots are gone for good (this window never held their
+// bytes): its box names each by its title and when it was taken, but not
+// one this window removed itself, and no later box tells it again. A text
+// this window lets go stays deleted with its snapshots, and no box speaks
+// of them.
+void tst_ProjectDeletedElsewhere::snapshotsGoneWithAKeptTextAreNamed()
+{
+    QFETCH(bool, thisEarlier);
+    QFETCH(bool, otherEarlier);
+    QFETCH(bool, sawTrash);
+    QFETCH(QString, here);
+    QFETCH(bool, kept);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    useEarlierProjects(true);
+    const int doomed = makeDoomedText(path, false);
+    QVERIFY(doomed >= 0);
+    const FOLSnapshotInfo before(QStringLiteral("Before"),
+                                 QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+    const FOLSnapshotInfo untitled(QString(), QDateTime(QDate(2026, 3, 1), QTime(10, 30, 15), Qt::UTC));
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(made);
+        QVERIFY(made->addSnapshot(made->indexForIdentity(doomed), before));
+        QVERIFY(made->addSnapshot(made->indexForIdentity(doomed), untitled));
+        QVERIFY(made->save(true));
+    }
+    useEarlierProjects(thisEarlier);
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> own(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(own);
+    // Removed here, and saved, before the other program reads the project.
+    if (here.startsWith(QLatin1String("removed a snapshot of"))) {
+        QVERIFY(own->removeSnapshot(own->indexForIdentity(doomed), untitled));
+        typeInScene(own.get(), QStringLiteral(" Removed."));
+        QVERIFY(saveToTheEnd(own.get(), false));
+    }
+    useEarlierProjects(otherEarlier);
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> other(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(other);
+    const auto asThis = [&] { useEarlierProjects(thisEarlier); };
+    const auto asOther = [&] { useEarlierProjects(otherEarlier); };
+    const auto titlesOf = [](FOLProjectModel *model, const QModelIndex &index) {
+        QStringList titles;
+        for (const FOLSnapshotInfo &snapshot : model->snapshots(index))
+            titles << (snapshot.title().isEmpty() ? QStringLiteral("-") : snapshot.title());
+        return titles.join(QLatin1Char('|'));
+    };
+
+    asThis();
+    QPointer<FOLTextDocument> shown;
+    const auto letGo = qScopeGuard([&] {
+        if (shown && shown->model())
+            own->releaseDocument(shown);
+        else
+            delete shown;
+    });
+    // (A snapshot is taken, and an edit made, of a text read here.)
+    if (here == QLatin1String("shown unedited") || here.contains(QLatin1String("edited")) ||
+        here == QLatin1String("took a snapshot of"))
+        shown = own->textDocument(own->indexForIdentity(doomed));
+    if (here == QLatin1String("listed the snapshots of"))
+        QCOMPARE(titlesOf(own.get(), own->indexForIdentity(doomed)), QStringLiteral("Before|-"));
+    if (sawTrash) {
+        asOther();
+        QVERIFY(other->moveToTrash({other->indexForIdentity(doomed)}));
+        QVERIFY(saveToTheEnd(other.get(), false));
+        asThis();
+        typeInScene(own.get(), QStringLiteral(" Seen."));
+        QVERIFY(saveToTheEnd(own.get(), false));
+        QVERIFY(own->indexForIdentity(doomed).parent() == own->trashFolderIndex());
+    }
+    asOther();
+    if (other->indexForIdentity(doomed).parent() != other->trashFolderIndex())
+        QVERIFY(other->moveToTrash({other->indexForIdentity(doomed)}));
+    QVERIFY(other->emptyTrash());
+    QVERIFY(!itemFilesExist(path, doomed));
+
+    asThis();
+    const int boxes = m_boxes.size();
+    QString title = QStringLiteral("Doomed");
+    {
+        const QModelIndex index = own->indexForIdentity(doomed);
+        QVERIFY(index.isValid());
+        if (here == QLatin1String("edited its text") || here.endsWith(QLatin1String("then edited"))) {
+            typeAtEnd(shown, QStringLiteral(" Edited here."));
+        } else if (here == QLatin1String("renamed")) {
+            title = QStringLiteral("Doomed, renamed");
+            own->setTitle(index, title);
+        } else if (here == QLatin1String("took a snapshot of")) {
+            QVERIFY(
+                own->addSnapshot(index, FOLSnapshotInfo(QStringLiteral("Here"),
+                                                        QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC))));
+        }
+    }
+    typeInScene(own.get(), QStringLiteral(" Kept or not."));
+    QVERIFY(saveToTheEnd(own.get(), false));
+    const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
+    const QModelIndex index = own->indexForIdentity(doomed);
+    QVERIFY2(index.isValid() == kept, qPrintable(binderOf(own.get()) + "\n" + box));
+    const QString lost =
+        here.startsWith(QLatin1String("removed a snapshot of"))
+            ? QStringLiteral("The snapshot of \"%1\" went with that deletion and is lost: \"Before\" (taken "
+                             "2026-03-01 09:00:00).")
+                  .arg(title)
+            : QStringLiteral("The 2 snapshots of \"%1\" went with that deletion and are lost: \"Before\" "
+                             "(taken 2026-03-01 09:00:00), one without a title (taken 2026-03-01 10:30:15).")
+                  .arg(title);
+    QVERIFY2(box.contains(lost) == kept, qPrintable(box));
+    QVERIFY2(box.count(QLatin1String("snapshot")) == (kept ? 1 : 0), qPrintable(box));
+    if (kept) {
+        QCOMPARE(titlesOf(own.get(), index),
+                 here == QLatin1String("took a snapshot of") ? QStringLiteral("Here") : QString());
+    } else {
+        // Let go, with every snapshot it had.
+        QVERIFY2(!itemFilesExist(path, doomed), qPrintable(box));
+        QVERIFY(!itemSnapshotsExist(path, doomed));
+    }
+
+    // Told once: neither the next save here, nor the other's that takes in
+    // what this window kept, speaks of the snapshots again.
+    const int later = m_boxes.size();
+    typeInScene(own.get(), QStringLiteral(" Again."));
+    QVERIFY(saveToTheEnd(own.get(), false));
+    asOther();
+    typeInScene(other.get(), QStringLiteral(" Theirs."));
+    QVERIFY(saveToTheEnd(other.get(), false));
+    QCOMPARE(other->indexForIdentity(doomed).isValid(), kept);
+    asThis();
+    typeInScene(own.get(), QStringLiteral(" Last."));
+    QVERIFY(saveToTheEnd(own.get(), false));
+    const QString after = m_boxes.mid(later).join(QLatin1Char('\n'));
+    QVERIFY2(!after.contains(QLatin1String("snapshot")), qPrintable(after));
 }
 
 QTEST_MAIN(tst_ProjectDeletedElsewhere)

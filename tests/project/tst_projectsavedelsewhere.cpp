@@ -66,6 +66,8 @@ private slots:
     void snapshotsOfBothStay();
     void titlesAndPlacesOfBothStay_data();
     void titlesAndPlacesOfBothStay();
+    void aVersionTheOtherKeptIsNamed_data();
+    void aVersionTheOtherKeptIsNamed();
     void theBoxSaysWhatHappened_data();
     void theBoxSaysWhatHappened();
     void aShownTextFollowsTheOthersSaves_data();
@@ -1702,6 +1704,116 @@ void tst_ProjectSavedElsewhere::titlesAndPlacesOfBothStay()
     }
 }
 
+void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed_data()
+{
+    QTest::addColumn<bool>("thisEarlier");
+    QTest::addColumn<bool>("otherEarlier");
+    QTest::addColumn<QString>("what"); // what both edit: the project note, or the scene's text or notes
+    QTest::addColumn<bool>("saveAs");  // whether this window then saves as a copy, else in place
+
+    for (const bool thisEarlier : {false, true}) {
+        for (const bool otherEarlier : {false, true}) {
+            for (const char *what : {"project note", "text", "notes"}) {
+                for (const bool saveAs : {false, true})
+                    QTest::addRow("this %s, the other %s, both edit the %s, then %s",
+                                  thisEarlier ? "earlier build" : "main program",
+                                  otherEarlier ? "earlier build" : "main program", what,
+                                  saveAs ? "Save As" : "a save")
+                        << thisEarlier << otherEarlier << QString::fromLatin1(what) << saveAs;
+            }
+        }
+    }
+}
+
+// This window edits a text and saves; the other edits the same text and
+// saves, keeping this window's version beside its own as a text in its
+// folder of what another program saved. The box of this window's next save,
+// in place or as a copy, names that version by what it is of (the project
+// note by its title, a scene's text or notes by the scene's title) and by
+// its title in the binder.
+void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed()
+{
+    QFETCH(bool, thisEarlier);
+    QFETCH(bool, otherEarlier);
+    QFETCH(QString, what);
+    QFETCH(bool, saveAs);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    useEarlierProjects(true);
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(made);
+        QVERIFY(made->save(true));
+    }
+    useEarlierProjects(thisEarlier);
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> own(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(own);
+    useEarlierProjects(otherEarlier);
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> other(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(other);
+    const QModelIndex draft = own->draftFolderIndex();
+    QVERIFY(own->rowCount(draft) > 0);
+    const int scene = own->identity(own->index(0, 0, draft));
+    const QString sceneTitle = own->indexForIdentity(scene).data().toString();
+    const int note = own->projectNoteIDs().value(0, -1);
+    QVERIFY(note >= 0);
+    const QString noteTitle = own->projectNote(note)->metaInformation(QTextDocument::DocumentTitle);
+    QVERIFY(!noteTitle.isEmpty());
+
+    // Each window shows what both edit from the start, as read then.
+    QList<std::pair<FOLProjectModel *, FOLTextDocument *>> shown;
+    for (FOLProjectModel *model : {own.get(), other.get()}) {
+        const QModelIndex index = model->indexForIdentity(scene);
+        if (what == QLatin1String("text"))
+            shown.append({model, model->textDocument(index)});
+        else if (what == QLatin1String("notes"))
+            shown.append({model, model->notesDocument(index)});
+    }
+    const auto release = qScopeGuard([&] {
+        for (const auto &[model, document] : qAsConst(shown))
+            model->releaseDocument(document);
+    });
+    const auto edit = [&](FOLProjectModel *model, const QString &words) {
+        if (what == QLatin1String("project note")) {
+            typeAtEnd(model->projectNote(note), words);
+            return;
+        }
+        for (const auto &[holder, document] : qAsConst(shown)) {
+            if (holder == model)
+                typeAtEnd(document, words);
+        }
+    };
+
+    useEarlierProjects(thisEarlier);
+    edit(own.get(), QStringLiteral(" This window's words."));
+    QVERIFY(saveToTheEnd(own.get(), false));
+    useEarlierProjects(otherEarlier);
+    edit(other.get(), QStringLiteral(" The other's words."));
+    QVERIFY(saveToTheEnd(other.get(), false));
+
+    useEarlierProjects(thisEarlier);
+    const int boxes = m_boxes.size();
+    const QModelIndex first = own->index(0, 0, own->draftFolderIndex());
+    own->setIncludeInCompile(first, !own->includeInCompile(first));
+    if (saveAs)
+        QVERIFY2(own->saveAs(m_dir->filePath(QStringLiteral("Copy.folia"))), qPrintable(m_boxes.join('\n')));
+    else
+        QVERIFY(saveToTheEnd(own.get(), false));
+    const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
+    const QString of = what == QLatin1String("project note")
+                           ? QStringLiteral("the project note \"%1\"").arg(noteTitle)
+                           : QStringLiteral("the %1 of the document \"%2\"").arg(what, sceneTitle);
+    const QString named =
+        QStringLiteral("The version of a text of this window's that it kept, as this window "
+                       "had saved it, is in the folder \"Saved by Another Program %1\" too: "
+                       "%2, as \"%3 (as another program saved it, ")
+            .arg(QDate::currentDate().toString(Qt::ISODate), of,
+                 what == QLatin1String("project note") ? noteTitle : sceneTitle);
+    QVERIFY2(box.contains(named), qPrintable(box));
+}
+
 void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened_data()
 {
     QTest::addColumn<bool>("earlier");
@@ -1928,6 +2040,24 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened()
                     QVERIFY2(box.contains(QStringLiteral("as \"%1\".").arg(title)), qPrintable(box));
                 }
                 versionTitles << kept;
+                // The version of this window's text that the other kept is
+                // named by what it is of (the scene's text, or the project
+                // note) and by its title in the binder.
+                if (expected.section(QLatin1Char(' '), 2, 2).toInt() == 1) {
+                    const QString named =
+                        story.contains(QLatin1String("scene"))
+                            ? QStringLiteral(
+                                  "as this window had saved it, is in the folder \"Saved by Another "
+                                  "Program %1\" too: the text of the document \"%2\", as \"%2 (as "
+                                  "another program saved it, ")
+                                  .arg(QDate::currentDate().toString(Qt::ISODate), sceneTitle)
+                            : QStringLiteral(
+                                  "as this window had saved it, is in the folder \"Saved by Another "
+                                  "Program %1\" too: the project note \"%2\", as \"%2 (as another "
+                                  "program saved it, ")
+                                  .arg(QDate::currentDate().toString(Qt::ISODate), noteTitle);
+                    QVERIFY2(box.contains(named), qPrintable(when + ": " + box));
+                }
             }
             // What this save wrote of the texts both edit carries a time of
             // its own, as when the other's save is an hour after this one.
@@ -2642,8 +2772,9 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay_data()
         {"order", "nothing", "draft=Gamma,Untitled,Alpha,Beta", {took}, false},
         // The other renames Dawn (Alpha's) to Daybreak.
         {"keyword rename", "the same", "keywords=Dusk,Sunrise;Alpha keywords=Sunrise",
-         {QStringLiteral("It changed the keyword \"Dawn\", which this window changed too: this window's "
-                         "stands.")},
+         {QStringLiteral("It renamed the keyword \"Dawn\", which this window renamed too: this window named "
+                         "it \"Sunrise\"; the other program named it \"Daybreak\". The project keeps "
+                         "\"Sunrise\".")},
          true},
         {"keyword rename", "something else",
          "keywords=Daybreak,Nightfall;Alpha keywords=Daybreak;Beta keywords=Nightfall", {renamed}, false},

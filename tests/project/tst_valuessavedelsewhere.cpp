@@ -613,9 +613,9 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay_data()
 
     for (const bool earlier : {false, true}) {
         for (const char *order : {"ABAB", "BABA"}) {
-            for (const char *value :
-                 {"draft target", "session target", "project's reference", "collection", "completion",
-                  "title of the labels", "title of the statuses", "metadata field's colour"}) {
+            for (const char *value : {"draft target", "session target", "project's reference", "collection",
+                                      "completion", "title of the labels", "title of the statuses",
+                                      "metadata field's colour", "label's name", "status's name"}) {
                 for (const char *who : {"the other", "both", "this one"})
                     QTest::addRow("%s, %s, %s changes the %s", earlier ? "earlier build" : "main program",
                                   order, who, value)
@@ -659,6 +659,14 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay()
             mood.ID = QStringLiteral("Mood");
             mood.color = QColor(n * 20, 0, 0);
             model->setMetaDataFields({mood});
+        } else if (value == QLatin1String("label's name")) {
+            QList<Label> labels = model->labels();
+            labels.last().title = QStringLiteral("Label ") + name;
+            model->setLabels(labels);
+        } else if (value == QLatin1String("status's name")) {
+            QList<Status> statuses = model->statusItems();
+            statuses.last().title = QStringLiteral("Status ") + name;
+            model->setStatusItems(statuses);
         } else if (value == QLatin1String("title of the labels")) {
             model->setLabelTitle(QStringLiteral("Labels ") + name);
         } else if (value == QLatin1String("title of the statuses")) {
@@ -684,6 +692,10 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay()
             const QList<MetaDataField> fields = model->metaDataFields();
             return fields.isEmpty() ? QString() : fields.first().color.name();
         }
+        if (value == QLatin1String("label's name"))
+            return model->labels().last().title;
+        if (value == QLatin1String("status's name"))
+            return model->statusItems().last().title;
         if (value == QLatin1String("title of the labels"))
             return model->labelTitle();
         if (value == QLatin1String("title of the statuses"))
@@ -760,7 +772,25 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay()
         const QString named = value == QLatin1String("metadata field's colour")
                                   ? QStringLiteral("metadata field \"Mood\"")
                                   : value;
-        if (taken && was.isEmpty() && value == QLatin1String("metadata field's colour"))
+        // A label (status) is named by its name; where both renamed it, the
+        // box names both new names and the one the project keeps.
+        const bool entry = value.endsWith(QLatin1String("'s name"));
+        const QString entryKind = value.section(QLatin1Char('\''), 0, 0);
+        if (entry && taken)
+            QVERIFY2(box.contains(QStringLiteral("It changed the %1 \"%2\" to \"%3\": this window took that.")
+                                      .arg(entryKind, was, theirs)),
+                     qPrintable(when + ": " + box));
+        else if (entry && bothChanged)
+            QVERIFY2(
+                box.contains(QStringLiteral("It renamed the %1 \"%2\", which this window renamed too: this "
+                                            "window named it \"%3\"; the other program named it \"%4\". "
+                                            "The project keeps \"%3\".")
+                                 .arg(entryKind, was, ours, theirs)),
+                qPrintable(when + ": " + box));
+        else if (entry)
+            QVERIFY2(!box.contains(QLatin1String("It changed")) && !box.contains(QLatin1String("It renamed")),
+                     qPrintable(when + ": " + box));
+        else if (taken && was.isEmpty() && value == QLatin1String("metadata field's colour"))
             QVERIFY2(box.contains(QStringLiteral("It added the %1 to the project").arg(named)),
                      qPrintable(when + ": " + box));
         else if (taken)
