@@ -221,11 +221,9 @@ QStringList FOLProjectModel::templateBlockers()
 QString FOLProjectModel::blockersText(const QStringList &files) const
 {
     QStringList lines;
-    for (const QString &entry : files) {
-        const QString file = entry.section(QStringLiteral(": "), 0, 0);
-        const QString why = entry.mid(file.size() + 2);
-        lines << (why.isEmpty() ? filesText({file}) : filesText({file}) + QStringLiteral(": ") + why);
-    }
+    // In the order given: each line a sentence with its reason inside.
+    for (const QString &entry : files)
+        lines << filesText({entry});
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -334,38 +332,58 @@ QStringList FOLProjectModel::filesInBinderOrder(const QStringList &files) const
     return sorted;
 }
 
+QString FOLProjectModel::fileSentence(const QString &file, const QString &owner, const QString &reason)
+{
+    QString line = QDir::toNativeSeparators(file);
+    if (!owner.isEmpty())
+        line += QStringLiteral(", ") + owner;
+    const QString why = reason.trimmed();
+    if (!why.isEmpty())
+        line += QStringLiteral(": ") + why;
+    // Reasons come from many places, some with their own full stop.
+    if (!line.endsWith(QLatin1Char('.')) && !line.endsWith(QChar(0x2026)) &&
+        !line.endsWith(QLatin1Char('!')) && !line.endsWith(QLatin1Char('?')))
+        line += QLatin1Char('.');
+    return line;
+}
+
 QString FOLProjectModel::filesText(const QStringList &files) const
 {
     QStringList lines;
-    for (const QString &file : filesInBinderOrder(files)) {
-        // The writer knows a document by its item's title.
-        const QFileInfo info(file.section(QStringLiteral(": "), 0, 0));
-        const BinderItem *item = info.absoluteDir().dirName() == QLatin1String("Docs")
-                                     ? ownItem(indexForIdentity(itemIdOfDocsFile(info.fileName())))
-                                     : nullptr;
+    for (const QString &entry : filesInBinderOrder(files)) {
+        const QString file = entry.section(QStringLiteral(": "), 0, 0);
+        const QString reason = entry.mid(file.size() + 2);
+        // The writer knows a document by its item's title, a copy kept of
+        // its file or a note of one left out too.
+        const QFileInfo info(file);
+        QString name = info.fileName();
+        for (const QLatin1String suffix : {QLatin1String(".damaged"), QLatin1String(".missing")}) {
+            while (name.endsWith(suffix))
+                name.chop(suffix.size());
+        }
+        const QString folder = info.absoluteDir().dirName();
+        const BinderItem *item =
+            folder == QLatin1String("Docs") ? ownItem(indexForIdentity(itemIdOfDocsFile(name))) : nullptr;
         // A project note by its title.
-        const QTextDocument *note = info.absoluteDir().dirName() == QLatin1String("ProjectNotes")
-                                        ? m_projectNotes.value(projectNoteIdOfFile(info.fileName()))
+        const QTextDocument *note = folder == QLatin1String("ProjectNotes")
+                                        ? m_projectNotes.value(projectNoteIdOfFile(name))
                                         : nullptr;
         const QString noteTitle = note ? note->metaInformation(QTextDocument::DocumentTitle) : QString();
         // A snapshot by its item's title.
-        const QString folder = info.absoluteDir().dirName();
         const BinderItem *snapshotOf =
             folder.endsWith(QLatin1String(".snapshots"))
                 ? ownItem(indexForIdentity(textToInt(folder.section(QLatin1Char('.'), 0, 0), -1)))
                 : nullptr;
+        QString owner;
         if (item && !item->title.isEmpty())
-            lines << tr("%1 (of \"%2\")").arg(QDir::toNativeSeparators(file), item->title);
-        else if (snapshotOf && !snapshotOf->title.isEmpty() &&
-                 info.fileName().startsWith(QLatin1String("index.xml")))
-            lines << tr("%1 (the snapshot list of \"%2\")")
-                         .arg(QDir::toNativeSeparators(file), snapshotOf->title);
+            owner = tr("of \"%1\"").arg(item->title);
+        else if (snapshotOf && !snapshotOf->title.isEmpty() && name.startsWith(QLatin1String("index.xml")))
+            owner = tr("the snapshot list of \"%1\"").arg(snapshotOf->title);
         else if (snapshotOf && !snapshotOf->title.isEmpty())
-            lines << tr("%1 (a snapshot of \"%2\")").arg(QDir::toNativeSeparators(file), snapshotOf->title);
+            owner = tr("a snapshot of \"%1\"").arg(snapshotOf->title);
         else if (!noteTitle.isEmpty())
-            lines << tr("%1 (the project note \"%2\")").arg(QDir::toNativeSeparators(file), noteTitle);
-        else
-            lines << QDir::toNativeSeparators(file);
+            owner = tr("the project note \"%1\"").arg(noteTitle);
+        lines << fileSentence(file, owner, entry.contains(QStringLiteral(": ")) ? reason : QString());
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -63,6 +63,8 @@ private slots:
     void theQuestionNamesEachDocumentInASentence();
     void aCopyOrBackupIsTitledForOneFileOrMany_data();
     void aCopyOrBackupIsTitledForOneFileOrMany();
+    void eachFileLineIsOneSentenceWithItsOwnerInside_data();
+    void eachFileLineIsOneSentenceWithItsOwnerInside();
 
 private:
     QTemporaryDir m_dir;
@@ -344,6 +346,132 @@ void tst_BoxWording::aCopyOrBackupIsTitledForOneFileOrMany()
         QVERIFY2(text.contains(QStringLiteral("\"Scene %1\"").arg(i + 1)) ||
                      text.contains(documentFileName(scenes.at(i), FOLTextDocument::MainText)),
                  qPrintable(text));
+}
+
+void tst_BoxWording::eachFileLineIsOneSentenceWithItsOwnerInside_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("kind"); // FOLTextDocument::Kind
+
+    const QStringList copies{QStringLiteral("save as"), QStringLiteral("backup")};
+    for (const QString &box : copies + QStringList{QStringLiteral("duplicate")}) {
+        QStringList damages{QStringLiteral("unreadable"), QStringLiteral("cut short")};
+        if (copies.contains(box))
+            damages << QStringLiteral("gone") << QStringLiteral("emptied") << QStringLiteral("kept copy");
+        for (const QString &damage : qAsConst(damages)) {
+            for (const int kind : {int(FOLTextDocument::MainText), int(FOLTextDocument::Notes)}) {
+                QTest::addRow("%s, %s, %s", qPrintable(box), qPrintable(damage),
+                              kind == FOLTextDocument::Notes ? "notes" : "text")
+                    << box << damage << kind;
+            }
+        }
+    }
+}
+
+// Each line that names a file in the boxes of Save As, a backup and
+// Duplicate is one sentence: the file, then whose it is, then what befell
+// it, and one full stop at its end with nothing after it.
+void tst_BoxWording::eachFileLineIsOneSentenceWithItsOwnerInside()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, damage);
+    QFETCH(int, kind);
+
+    const QString folder = m_dir.filePath(QString::fromUtf8(QTest::currentDataTag()));
+    const QString path = folder + QStringLiteral("/Novel.folia");
+    FOLProjectFolderFormat format;
+    int scene = -1;
+    {
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex draft = model->draftFolderIndex();
+        if (model->rowCount(draft) == 0)
+            QVERIFY(model->insertRows(0, 1, draft));
+        const QModelIndex index = model->index(0, 0, draft);
+        model->setTitle(index, QStringLiteral("Harbour"));
+        for (const bool notes : {false, true}) {
+            FOLTextDocument *text = notes ? model->notesDocument(index) : model->textDocument(index);
+            QVERIFY(text);
+            QTextCursor(text).insertText(
+                QStringLiteral("The ferry left at dawn, and the gulls followed it."));
+            model->releaseDocument(text);
+        }
+        scene = model->identity(index);
+        QVERIFY(model->save());
+        format.waitForBackgroundWrites();
+    }
+    const QString file = docsPathOf(path).filePath(documentFileName(scene, FOLTextDocument::Kind(kind)));
+    const auto unlock = qScopeGuard(
+        [file] { QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
+    QFile bytes(file);
+    QVERIFY(bytes.open(QIODevice::ReadOnly));
+    const QByteArray whole = bytes.readAll();
+    bytes.close();
+    QVERIFY2(whole.contains("gulls"), whole.constData());
+    QString named = QFileInfo(file).fileName();
+    if (damage == QLatin1String("gone")) {
+        QVERIFY(QFile::remove(file));
+    } else if (damage == QLatin1String("unreadable")) {
+        QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
+    } else if (damage == QLatin1String("kept copy")) {
+        named += QStringLiteral(".damaged");
+        QFile kept(file + QStringLiteral(".damaged"));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        QCOMPARE(kept.write(whole.left(whole.lastIndexOf("gulls"))), qint64(whole.lastIndexOf("gulls")));
+    } else {
+        QVERIFY(bytes.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray kept =
+            damage == QLatin1String("cut short") ? whole.left(whole.lastIndexOf("gulls")) : QByteArray();
+        QCOMPARE(bytes.write(kept), qint64(kept.size()));
+        bytes.close();
+    }
+
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    m_titles.clear();
+    m_texts.clear();
+    QString text;
+    if (box == QLatin1String("duplicate")) {
+        text = model->filesThatCannotBeCopied(model->index(0, 0, model->draftFolderIndex()), true)
+                   .join(QLatin1Char('\n'));
+    } else {
+        const QString destination = folder + QStringLiteral("/copy");
+        QVERIFY(QDir().mkpath(destination));
+        if (box == QLatin1String("save as")) {
+            QVERIFY2(model->saveAs(destination + QStringLiteral("/Copy.folia")),
+                     qPrintable(model->saveErrors().join(QLatin1Char('\n'))));
+            format.waitForBackgroundWrites();
+        } else {
+            FOLBackupDialog dialog;
+            QTimer::singleShot(0, &dialog, [&] {
+                FOLFileDialog::setAnswer(
+                    [destination](const FOLFileDialog::Request &) { return QStringList{destination}; });
+                dialog.findChild<FOLLocationCombo *>()->browse();
+                dialog.findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Kept"));
+                dialog.findChild<QCheckBox *>(QStringLiteral("asZIP"))->setChecked(false);
+                dialog.accept();
+            });
+            QVERIFY(dialog.backupProject(model.get()));
+        }
+        const QStringList told =
+            m_titles.filter(QRegularExpression(QStringLiteral("^(Backup|File|Copy|Copies)")));
+        QVERIFY2(told.size() == 1, qPrintable(m_titles.join(QLatin1Char('\n'))));
+        text = m_texts.at(m_titles.indexOf(told.first()));
+    }
+    // The line of the file itself, not of a copy kept of it.
+    const QStringList lines =
+        text.split(QLatin1Char('\n'))
+            .filter(QRegularExpression(QRegularExpression::escape(QLatin1Char('/') + named) +
+                                       QStringLiteral("(?!\\.\\w)")));
+    QVERIFY2(lines.size() == 1, qPrintable(named + QStringLiteral(" in:\n") + text));
+    const QString line = lines.first();
+    const QString owner = QStringLiteral(", of \"Harbour\": ");
+    QVERIFY2(line.contains(QLatin1Char('/') + named + owner), qPrintable(line));
+    QVERIFY2(line.endsWith(QLatin1Char('.')) && !line.endsWith(QLatin1String("..")), qPrintable(line));
+    // One sentence: no second one after a stop inside it, no owner after it.
+    QVERIFY2(!line.mid(line.indexOf(owner)).chopped(1).contains(QLatin1String(". ")), qPrintable(line));
+    QVERIFY2(!line.contains(QLatin1String("(of ")), qPrintable(line));
 }
 
 QTEST_MAIN(tst_BoxWording)
