@@ -1196,7 +1196,8 @@ void tst_SnapshotTable::failuresNameTheirStep()
 
     m_table->takeSnapshotAction()->trigger();
     QCOMPARE(m_boxes.size(), 1);
-    QVERIFY2(m_boxes.first().startsWith("Could Not Take Snapshot.|No snapshot of 'Scene A' was taken.") &&
+    QVERIFY2(m_boxes.first().startsWith(
+                 "Could Not Take Snapshot.|The text is as it was, and the project saves as usual.") &&
                  m_boxes.first().contains(folder),
              qPrintable(m_boxes.first()));
     selectRow(QStringLiteral("First draft"));
