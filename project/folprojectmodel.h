@@ -737,6 +737,13 @@ public slots:
     QString filesText(const QStringList &files) const;
     // Whether filesReadInPart holds a copy kept of a damaged file.
     bool filesReadInPartKept() const;
+    // filesReadInPart parted into the files read in part as they stand
+    // (cut) and the copies kept of damaged files (kept).
+    void partFilesReadInPart(QStringList *cut, QStringList *kept) const;
+    // What a copy of the project (a backup when backup is true) tells of
+    // those files: a paragraph for each list that holds any, each file
+    // named in a sentence of its own.
+    QStringList filesReadInPartParagraphs(bool backup) const;
     // The same for the files of which nothing could be read (empty, of
     // another kind, or cut before their first word), which the copy holds
     // as they stand too.

@@ -10,11 +10,11 @@
 #include "folprojectlayout.h"
 #include "folprojectmodelpendingsave.h"
 #include "folrichtextfileend.h"
-#include "rtfdocumentreader.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 #include "foltextfiledecoder.h"
 #include "folxmlvalues.h"
+#include "rtfdocumentreader.h"
 
 #include <QDir>
 #include <QFile>
@@ -234,6 +234,47 @@ bool FOLProjectModel::filesReadInPartKept() const
     });
 }
 
+void FOLProjectModel::partFilesReadInPart(QStringList *cut, QStringList *kept) const
+{
+    for (const QString &file : m_filesReadInPart)
+        (file.section(QStringLiteral(": "), 0, 0).endsWith(QLatin1String(".damaged")) ? kept : cut)
+            ->append(file);
+}
+
+QStringList FOLProjectModel::filesReadInPartParagraphs(bool backup) const
+{
+    // A copy kept of a file once read in part is named as that copy: its
+    // document is whole again once the writer saved it.
+    QStringList cut;
+    QStringList kept;
+    partFilesReadInPart(&cut, &kept);
+    QStringList told;
+    if (cut.size() == 1)
+        told << (backup ? tr("This file could be read only in part, and is in the backup as it stands:\n\n%1")
+                        : tr("This file could be read only in part, and is in the copy as it stands:\n\n%1"))
+                    .arg(filesText(cut));
+    else if (!cut.isEmpty())
+        told << (backup
+                     ? tr("These files could be read only in part, and are in the backup as they "
+                          "stand:\n\n%1")
+                     : tr("These files could be read only in part, and are in the copy as they stand:\n\n%1"))
+                    .arg(filesText(cut));
+    if (!kept.isEmpty() && !cut.isEmpty())
+        told << (kept.size() == 1
+                     ? tr("The copy kept of a file read in part, as it was, is in it too:\n\n%1")
+                     : tr("The copies kept of files read in part, as they were, are in it too:\n\n%1"))
+                    .arg(filesText(kept));
+    else if (!kept.isEmpty())
+        told
+            << (kept.size() == 1
+                    ? tr("It holds this copy, kept as it was of a file that could once be read only in part; "
+                         "the document it was kept from is in it as last saved:\n\n%1")
+                    : tr("It holds these copies, kept as they were of files that could once be read only in "
+                         "part; the documents they were kept from are in it as last saved:\n\n%1"))
+                   .arg(filesText(kept));
+    return told;
+}
+
 QString FOLProjectModel::filesLeftOutText() const
 {
     return filesText(m_filesLeftOut);
@@ -394,34 +435,13 @@ void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &so
         m_filesReadInPart.isEmpty() && m_filesNothingRead.isEmpty())
         return;
     QStringList told;
-    // A copy kept of a file once read in part is named as that copy: its
-    // document is whole again once the writer saved it.
     QStringList cutFiles;
     QStringList keptCopies;
-    for (const QString &file : qAsConst(m_filesReadInPart))
-        (file.section(QStringLiteral(": "), 0, 0).endsWith(QLatin1String(".damaged")) ? keptCopies : cutFiles)
-            << file;
+    partFilesReadInPart(&cutFiles, &keptCopies);
     // Where the copy is, once; then each list under what happened to it,
     // of one file or of several.
     told << tr("The project was saved at %1 with every edit.").arg(QDir::toNativeSeparators(folder));
-    if (!cutFiles.isEmpty())
-        told << (cutFiles.size() == 1
-                     ? tr("This file could be read only in part, and is in the copy as it stands:\n\n%1")
-                     : tr("These files could be read only in part, and are in the copy as they stand:\n\n%1"))
-                    .arg(filesText(cutFiles));
-    if (!keptCopies.isEmpty() && !cutFiles.isEmpty())
-        told << (keptCopies.size() == 1
-                     ? tr("The copy kept of a file read in part, as it was, is in it too:\n\n%1")
-                     : tr("The copies kept of files read in part, as they were, are in it too:\n\n%1"))
-                    .arg(filesText(keptCopies));
-    else if (!keptCopies.isEmpty())
-        told
-            << (keptCopies.size() == 1
-                    ? tr("It holds this copy, kept as it was of a file that could once be read only in part; "
-                         "the document it was kept from is in it as last saved:\n\n%1")
-                    : tr("It holds these copies, kept as they were of files that could once be read only in "
-                         "part; the documents they were kept from are in it as last saved:\n\n%1"))
-                   .arg(filesText(keptCopies));
+    told << filesReadInPartParagraphs(false);
     if (!m_filesNothingRead.isEmpty())
         told << (m_filesNothingRead.size() == 1
                      ? tr("Nothing could be read of this file, for the reason it names; it is in the copy as "
