@@ -1205,6 +1205,8 @@ void tst_SnapshotTable::failuresNameTheirStep()
     QCOMPARE(m_boxes.size(), 2);
     QVERIFY2(m_boxes.last().startsWith("Could Not Delete Snapshot.|"), qPrintable(m_boxes.last()));
     QCOMPARE(rows(1), QStringList({"First draft", "Untitled Snapshot"}));
+    // Each box titled for its failure, not with the program's name.
+    QCOMPARE(m_titles, QStringList({"Could Not Take Snapshot", "Could Not Delete Snapshot"}));
 }
 
 void tst_SnapshotTable::dialogs()
