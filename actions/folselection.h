@@ -119,6 +119,13 @@ public:
     // The Phonon::MediaObject that plays the snapshot sound.
     QObject *snapshotSound();
 
+    // Tells why snapshots were not taken, when anything failed: the box of
+    // Take Snapshot, wherever the writer asked for one. The heading (the
+    // box's title too) and what is told before the reasons may be the
+    // caller's.
+    static void tellSnapshotFailures(QWidget *parent, const QStringList &reasons,
+                                     const QString &heading = QString(), const QString &told = QString());
+
 public slots:
     void updateSelection();
     void updateCurrent();
@@ -177,9 +184,6 @@ private slots:
     void itemsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
 
 private:
-    // Shows why snapshots were not taken, when anything failed.
-    void tellSnapshotFailures(const QStringList &reasons, const QString &heading = QString(),
-                              const QString &told = QString());
     // A copy of items the writer asked for and did not get, with why; the
     // project is left as it was, unmodified when it was saved.
     void tellCopyFailures(const QString &title, const QStringList &reasons);

@@ -462,25 +462,23 @@ void FOLSelection::takeSnapshot()
         return;
     playSnapshotSound();
     if (!m_model->takeSnapshot(current, QString()))
-        tellSnapshotFailures(m_model->snapshotErrors());
+        tellSnapshotFailures(QApplication::activeWindow(), m_model->snapshotErrors());
 }
 
 // A snapshot the writer asked for and did not get: the writer goes on
 // believing the text is kept, unless told. Told as what it is: the project
-// was neither saved nor failed to save.
-// The heading and what is told before the reasons may be the caller's.
-void FOLSelection::tellSnapshotFailures(const QStringList &reasons, const QString &heading,
+// was neither saved nor failed to save. The heading says that it was not
+// taken, the reasons say why; the rest says only what stays as it was.
+void FOLSelection::tellSnapshotFailures(QWidget *parent, const QStringList &reasons, const QString &heading,
                                         const QString &told)
 {
     if (reasons.isEmpty())
         return;
-    QMessageBox box(QMessageBox::Warning, QString(),
-                    heading.isEmpty() ? tr("Could Not Take Snapshot.") : heading, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setInformativeText((told.isEmpty() ? tr("The snapshot could not be taken. The text is as it was, "
-                                                "and the project saves as usual.")
-                                           : told) +
-                           QStringLiteral("\n\n") + reasons.join(QLatin1Char('\n')));
+    const QString text = heading.isEmpty() ? tr("Could Not Take Snapshot.") : heading;
+    QMessageBox box(QMessageBox::Warning, FOLMessageBox::titleFor(text), text, QMessageBox::Ok, parent);
+    box.setInformativeText(
+        (told.isEmpty() ? tr("The text is as it was, and the project saves as usual.") : told) +
+        QStringLiteral("\n\n") + reasons.join(QLatin1Char('\n')));
     FOLMessageBox::run(&box);
 }
 
@@ -488,7 +486,8 @@ void FOLSelection::tellCopyFailures(const QString &title, const QStringList &rea
 {
     if (reasons.isEmpty())
         return;
-    QMessageBox box(QMessageBox::Warning, QString(), title, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Warning, FOLMessageBox::titleFor(title), title, QMessageBox::Ok,
+                    QApplication::activeWindow());
     const bool one = reasons.size() == 1;
     box.setInformativeText(
         (one ? tr("Nothing was copied, and the project is as it was. This file could not be copied:")
@@ -510,7 +509,7 @@ void FOLSelection::takeSnapshotWithTitle()
         return;
     playSnapshotSound();
     if (!m_model->takeSnapshot(current, title))
-        tellSnapshotFailures(m_model->snapshotErrors());
+        tellSnapshotFailures(QApplication::activeWindow(), m_model->snapshotErrors());
 }
 
 void FOLSelection::takeSnapshotOfSelection()
@@ -531,8 +530,10 @@ void FOLSelection::takeSnapshotOfSelection()
             ++failed;
         }
     }
-    if (selection.size() == 1 || reasons.isEmpty()) {
-        tellSnapshotFailures(reasons);
+    if (reasons.isEmpty())
+        return;
+    if (selection.size() == 1) {
+        tellSnapshotFailures(QApplication::activeWindow(), reasons);
         return;
     }
     // Of several documents, the writer hears which have a snapshot now and
@@ -551,7 +552,7 @@ void FOLSelection::takeSnapshotOfSelection()
     else
         told << tr("No snapshots could be taken of the other documents. Their texts are as they were, and "
                    "the project saves as usual.");
-    tellSnapshotFailures(reasons,
+    tellSnapshotFailures(QApplication::activeWindow(), reasons,
                          taken.isEmpty() ? tr("Could Not Take Snapshots.")
                          : failed == 1   ? tr("One Snapshot Could Not Be Taken.")
                                          : tr("Some Snapshots Could Not Be Taken."),

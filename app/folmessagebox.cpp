@@ -427,6 +427,14 @@ FOLMessageBox::Button FOLMessageBox::run(QMessageBox *box)
                                                                               : QMessageBox::NoButton;
 }
 
+QString FOLMessageBox::titleFor(const QString &heading)
+{
+    QString title = heading.trimmed();
+    if (title.endsWith(QLatin1Char('.')) && !title.endsWith(QLatin1String("...")))
+        title.chop(1);
+    return title;
+}
+
 QMessageBox *FOLMessageBox::notify(QMessageBox::Icon icon, QWidget *parent, const QString &title,
                                    const QString &text)
 {

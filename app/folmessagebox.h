@@ -99,6 +99,11 @@ public:
                                    const QString &damagedPath, int gathered, const QString &gatheredIn,
                                    Buttons buttons);
 
+    // The window title of a box whose text is a heading ("Could Not
+    // Duplicate."): that heading without its closing stop, so that the
+    // box is not titled with the program's name alone.
+    static QString titleFor(const QString &heading);
+
     // From now on hands every box, fully built, to this function instead of
     // running it, and returns its answer; an empty function brings the boxes
     // back. For tests.

@@ -291,28 +291,8 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
     // its document being whole again since the writer saved it.
     QStringList cutFiles;
     QStringList keptCopies;
-    for (const QString &line : model->filesReadInPartText().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        (line.section(QStringLiteral(": "), 0, 0).endsWith(QLatin1String(".damaged")) ? keptCopies : cutFiles)
-            << line;
-    if (!cutFiles.isEmpty())
-        told << (cutFiles.size() == 1
-                     ? tr("This file could be read only in part, and is in the backup as it stands:\n\n%1")
-                     : tr("These files could be read only in part, and are in the backup as they "
-                          "stand:\n\n%1"))
-                    .arg(cutFiles.join(QLatin1Char('\n')));
-    if (!keptCopies.isEmpty() && !cutFiles.isEmpty())
-        told << (keptCopies.size() == 1
-                     ? tr("The copy kept of a file read in part, as it was, is in it too:\n\n%1")
-                     : tr("The copies kept of files read in part, as they were, are in it too:\n\n%1"))
-                    .arg(keptCopies.join(QLatin1Char('\n')));
-    else if (!keptCopies.isEmpty())
-        told
-            << (keptCopies.size() == 1
-                    ? tr("It holds this copy, kept as it was of a file that could once be read only in part; "
-                         "the document it was kept from is in it as last saved:\n\n%1")
-                    : tr("It holds these copies, kept as they were of files that could once be read only in "
-                         "part; the documents they were kept from are in it as last saved:\n\n%1"))
-                   .arg(keptCopies.join(QLatin1Char('\n')));
+    model->partFilesReadInPart(&cutFiles, &keptCopies);
+    told << model->filesReadInPartParagraphs(true);
     // So is a file of which nothing could be read, never as an empty document.
     if (const int nothingRead = int(model->filesNothingRead().size()))
         told << (nothingRead == 1

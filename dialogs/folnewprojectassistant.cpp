@@ -324,6 +324,7 @@ bool FOLNewProjectAssistant::refuseWritersFiles()
         return false;
     QMessageBox box(this);
     box.setIcon(QMessageBox::Critical);
+    box.setWindowTitle(tr("Project Not Created"));
     box.setStandardButtons(QMessageBox::Ok);
     box.setText(
         tr("\"%1\" holds files of yours and cannot be replaced").arg(QFileInfo(m_projectPath).fileName()));
@@ -346,6 +347,7 @@ void FOLNewProjectAssistant::refuseWhatIsThere()
     // Anything else is no project at all, and is called so.
     QMessageBox box(this);
     box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(tr("Project Not Created"));
     box.setStandardButtons(QMessageBox::Ok);
     box.setText(tr("\"%1\" already exists and is not a project").arg(info.fileName()));
     box.setInformativeText(FOLTakenPlace::keptText(m_projectPath, FOLTakenPlace::Made::Project) +

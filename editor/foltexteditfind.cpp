@@ -267,7 +267,9 @@ void FOLTextEdit::splitDocument(bool selectionAsTitle)
     // is not the text as written: nothing is made of it, and the writer
     // hears why.
     if (const QString refusal = FOLProjectModel::splitRefusal(m_document); !refusal.isEmpty()) {
-        QMessageBox box(QMessageBox::Warning, QString(), tr("Could Not Split."), QMessageBox::Ok, window());
+        const QString heading = tr("Could Not Split.");
+        QMessageBox box(QMessageBox::Warning, FOLMessageBox::titleFor(heading), heading, QMessageBox::Ok,
+                        window());
         box.setInformativeText(tr("Nothing was split, and no document was made: the text and the project are "
                                   "as they were.") +
                                QStringLiteral("\n\n") + refusal);

@@ -241,6 +241,7 @@ bool FOLProjectManager::openProject(const QString &path)
             restoreUserLock(path, replacedLock);
         QMessageBox box;
         box.setIcon(QMessageBox::Warning);
+        box.setWindowTitle(tr("Could Not Open Project"));
         box.setText(tr("Could Not Open Project %1.").arg(projectName(path)));
         box.setInformativeText(m_folderFormat->lastError());
         box.setStandardButtons(QMessageBox::Ok);
@@ -287,6 +288,7 @@ bool FOLProjectManager::takeUserLock(const QString &path, QByteArray *replaced)
     // A project that cannot take our lock cannot keep the writer's changes either.
     QMessageBox box;
     box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(tr("Could Not Open Project"));
     box.setText(tr("Could Not Open Project %1.").arg(projectName(path)));
     box.setInformativeText(tr("The project at %1 cannot be changed, so Folianter could not keep your work "
                               "in it. It may lie on a read-only disk or in a folder you may not write to.")

@@ -732,8 +732,18 @@ public slots:
     // when it does not end as a whole rich text file ends.
     QStringList filesReadInPart() const { return m_filesReadInPart; }
     QString filesReadInPartText() const { return filesText(m_filesReadInPart); }
+    // Files named "<file>: <reason>", one a line in binder order, each as a
+    // sentence with what it belongs to.
+    QString filesText(const QStringList &files) const;
     // Whether filesReadInPart holds a copy kept of a damaged file.
     bool filesReadInPartKept() const;
+    // filesReadInPart parted into the files read in part as they stand
+    // (cut) and the copies kept of damaged files (kept).
+    void partFilesReadInPart(QStringList *cut, QStringList *kept) const;
+    // What a copy of the project (a backup when backup is true) tells of
+    // those files: a paragraph for each list that holds any, each file
+    // named in a sentence of its own.
+    QStringList filesReadInPartParagraphs(bool backup) const;
     // The same for the files of which nothing could be read (empty, of
     // another kind, or cut before their first word), which the copy holds
     // as they stand too.
@@ -964,11 +974,12 @@ private:
     // Tells the writer which files of the project at source the copy at
     // folder lacks because they could not be read (filesLeftOut).
     void tellUncopiedFiles(const QString &folder, const QString &source);
-    // Files named "<file>: <reason>", one a line, each with its item's title.
-    QString filesText(const QStringList &files) const;
     // Whether a template carries the file of a "<file>: <why>" entry: not
     // a copy kept of a damaged file, nor an item's snapshots.
     static bool carriedByTemplate(const QString &entry);
+    // One line of a list of files as a sentence: the file, what it belongs
+    // to (if anything), then the reason, ending with one full stop.
+    static QString fileSentence(const QString &file, const QString &owner, const QString &reason);
     // The checks and the warning before files are imported under the parent;
     // the parent item and the row (-1 appends) on success.
     bool prepareImport(const QStringList &extensions, const QModelIndex &parent, int *row,

@@ -10,11 +10,11 @@
 #include "folprojectlayout.h"
 #include "folprojectmodelpendingsave.h"
 #include "folrichtextfileend.h"
-#include "rtfdocumentreader.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 #include "foltextfiledecoder.h"
 #include "folxmlvalues.h"
+#include "rtfdocumentreader.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,11 +221,9 @@ QStringList FOLProjectModel::templateBlockers()
 QString FOLProjectModel::blockersText(const QStringList &files) const
 {
     QStringList lines;
-    for (const QString &entry : files) {
-        const QString file = entry.section(QStringLiteral(": "), 0, 0);
-        const QString why = entry.mid(file.size() + 2);
-        lines << (why.isEmpty() ? filesText({file}) : filesText({file}) + QStringLiteral(": ") + why);
-    }
+    // In the order given: each line a sentence with its reason inside.
+    for (const QString &entry : files)
+        lines << filesText({entry});
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -234,6 +232,47 @@ bool FOLProjectModel::filesReadInPartKept() const
     return std::any_of(m_filesReadInPart.cbegin(), m_filesReadInPart.cend(), [](const QString &file) {
         return file.section(QStringLiteral(": "), 0, 0).endsWith(QLatin1String(".damaged"));
     });
+}
+
+void FOLProjectModel::partFilesReadInPart(QStringList *cut, QStringList *kept) const
+{
+    for (const QString &file : m_filesReadInPart)
+        (file.section(QStringLiteral(": "), 0, 0).endsWith(QLatin1String(".damaged")) ? kept : cut)
+            ->append(file);
+}
+
+QStringList FOLProjectModel::filesReadInPartParagraphs(bool backup) const
+{
+    // A copy kept of a file once read in part is named as that copy: its
+    // document is whole again once the writer saved it.
+    QStringList cut;
+    QStringList kept;
+    partFilesReadInPart(&cut, &kept);
+    QStringList told;
+    if (cut.size() == 1)
+        told << (backup ? tr("This file could be read only in part, and is in the backup as it stands:\n\n%1")
+                        : tr("This file could be read only in part, and is in the copy as it stands:\n\n%1"))
+                    .arg(filesText(cut));
+    else if (!cut.isEmpty())
+        told << (backup
+                     ? tr("These files could be read only in part, and are in the backup as they "
+                          "stand:\n\n%1")
+                     : tr("These files could be read only in part, and are in the copy as they stand:\n\n%1"))
+                    .arg(filesText(cut));
+    if (!kept.isEmpty() && !cut.isEmpty())
+        told << (kept.size() == 1
+                     ? tr("The copy kept of a file read in part, as it was, is in it too:\n\n%1")
+                     : tr("The copies kept of files read in part, as they were, are in it too:\n\n%1"))
+                    .arg(filesText(kept));
+    else if (!kept.isEmpty())
+        told
+            << (kept.size() == 1
+                    ? tr("It holds this copy, kept as it was of a file that could once be read only in part; "
+                         "the document it was kept from is in it as last saved:\n\n%1")
+                    : tr("It holds these copies, kept as they were of files that could once be read only in "
+                         "part; the documents they were kept from are in it as last saved:\n\n%1"))
+                   .arg(filesText(kept));
+    return told;
 }
 
 QString FOLProjectModel::filesLeftOutText() const
@@ -334,38 +373,58 @@ QStringList FOLProjectModel::filesInBinderOrder(const QStringList &files) const
     return sorted;
 }
 
+QString FOLProjectModel::fileSentence(const QString &file, const QString &owner, const QString &reason)
+{
+    QString line = QDir::toNativeSeparators(file);
+    if (!owner.isEmpty())
+        line += QStringLiteral(", ") + owner;
+    const QString why = reason.trimmed();
+    if (!why.isEmpty())
+        line += QStringLiteral(": ") + why;
+    // Reasons come from many places, some with their own full stop.
+    if (!line.endsWith(QLatin1Char('.')) && !line.endsWith(QChar(0x2026)) &&
+        !line.endsWith(QLatin1Char('!')) && !line.endsWith(QLatin1Char('?')))
+        line += QLatin1Char('.');
+    return line;
+}
+
 QString FOLProjectModel::filesText(const QStringList &files) const
 {
     QStringList lines;
-    for (const QString &file : filesInBinderOrder(files)) {
-        // The writer knows a document by its item's title.
-        const QFileInfo info(file.section(QStringLiteral(": "), 0, 0));
-        const BinderItem *item = info.absoluteDir().dirName() == QLatin1String("Docs")
-                                     ? ownItem(indexForIdentity(itemIdOfDocsFile(info.fileName())))
-                                     : nullptr;
+    for (const QString &entry : filesInBinderOrder(files)) {
+        const QString file = entry.section(QStringLiteral(": "), 0, 0);
+        const QString reason = entry.mid(file.size() + 2);
+        // The writer knows a document by its item's title, a copy kept of
+        // its file or a note of one left out too.
+        const QFileInfo info(file);
+        QString name = info.fileName();
+        for (const QLatin1String suffix : {QLatin1String(".damaged"), QLatin1String(".missing")}) {
+            while (name.endsWith(suffix))
+                name.chop(suffix.size());
+        }
+        const QString folder = info.absoluteDir().dirName();
+        const BinderItem *item =
+            folder == QLatin1String("Docs") ? ownItem(indexForIdentity(itemIdOfDocsFile(name))) : nullptr;
         // A project note by its title.
-        const QTextDocument *note = info.absoluteDir().dirName() == QLatin1String("ProjectNotes")
-                                        ? m_projectNotes.value(projectNoteIdOfFile(info.fileName()))
+        const QTextDocument *note = folder == QLatin1String("ProjectNotes")
+                                        ? m_projectNotes.value(projectNoteIdOfFile(name))
                                         : nullptr;
         const QString noteTitle = note ? note->metaInformation(QTextDocument::DocumentTitle) : QString();
         // A snapshot by its item's title.
-        const QString folder = info.absoluteDir().dirName();
         const BinderItem *snapshotOf =
             folder.endsWith(QLatin1String(".snapshots"))
                 ? ownItem(indexForIdentity(textToInt(folder.section(QLatin1Char('.'), 0, 0), -1)))
                 : nullptr;
+        QString owner;
         if (item && !item->title.isEmpty())
-            lines << tr("%1 (of \"%2\")").arg(QDir::toNativeSeparators(file), item->title);
-        else if (snapshotOf && !snapshotOf->title.isEmpty() &&
-                 info.fileName().startsWith(QLatin1String("index.xml")))
-            lines << tr("%1 (the snapshot list of \"%2\")")
-                         .arg(QDir::toNativeSeparators(file), snapshotOf->title);
+            owner = tr("of \"%1\"").arg(item->title);
+        else if (snapshotOf && !snapshotOf->title.isEmpty() && name.startsWith(QLatin1String("index.xml")))
+            owner = tr("the snapshot list of \"%1\"").arg(snapshotOf->title);
         else if (snapshotOf && !snapshotOf->title.isEmpty())
-            lines << tr("%1 (a snapshot of \"%2\")").arg(QDir::toNativeSeparators(file), snapshotOf->title);
+            owner = tr("a snapshot of \"%1\"").arg(snapshotOf->title);
         else if (!noteTitle.isEmpty())
-            lines << tr("%1 (the project note \"%2\")").arg(QDir::toNativeSeparators(file), noteTitle);
-        else
-            lines << QDir::toNativeSeparators(file);
+            owner = tr("the project note \"%1\"").arg(noteTitle);
+        lines << fileSentence(file, owner, entry.contains(QStringLiteral(": ")) ? reason : QString());
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -376,34 +435,13 @@ void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &so
         m_filesReadInPart.isEmpty() && m_filesNothingRead.isEmpty())
         return;
     QStringList told;
-    // A copy kept of a file once read in part is named as that copy: its
-    // document is whole again once the writer saved it.
     QStringList cutFiles;
     QStringList keptCopies;
-    for (const QString &file : qAsConst(m_filesReadInPart))
-        (file.section(QStringLiteral(": "), 0, 0).endsWith(QLatin1String(".damaged")) ? keptCopies : cutFiles)
-            << file;
+    partFilesReadInPart(&cutFiles, &keptCopies);
     // Where the copy is, once; then each list under what happened to it,
     // of one file or of several.
     told << tr("The project was saved at %1 with every edit.").arg(QDir::toNativeSeparators(folder));
-    if (!cutFiles.isEmpty())
-        told << (cutFiles.size() == 1
-                     ? tr("This file could be read only in part, and is in the copy as it stands:\n\n%1")
-                     : tr("These files could be read only in part, and are in the copy as they stand:\n\n%1"))
-                    .arg(filesText(cutFiles));
-    if (!keptCopies.isEmpty() && !cutFiles.isEmpty())
-        told << (keptCopies.size() == 1
-                     ? tr("The copy kept of a file read in part, as it was, is in it too:\n\n%1")
-                     : tr("The copies kept of files read in part, as they were, are in it too:\n\n%1"))
-                    .arg(filesText(keptCopies));
-    else if (!keptCopies.isEmpty())
-        told
-            << (keptCopies.size() == 1
-                    ? tr("It holds this copy, kept as it was of a file that could once be read only in part; "
-                         "the document it was kept from is in it as last saved:\n\n%1")
-                    : tr("It holds these copies, kept as they were of files that could once be read only in "
-                         "part; the documents they were kept from are in it as last saved:\n\n%1"))
-                   .arg(filesText(keptCopies));
+    told << filesReadInPartParagraphs(false);
     if (!m_filesNothingRead.isEmpty())
         told << (m_filesNothingRead.size() == 1
                      ? tr("Nothing could be read of this file, for the reason it names; it is in the copy as "

@@ -212,10 +212,8 @@ QStringList FOLProjectModel::filesThatCannotBeCopied(const QModelIndex &index, b
     for (int i = 0; i < items.size(); ++i) {
         const BinderItem *each = items.at(i);
         for (const auto &[file, reason] : FOLProjectFolderFormat::uncopyableItemFiles(m_path, each->ID))
-            files
-                << (each->title.isEmpty()
-                        ? QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason
-                        : tr("%1 (of \"%2\"): %3").arg(QDir::toNativeSeparators(file), each->title, reason));
+            files << fileSentence(file, each->title.isEmpty() ? QString() : tr("of \"%1\"").arg(each->title),
+                                  reason);
         // A copy of a file that holds no text, or of a fragment not yet the
         // writer's own, would pass for the document: the copy reads them
         // (named here, not told as read).
@@ -242,8 +240,8 @@ QStringList FOLProjectModel::filesThatCannotBeCopied(const QModelIndex &index, b
                 continue;
             const QString file =
                 QDir::toNativeSeparators(docsPathOf(m_path).filePath(documentFileName(each->ID, kind)));
-            files << (each->title.isEmpty() ? file + QStringLiteral(": ") + reason
-                                            : tr("%1 (of \"%2\"): %3").arg(file, each->title, reason));
+            files << fileSentence(file, each->title.isEmpty() ? QString() : tr("of \"%1\"").arg(each->title),
+                                  reason);
         }
         // Its children next, before the items after it: binder order.
         if (recursive) {

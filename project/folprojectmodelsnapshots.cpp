@@ -98,8 +98,8 @@ bool FOLProjectModel::addSnapshot(const QModelIndex &index, const FOLSnapshotInf
                       "snapshot would hold a fragment of it."))
                 .arg(title) +
             QLatin1Char(' ') + partialReadText(text) + QLatin1Char(' ') +
-            tr("The text shown stays as it is. Edited and saved, it is taken as the text of \"%1\" once "
-               "the project is opened again, and snapshots of it can be taken then.")
+            tr("Edited and saved, the text shown is taken as the text of \"%1\" once the project is "
+               "opened again, and snapshots of it can be taken then.")
                 .arg(title)};
         releaseDocument(text);
         return false;

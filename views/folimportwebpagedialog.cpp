@@ -101,6 +101,7 @@ void FOLImportWebPageDialog::getFinished()
     dropReply();
     QMessageBox box(this);
     box.setIcon(QMessageBox::Critical);
+    box.setWindowTitle(tr("Could Not Import Web Page"));
     box.setText(tr("Could not retrieve content at address."));
     box.setInformativeText(tr("Could not retrieve the content specified by the given address %1\n%2")
                                .arg(m_url.toString(), error));

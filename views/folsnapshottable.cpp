@@ -6,6 +6,7 @@
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folreadnotice.h"
+#include "folselection.h"
 #include "folsnapshotdamage.h"
 #include "folsnapshotinfo.h"
 #include "folsnapshotlistnotice.h"
@@ -337,10 +338,9 @@ void FOLSnapshotTable::setNotesApart(QTextDocument *document)
 void FOLSnapshotTable::takeSnapshot()
 {
     FOLProjectModel *model = projectModel();
+    // Told in the box of Take Snapshot from the menu: one failure, one box.
     if (model && !model->takeSnapshot(m_index, QString()))
-        tellFailure(model, tr("Could Not Take Snapshot."),
-                    tr("No snapshot of '%1' was taken. Its text is as it was, and the project saves as "
-                       "usual."));
+        FOLSelection::tellSnapshotFailures(this, model->snapshotErrors());
 }
 
 // The writer asked for a change of the snapshots that did not happen: the
@@ -351,7 +351,7 @@ void FOLSnapshotTable::tellFailure(FOLProjectModel *model, const QString &text, 
     const QStringList reasons = model->snapshotErrors();
     if (reasons.isEmpty())
         return;
-    QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, FOLMessageBox::titleFor(text), text, QMessageBox::Ok, this);
     box.setInformativeText(informative.arg(model->title(m_index)) + withReasons(reasons));
     FOLMessageBox::run(&box);
 }
@@ -374,7 +374,7 @@ void FOLSnapshotTable::applyUserChange(const QModelIndex &topLeft, const QModelI
     m_storingTitle = false;
     if (!stored) {
         tellFailure(model, tr("Could Not Rename Snapshot."),
-                    tr("The snapshot of '%1' keeps its title. Its text is as it was, and the project saves "
+                    tr("The snapshot of \"%1\" keeps its title. Its text is as it was, and the project saves "
                        "as usual."));
         // The row shows the title the snapshot kept.
         QMetaObject::invokeMethod(this, &FOLSnapshotTable::refresh, Qt::QueuedConnection);
@@ -402,9 +402,9 @@ void FOLSnapshotTable::rollBack()
     const bool edited = text && text->isModified();
     model->releaseDocument(text);
     if ((unreadable && !model->rollBackToSnapshot(item, snapshot)) || !model->canRollBackTo(item, snapshot)) {
-        QMessageBox failed(QMessageBox::Warning, QString(), tr("Could Not Roll Back."), QMessageBox::Ok,
-                           this);
-        failed.setInformativeText(tr("The document '%1' was left as it was.").arg(title) +
+        QMessageBox failed(QMessageBox::Warning, FOLMessageBox::titleFor(tr("Could Not Roll Back.")),
+                           tr("Could Not Roll Back."), QMessageBox::Ok, this);
+        failed.setInformativeText(tr("The document \"%1\" was left as it was.").arg(title) +
                                   withReasons(model->snapshotErrors()));
         FOLMessageBox::run(&failed);
         return;
@@ -451,9 +451,9 @@ void FOLSnapshotTable::rollBack()
     if (answer == QMessageBox::Yes && !model->takeSnapshot(item, QString())) {
         // The writer asked to keep the current text: without that snapshot it
         // stays as it is.
-        QMessageBox failed(QMessageBox::Warning, QString(), tr("Could Not Take Snapshot."), QMessageBox::Ok,
-                           this);
-        failed.setInformativeText(tr("The current version of the document '%1' could not be kept as a "
+        QMessageBox failed(QMessageBox::Warning, FOLMessageBox::titleFor(tr("Could Not Take Snapshot.")),
+                           tr("Could Not Take Snapshot."), QMessageBox::Ok, this);
+        failed.setInformativeText(tr("The current version of the document \"%1\" could not be kept as a "
                                      "snapshot, so it was not rolled back.")
                                       .arg(title) +
                                   withReasons(model->snapshotErrors()));
@@ -461,10 +461,10 @@ void FOLSnapshotTable::rollBack()
         return;
     }
     if (!model->rollBackToSnapshot(item, snapshot)) {
-        QMessageBox failed(QMessageBox::Warning, QString(), tr("Could Not Roll Back."), QMessageBox::Ok,
-                           this);
+        QMessageBox failed(QMessageBox::Warning, FOLMessageBox::titleFor(tr("Could Not Roll Back.")),
+                           tr("Could Not Roll Back."), QMessageBox::Ok, this);
         failed.setInformativeText(
-            tr("The snapshot could not be read. The document '%1' was left as it was.").arg(title) +
+            tr("The snapshot could not be read. The document \"%1\" was left as it was.").arg(title) +
             withReasons(model->snapshotErrors()));
         FOLMessageBox::run(&failed);
     }
@@ -489,9 +489,10 @@ void FOLSnapshotTable::remove()
         return;
     const auto snapshot = m_items->index(current.row(), 0).data(Qt::UserRole).value<FOLSnapshotInfo>();
     if (!model->removeSnapshot(m_index, snapshot))
-        tellFailure(model, tr("Could Not Delete Snapshot."),
-                    tr("The snapshot of '%1' is still there. The text is as it was, and the project saves as "
-                       "usual."));
+        tellFailure(
+            model, tr("Could Not Delete Snapshot."),
+            tr("The snapshot of \"%1\" is still there. The text is as it was, and the project saves as "
+               "usual."));
     // The model's announcement has read the list again; a failed removal
     // announces nothing, and the list shows what the disk holds all the same.
     refresh();

@@ -571,6 +571,7 @@ bool FOLMainWindow::closeWithoutSaving()
     const QFileInfo project(projectPath());
     QMessageBox box(this);
     box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(tr("Could Not Save Project"));
     box.setText(tr("Could Not Save Project %1.").arg(m_projectModel->projectName()));
     QString informative = tr("The project at %1 could not be saved. If you close it now, the changes "
                              "made since it was last saved are lost.")
@@ -626,6 +627,7 @@ bool FOLMainWindow::saveProjectAs(QWidget *parent, FOLProjectModel *model)
         const QString shownOpen = QDir::toNativeSeparators(QFileInfo(open).absoluteFilePath());
         QMessageBox box(parent);
         box.setIcon(QMessageBox::Critical);
+        box.setWindowTitle(tr("Project Not Saved There"));
         box.setStandardButtons(QMessageBox::Ok);
         if (same) {
             box.setText(
@@ -662,6 +664,7 @@ bool FOLMainWindow::saveProjectAs(QWidget *parent, FOLProjectModel *model)
     case FOLProjectFolderFormat::PlaceTaken::ByProjectWithOthers: {
         QMessageBox box(parent);
         box.setIcon(QMessageBox::Critical);
+        box.setWindowTitle(tr("Project Not Saved There"));
         box.setStandardButtons(QMessageBox::Ok);
         if (FOLProjectFolderFormat::placeTaken(target) == FOLProjectFolderFormat::PlaceTaken::ByOther)
             box.setText(

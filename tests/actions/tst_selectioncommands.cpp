@@ -777,8 +777,8 @@ void tst_SelectionCommands::aSnapshotNotTakenSaysWhy()
     selection->takeSnapshot();
     QCOMPARE(boxes.size(), 1);
     // Named for what failed: the project itself saves as usual.
-    QVERIFY2(boxes.first().startsWith(
-                 QStringLiteral("Could Not Take Snapshot.\nThe snapshot could not be taken.")),
+    QVERIFY2(boxes.first().startsWith(QStringLiteral(
+                 "Could Not Take Snapshot.\nThe text is as it was, and the project saves as usual.")),
              qPrintable(boxes.first()));
     QVERIFY2(boxes.first().contains(snapshotsPathOf(fixture.path, 11)), qPrintable(boxes.first()));
 

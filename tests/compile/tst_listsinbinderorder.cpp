@@ -296,8 +296,7 @@ void tst_ListsInBinderOrder::snapshotsOfASelectionSayWhatWasTaken_data()
             << (noneSaid + QStringList{QStringLiteral("/9.rtf"), QStringLiteral("/21.rtf")});
         QTest::addRow("%s, the one selected not taken", program)
             << earlier << QList<int>{21} << QStringLiteral("Could Not Take Snapshot.")
-            << QStringList{QStringLiteral("The snapshot could not be taken. The text is as it was, and the "
-                                          "project saves as usual."),
+            << QStringList{QStringLiteral("The text is as it was, and the project saves as usual."),
                            QStringLiteral("/21.rtf")};
     }
 }

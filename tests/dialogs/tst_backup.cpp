@@ -606,7 +606,7 @@ void tst_Backup::aFileReadInPartIsNamed()
     QCOMPARE(m_messages.size(), 1);
     const QString told = m_messages.first();
     QVERIFY2(told.contains(QLatin1String("read only in part")) &&
-                 told.contains(file + QStringLiteral(": ")) &&
+                 told.contains(file + QStringLiteral(", of \"Untitled\": ")) &&
                  told.contains(file + QStringLiteral(".damaged")),
              qPrintable(told));
     QVERIFY(QFileInfo::exists(QDir(m_destination).filePath(zip ? "Cut.zip" : "Cut.folia")));

@@ -515,7 +515,8 @@ void tst_TemplateInfoDialog::aDamagedDocumentIsNamedAsTheReason_data()
     for (const bool whileFilledIn : {false, true}) {
         const char *when = whileFilledIn ? "while the form is filled in" : "before";
         QTest::addRow("cut short %s", when) << "cut short" << whileFilledIn << "the document below";
-        QTest::addRow("a picture in its place %s", when) << "picture" << whileFilledIn << "the document below";
+        QTest::addRow("a picture in its place %s", when)
+            << "picture" << whileFilledIn << "the document below";
         QTest::addRow("the text cut short and a picture for the notes %s", when)
             << "both" << whileFilledIn << "the documents below";
     }
@@ -548,7 +549,8 @@ void tst_TemplateInfoDialog::aDamagedDocumentIsNamedAsTheReason()
         QVERIFY(model.forceSave());
         format.waitForBackgroundWrites();
         file = docsPathOf(path).filePath(documentFileName(model.identity(first), FOLTextDocument::MainText));
-        notesFile = docsPathOf(path).filePath(documentFileName(model.identity(first), FOLTextDocument::Notes));
+        notesFile =
+            docsPathOf(path).filePath(documentFileName(model.identity(first), FOLTextDocument::Notes));
     }
     QFile text(file);
     QVERIFY(text.open(QIODevice::ReadOnly));
@@ -670,17 +672,18 @@ void tst_TemplateInfoDialog::everyBlockerIsToldBeforeTheForm()
         const int id = model.identity(crossing);
         first = docsPathOf(path).absoluteFilePath(documentFileName(model.identity(harbour), 0));
         if (kind == QLatin1String("project note"))
-            damaged = QFileInfo(filesEntryPath(path, QStringLiteral("ProjectNotes/") + projectNoteFileName(note)))
-                          .absoluteFilePath();
+            damaged =
+                QFileInfo(filesEntryPath(path, QStringLiteral("ProjectNotes/") + projectNoteFileName(note)))
+                    .absoluteFilePath();
         else if (kind == QLatin1String("snapshot"))
             damaged = QDir(snapshotsPathOf(path, id))
                           .absoluteFilePath(formatDateTime(model.snapshots(crossing).value(0).date(), true) +
                                             QStringLiteral(".rtf"));
         else
-            damaged = docsPathOf(path).absoluteFilePath(documentFileName(
-                id, kind == QLatin1String("notes")      ? FOLTextDocument::Notes
-                    : kind == QLatin1String("synopsis") ? FOLTextDocument::Synopsis
-                                                        : FOLTextDocument::MainText));
+            damaged = docsPathOf(path).absoluteFilePath(
+                documentFileName(id, kind == QLatin1String("notes")      ? FOLTextDocument::Notes
+                                     : kind == QLatin1String("synopsis") ? FOLTextDocument::Synopsis
+                                                                         : FOLTextDocument::MainText));
     }
     QVERIFY2(QFileInfo(damaged).isFile(), qPrintable(damaged));
     QVERIFY(QFileInfo(first).isFile());
@@ -718,7 +721,8 @@ void tst_TemplateInfoDialog::everyBlockerIsToldBeforeTheForm()
         dialog->accept();
     }));
     QVERIFY2(!filledIn, "the form was shown before the template was refused");
-    const QString said = m_titles.join('\n') + "\n" + m_boxes.join('\n') + "\n" + m_informativeTexts.join('\n');
+    const QString said =
+        m_titles.join('\n') + "\n" + m_boxes.join('\n') + "\n" + m_informativeTexts.join('\n');
     QCOMPARE(m_titles, QStringList{QStringLiteral("Template Not Made")});
     const bool carried = kind != QLatin1String("snapshot");
     QVERIFY2(m_boxes.first().contains(carried ? QLatin1String("the documents below")
@@ -727,7 +731,7 @@ void tst_TemplateInfoDialog::everyBlockerIsToldBeforeTheForm()
     // Both files, once each, the first scene's before the other document.
     const QStringList lines = m_informativeTexts.first().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), carried ? 2 : 1);
-    QVERIFY2(lines.at(0).startsWith(QDir::toNativeSeparators(first) + QStringLiteral(" (of \"Harbour\")")),
+    QVERIFY2(lines.at(0).startsWith(QDir::toNativeSeparators(first) + QStringLiteral(", of \"Harbour\": ")),
              qPrintable(said));
     QCOMPARE(QDir(userTemplatesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     if (!carried)

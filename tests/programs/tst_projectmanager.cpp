@@ -539,6 +539,7 @@ void tst_ProjectManager::aProjectFileOfAnotherNameIsExplained()
     QVERIFY(!opened);
     QCOMPARE(m_shown.size(), 1);
     QCOMPARE(m_shown.first().text, QStringLiteral("Could Not Open Project Novel."));
+    QCOMPARE(m_shown.first().title, QStringLiteral("Could Not Open Project"));
     QCOMPARE(
         m_shown.first().informative,
         QStringLiteral("There is no project file Novel.foliax in %1, which holds project.foliax instead.")
@@ -568,6 +569,7 @@ void tst_ProjectManager::aProjectThatCannotBeWrittenIsNotOpened()
     QVERIFY(!opened);
     QCOMPARE(m_shown.size(), 1);
     QCOMPARE(m_shown.first().text, QStringLiteral("Could Not Open Project Archive."));
+    QCOMPARE(m_shown.first().title, QStringLiteral("Could Not Open Project"));
     QVERIFY(m_shown.first().informative.contains(project));
     QVERIFY(manager->mainWindows().isEmpty());
     QCOMPARE(snapshotTree(project), before);

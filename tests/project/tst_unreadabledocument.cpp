@@ -398,7 +398,7 @@ void tst_UnreadableDocument::copyHoldsEveryEditAndNamesTheFileLeftOut()
     QCOMPARE(boxesTitled("File Not Copied"), saveAs ? 1 : 0);
     if (saveAs) {
         const QString box = m_boxes.last();
-        QVERIFY2(box.contains(locked.fileName + ": Permission denied") && box.contains("\"Scene\"") &&
+        QVERIFY2(box.contains(locked.fileName + ", of \"Scene\": Permission denied.") &&
                      box.contains(QDir::cleanPath(QFileInfo(copy).absoluteFilePath())) &&
                      box.contains("make it readable") && !box.contains("each of them"),
                  qPrintable(box));

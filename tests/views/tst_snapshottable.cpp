@@ -1196,7 +1196,8 @@ void tst_SnapshotTable::failuresNameTheirStep()
 
     m_table->takeSnapshotAction()->trigger();
     QCOMPARE(m_boxes.size(), 1);
-    QVERIFY2(m_boxes.first().startsWith("Could Not Take Snapshot.|No snapshot of 'Scene A' was taken.") &&
+    QVERIFY2(m_boxes.first().startsWith(
+                 "Could Not Take Snapshot.|The text is as it was, and the project saves as usual.") &&
                  m_boxes.first().contains(folder),
              qPrintable(m_boxes.first()));
     selectRow(QStringLiteral("First draft"));
@@ -1204,6 +1205,8 @@ void tst_SnapshotTable::failuresNameTheirStep()
     QCOMPARE(m_boxes.size(), 2);
     QVERIFY2(m_boxes.last().startsWith("Could Not Delete Snapshot.|"), qPrintable(m_boxes.last()));
     QCOMPARE(rows(1), QStringList({"First draft", "Untitled Snapshot"}));
+    // Each box titled for its failure, not with the program's name.
+    QCOMPARE(m_titles, QStringList({"Could Not Take Snapshot", "Could Not Delete Snapshot"}));
 }
 
 void tst_SnapshotTable::dialogs()

@@ -297,12 +297,14 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
 
     // Take Snapshot: refused, with why; the one snapshot is all there is.
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+d")));
-    // The box bears no title of its own.
-    QVERIFY2(m_program->waitForPopups(1), qPrintable(m_program->failure()));
+    // The box is titled for what it says.
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Could Not Take Snapshot$")).isEmpty(),
+             qPrintable(m_program->failure()));
     FOLScreen::parkMouse();
     FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("3-no-snapshot"));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
-    QVERIFY2(m_program->waitForPopups(0), qPrintable(m_program->failure()));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Could Not Take Snapshot$")),
+             qPrintable(m_program->failure()));
     QCOMPARE(fileBytes(QDir(snapshots).filePath(QStringLiteral("index.xml"))), snapshotIndex);
     QCOMPARE(QDir(snapshots).entryList({QStringLiteral("*.rtf")}, QDir::Files).size(),
              deletedByOther ? 0 : 1);

@@ -663,13 +663,15 @@ void tst_ReadInPartOnScreen::aTypedFragmentIsNeverKeptAsASnapshot()
              qPrintable(m_program->failure()));
     FOLScreen::save(typed, shot + QStringLiteral("9-typed-still-marked"));
 
-    // Take Snapshot: refused, with why, in a box of no title of its own.
+    // Take Snapshot: refused, with why, in a box titled for what it says.
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+d")));
-    QVERIFY2(m_program->waitForPopups(1), qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Could Not Take Snapshot$")).isEmpty(),
+             qPrintable(m_program->failure()));
     FOLScreen::parkMouse();
     FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("10-no-snapshot-of-the-fragment"));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
-    QVERIFY2(m_program->waitForPopups(0), qPrintable(m_program->failure()));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Could Not Take Snapshot$")),
+             qPrintable(m_program->failure()));
     QCOMPARE(snapshots.entryList({QStringLiteral("*.rtf")}, QDir::Files), QStringList());
 
     // The typed word is the writer's: saved over the cut file, which is kept.

@@ -238,6 +238,8 @@ void tst_SplitDamaged::aDamagedTextIsNotSplit()
     // Told once, naming the text, its file and why.
     QVERIFY2(refused.size() == 1 && m_boxes.size() == 1, qPrintable(m_boxes.join("\n--\n")));
     const QString told = refused.first();
+    // Titled for the refusal, not with the program's name alone.
+    QVERIFY2(told.startsWith(QLatin1String("Could Not Split\n")), qPrintable(told));
     QVERIFY2(told.contains(QLatin1String("\"Harbour\"")) && told.contains(QDir::toNativeSeparators(file)) &&
                  told.contains(why),
              qPrintable(told));

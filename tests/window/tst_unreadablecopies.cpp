@@ -282,11 +282,14 @@ void tst_UnreadableCopies::everyCopyRefusesOrNamesWhatItLacks()
         const QStringList notices = boxesTitled(QStringLiteral("Backup Made Without a File"));
         QCOMPARE(notices.size(), 1);
         QCOMPARE(m_boxes.size(), 1);
-        QVERIFY2(notices.first().contains(written) &&
-                     notices.first().contains(m_locked + ": Permission denied") &&
-                     notices.first().contains(QLatin1String("\"Scene\"")) &&
-                     !notices.first().contains(QLatin1String("The project was saved at")),
-                 qPrintable(notices.first()));
+        QVERIFY2(
+            notices.first().contains(written) &&
+                notices.first().contains(m_locked.startsWith(m_path + QLatin1Char('/'))
+                                             ? m_locked + QStringLiteral(", of \"Scene\": Permission denied.")
+                                             : m_locked + QStringLiteral(": Permission denied).")) &&
+                notices.first().contains(QLatin1String("\"Scene\"")) &&
+                !notices.first().contains(QLatin1String("The project was saved at")),
+            qPrintable(notices.first()));
         const QString note = QStringLiteral("Files/Docs/") + missingDocumentNoteName(m_scene, 0);
         if (zip) {
             QFile file(written);

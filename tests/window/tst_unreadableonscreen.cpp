@@ -178,12 +178,14 @@ void tst_UnreadableOnScreen::typingIsRefusedAndTheRestSaves()
     QVERIFY(FOLScreen::click(at + DraftRow));
     QVERIFY(FOLScreen::key(QStringLiteral("Down")));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+d")));
-    // The box bears no title of its own.
-    QVERIFY2(m_program->waitForPopups(1), qPrintable(m_program->failure()));
+    // The box is titled for what it says.
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Could Not Take Snapshot$")).isEmpty(),
+             qPrintable(m_program->failure()));
     FOLScreen::save(FOLScreen::grabScreen(QRect()),
                     QString(copied ? "copy-2b-no-snapshot" : "2b-no-snapshot"));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
-    QVERIFY2(m_program->waitForPopups(0), qPrintable(m_program->failure()));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Could Not Take Snapshot$")),
+             qPrintable(m_program->failure()));
     QVERIFY(!QFileInfo::exists(QFileInfo(path).absoluteFilePath() + QStringLiteral("/Snapshots/") +
                                QString::number(crossing) + QStringLiteral(".snapshots")));
 
