@@ -264,7 +264,7 @@ void tst_ToldOnce::eachDamageIsToldOnce()
     else
         showTogether({1, 2});
     settle();
-    QCOMPARE(m_boxes, told);
+    QVERIFY2(m_boxes == told, qPrintable(m_boxes.join("\n--\n")));
 
     // The pane says what became of it: a mark over what was read, or the
     // editor read-only with the reason in place of the text.
