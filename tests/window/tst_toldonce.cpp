@@ -39,6 +39,8 @@ private slots:
     void cleanup();
     void eachDamageIsToldOnce_data();
     void eachDamageIsToldOnce();
+    void aChangedDamageIsToldAgain_data();
+    void aChangedDamageIsToldAgain();
 
 private:
     QTemporaryDir m_dir;
@@ -284,6 +286,92 @@ void tst_ToldOnce::eachDamageIsToldOnce()
         // Read in part, and kept aside as it was found.
         QCOMPARE(fileBytes(fileName + QStringLiteral(".damaged")), fileBytes(fileName));
     }
+}
+
+void tst_ToldOnce::aChangedDamageIsToldAgain_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("boxes"); // told in all, the first reading's one included
+
+    QTest::newRow("cut short, then cut short still") << "cut short"
+                                                     << "cut short" << 1;
+    QTest::newRow("unreadable, then unreadable still") << "unreadable"
+                                                       << "unreadable" << 1;
+    QTest::newRow("cut short, then gone") << "cut short"
+                                          << "gone" << 2;
+    QTest::newRow("unreadable, then gone") << "unreadable"
+                                           << "gone" << 2;
+    QTest::newRow("gone, then back unreadable") << "gone"
+                                                << "unreadable" << 2;
+    QTest::newRow("cut short, then unreadable") << "cut short"
+                                                << "unreadable" << 2;
+}
+
+// The same file read again after what became of it changed (cut short, and
+// now gone; unreadable, and now gone) is told again, in the words of the new
+// damage; read again as it was, it is not.
+void tst_ToldOnce::aChangedDamageIsToldAgain()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, boxes);
+
+    static int projects = 0;
+    const QString path = m_dir.filePath(QStringLiteral("Changed-%1.folia").arg(++projects));
+    FOLProjectFolderFormat format;
+    int ID = -1;
+    {
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex scene = model->index(0, 0, model->draftFolderIndex());
+        ID = model->identity(scene);
+        FOLTextDocument *text = model->textDocument(scene);
+        QTextCursor(text).insertText(QStringLiteral("The ferry left at dawn with the mail. ").repeated(30));
+        model->releaseDocument(text);
+        QVERIFY(model->save(true));
+        format.waitForBackgroundWrites();
+    }
+    const QString fileName = docsPathOf(path).filePath(documentFileName(ID, FOLTextDocument::MainText));
+    const QByteArray stored = fileBytes(fileName);
+    const auto readable =
+        qScopeGuard([&fileName] { QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner); });
+    const auto damage = [&](const QString &how) {
+        QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner);
+        if (how == QLatin1String("gone"))
+            return QFile::remove(fileName);
+        if (!writeBytes(fileName, stored.left(stored.size() / 2)))
+            return false;
+        return how == QLatin1String("cut short") ||
+               QFile::setPermissions(fileName, QFileDevice::Permissions());
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    QVERIFY(damage(before));
+    m_boxes.clear();
+
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    const QModelIndex scene = model->indexForIdentity(ID);
+    FOLTextDocument *text = model->textDocument(scene);
+    model->releaseDocument(text);
+    settle();
+    QCOMPARE(m_boxes.size(), 1);
+
+    // Let go by a save, damaged anew, and shown again.
+    QVERIFY(model->save(true));
+    format.waitForBackgroundWrites();
+    settle();
+    QVERIFY(damage(after));
+    text = model->textDocument(scene);
+    model->releaseDocument(text);
+    settle();
+    QVERIFY2(m_boxes.size() == boxes, qPrintable(m_boxes.join("\n--\n")));
+    QVERIFY2(m_boxes.last().contains(QDir::toNativeSeparators(fileName)), qPrintable(m_boxes.last()));
 }
 
 QTEST_MAIN(tst_ToldOnce)
