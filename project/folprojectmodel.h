@@ -430,10 +430,9 @@ public:
         FOLProjectModel *m_model;
     };
     // An operation named the document, read in part or not at all, to the
-    // writer (a question before a compile, a print or an export): from now
-    // on only a view that shows this very document tells of it (the editor
-    // of its text, its notes pane, its card); a view that reads it with its
-    // item's other documents says nothing more of it.
+    // writer (a question before a compile, a print or an export, a snapshot
+    // refused): that was the writer's first word of it, so no box tells of
+    // the same damage again; the views that show it still mark it.
     void notePartialReadNamed(const QTextDocument *document);
     // The text that tells the writer of a document read in part: which
     // document, why, what could be read and where its file was kept. Empty
@@ -936,10 +935,15 @@ private:
     // keepHeld, those a holder still uses are only detached, as the item's
     // own deletion leaves them.
     void unloadItemDocuments(BinderItem *item, bool keepHeld);
-    // Gathers the notice of a document read in part, once per file; shown
-    // when a view shows that document itself, which tells of it even when
-    // an operation named it before.
-    void noticePartialRead(const QTextDocument *document, bool shown = false);
+    // Gathers the notice of a document read in part or not at all, unless
+    // the writer was told of that damage of its file already, by a notice
+    // or by the operation that named it.
+    void noticePartialRead(const QTextDocument *document);
+    // What the record of damage told of holds for the document: its file and
+    // what became of it (and the copy kept of it); empty for one read whole.
+    // Another damage of the same file is another entry, told anew.
+    static QString toldDamageKey(const QTextDocument *document);
+    static QString toldDamageKey(const QString &fileName, const QString &damage, const QString &keptAs);
     // The same for the snapshots of an item: a list or a snapshot file read
     // in part is told once per file (and copy kept), when the event loop
     // comes back.
@@ -1152,11 +1156,10 @@ private:
     std::unique_ptr<FOLSearchIndex> m_searchIndex;
     std::unique_ptr<FOLProjectFileAssembler> m_projectFileAssembler;
     QList<BinderItem *> m_loadedItems;
-    // The files read in part that the writer was told of, and what is still
-    // to be told once the event loop comes back.
+    // The damage of files the writer was told of in this session, by a
+    // notice or by an operation that named it (toldDamageKey): each is told
+    // by a box once, whatever reads it first.
     QSet<QString> m_toldPartialReads;
-    // Those an operation named (notePartialReadNamed), not told yet.
-    QSet<QString> m_namedPartialReads;
     QStringList m_snapshotReadNotices;
     int m_plainSnapshotNotices = 0;   // of the snapshots', those of plain text
     int m_unreadSnapshotNotices = 0;  // of the snapshots', those of which nothing was read

@@ -270,16 +270,13 @@ bool FOLProjectModel::saveAs(const QString &path)
             FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
             const QString oldFolder = oldPath + QLatin1Char('/');
             if (read.fileName.startsWith(oldFolder)) {
-                const bool told = m_toldPartialReads.contains(read.fileName + read.keptAs);
-                const bool named = m_namedPartialReads.contains(read.fileName + read.keptAs);
+                const bool told = m_toldPartialReads.contains(toldDamageKey(document));
                 read.fileName = m_path + read.fileName.mid(oldPath.size());
                 if (read.keptAs.startsWith(oldFolder))
                     read.keptAs = m_path + read.keptAs.mid(oldPath.size());
                 FOLProjectFolderFormat::setPartialRead(document, read);
                 if (told)
-                    m_toldPartialReads.insert(read.fileName + read.keptAs);
-                if (named)
-                    m_namedPartialReads.insert(read.fileName + read.keptAs);
+                    m_toldPartialReads.insert(toldDamageKey(document));
             }
             // One whose file could not be read is missing from the copy,
             // and says so from now on (still empty, still read-only).
@@ -354,9 +351,9 @@ void FOLProjectModel::acceptKeptFiles(const QString &staging, const PendingSave 
         if (!qobject_cast<FOLTextDocument *>(file.document))
             file.document->setModified(false);
         // A file kept as it was read was told of then, or named by the
-        // operation that read it.
-        const QString key = inProject(file.fileName) + inProject(file.keptAs);
-        if (m_toldPartialReads.contains(key) || m_namedPartialReads.contains(key))
+        // operation that read it: as read in part (toldDamageKey).
+        if (m_toldPartialReads.contains(
+                toldDamageKey(inProject(file.fileName), QStringLiteral("in part"), inProject(file.keptAs))))
             continue;
         const QString keptAs = QDir::toNativeSeparators(inProject(file.keptAs));
         const QString fileName = QDir::toNativeSeparators(inProject(file.fileName));

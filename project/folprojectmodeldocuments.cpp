@@ -181,8 +181,9 @@ void FOLProjectModel::loadItemDocuments(BinderItem *item)
     // aside already, before any save could replace it. The notice waits for
     // the event loop, so that it comes up over the window and the text that
     // were shown meanwhile; several documents read at once share one. A
-    // reader that is no view names the document itself: the writer hears
-    // of it here when a view first asks for it.
+    // reader that is no view reads quietly and names the document itself
+    // if it leaves it out or takes it cut: that was the writer's word of it.
+    // Otherwise the writer hears of it here when a view first asks for it.
     if (m_quietReads == 0) {
         for (FOLTextDocument *document : {text, notes, synopsis})
             noticePartialRead(document);
@@ -196,7 +197,7 @@ BinderItem *FOLProjectModel::itemWithDocuments(const QModelIndex &index) const
         return nullptr;
     auto *self = const_cast<FOLProjectModel *>(this);
     self->loadItemDocuments(item);
-    // Read before by a reader that named it itself: a view asks now.
+    // Read before quietly, by a reader that did not name it: a view asks now.
     if (m_quietReads == 0) {
         for (const FOLTextDocument *document :
              {item->textDocument, item->notesDocument, item->synopsisDocument})
@@ -210,9 +211,8 @@ FOLTextDocument *FOLProjectModel::textDocument(const QModelIndex &index)
     BinderItem *item = itemWithDocuments(index);
     if (!item || !item->textDocument)
         return nullptr;
-    // Whoever shows the text tells of it, whatever named it before.
     if (m_quietReads == 0)
-        noticePartialRead(item->textDocument, true);
+        noticePartialRead(item->textDocument);
     item->textDocument->setUseCount(item->textDocument->useCount() + 1);
     return item->textDocument;
 }
@@ -223,7 +223,7 @@ FOLTextDocument *FOLProjectModel::notesDocument(const QModelIndex &index)
     if (!item || !item->notesDocument)
         return nullptr;
     if (m_quietReads == 0)
-        noticePartialRead(item->notesDocument, true);
+        noticePartialRead(item->notesDocument);
     item->notesDocument->setUseCount(item->notesDocument->useCount() + 1);
     return item->notesDocument;
 }

@@ -41,24 +41,42 @@ void FOLProjectModel::noteReading(int itemId, const QTextDocument *document) con
         m_filesNotReadWhole.remove(name);
 }
 
-void FOLProjectModel::notePartialReadNamed(const QTextDocument *document)
+QString FOLProjectModel::toldDamageKey(const QString &fileName, const QString &damage, const QString &keptAs)
 {
-    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
-    if (!read.fileName.isEmpty() && !m_toldPartialReads.contains(read.fileName + read.keptAs))
-        m_namedPartialReads.insert(read.fileName + read.keptAs);
+    return fileName.isEmpty() ? QString()
+                              : fileName + QLatin1Char('\n') + damage + QLatin1Char('\n') + keptAs;
 }
 
-void FOLProjectModel::noticePartialRead(const QTextDocument *document, bool shown)
+QString FOLProjectModel::toldDamageKey(const QTextDocument *document)
 {
     const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
-    if (read.fileName.isEmpty() || m_toldPartialReads.contains(read.fileName + read.keptAs))
+    if (!document || read.fileName.isEmpty())
+        return QString();
+    // What became of the file: a file cut short that is gone now is told
+    // of again.
+    const QLatin1String damage =
+        !FOLProjectFolderFormat::documentUnreadable(document)
+            ? (read.plainText ? QLatin1String("plain text") : QLatin1String("in part"))
+        : read.missing ? QLatin1String("missing")
+        : read.damaged ? QLatin1String("nothing read")
+                       : QLatin1String("unreadable");
+    return toldDamageKey(read.fileName, damage, read.keptAs);
+}
+
+void FOLProjectModel::notePartialReadNamed(const QTextDocument *document)
+{
+    const QString key = toldDamageKey(document);
+    if (!key.isEmpty())
+        m_toldPartialReads.insert(key);
+}
+
+void FOLProjectModel::noticePartialRead(const QTextDocument *document)
+{
+    const QString key = toldDamageKey(document);
+    if (key.isEmpty() || m_toldPartialReads.contains(key))
         return;
-    // Named already: told again only where the document itself is shown,
-    // never by whatever reads it with its item.
-    if (!shown && m_namedPartialReads.contains(read.fileName + read.keptAs))
-        return;
-    m_namedPartialReads.remove(read.fileName + read.keptAs);
-    m_toldPartialReads.insert(read.fileName + read.keptAs);
+    m_toldPartialReads.insert(key);
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
     // Each case in its own words: what happened to one document is never
     // said of another. Told in one box with whatever else is found before
     // it is closed.

@@ -66,10 +66,17 @@ bool FOLProjectModel::addSnapshot(const QModelIndex &index, const FOLSnapshotInf
         return false;
     // What this window read or wrote of them is as it saw them.
     const auto seen = qScopeGuard([this, item] { rememberSnapshotsSeen(item->ID); });
-    FOLTextDocument *text = textDocument(index);
+    // Read quietly: a text this refuses is named in the refusal, which is
+    // the writer's word of its damage; no notice tells it again.
+    FOLTextDocument *text = nullptr;
+    {
+        const QuietReading quiet(this);
+        text = textDocument(index);
+    }
     // A text that could not be read holds none of its words: a snapshot of
     // it would stand in the list as an empty version of it.
     if (FOLProjectFolderFormat::documentUnreadable(text)) {
+        notePartialReadNamed(text);
         const QString title = item->title.isEmpty() ? tr("Untitled") : item->title;
         m_snapshotErrors = QStringList{
             (FOLProjectFolderFormat::partialRead(text).missing
@@ -88,6 +95,7 @@ bool FOLProjectModel::addSnapshot(const QModelIndex &index, const FOLSnapshotInf
     // a whole snapshot takes its place.
     const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(text);
     if (!read.fileName.isEmpty() && !read.plainText) {
+        notePartialReadNamed(text);
         const QString title = item->title.isEmpty() ? tr("Untitled") : item->title;
         m_snapshotErrors = QStringList{
             (text->isModified()
@@ -104,6 +112,9 @@ bool FOLProjectModel::addSnapshot(const QModelIndex &index, const FOLSnapshotInf
         releaseDocument(text);
         return false;
     }
+    // Plain text is the whole text, and its snapshot is taken: the writer
+    // hears of its file as from any other reading.
+    noticePartialRead(text);
     const bool added = text && m_folderFormat->addSnapshot(m_path, item->ID, snapshot, text);
     releaseDocument(text);
     // A change starts from what could be read of a damaged list.
@@ -235,8 +246,14 @@ bool FOLProjectModel::rollBackToSnapshot(const QModelIndex &index, const FOLSnap
         return false;
     // What this window read or wrote of them is as it saw them.
     const auto seen = qScopeGuard([this, item] { rememberSnapshotsSeen(item->ID); });
-    FOLTextDocument *text = textDocument(index);
+    // Read quietly, as for a snapshot taken: the refusal names the text.
+    FOLTextDocument *text = nullptr;
+    {
+        const QuietReading quiet(this);
+        text = textDocument(index);
+    }
     if (FOLProjectFolderFormat::documentUnreadable(text)) {
+        notePartialReadNamed(text);
         releaseDocument(text);
         m_snapshotErrors = QStringList{
             FOLProjectFolderFormat::partialRead(text).damaged
@@ -253,6 +270,7 @@ bool FOLProjectModel::rollBackToSnapshot(const QModelIndex &index, const FOLSnap
                            QDir::toNativeSeparators(FOLProjectFolderFormat::partialRead(text).fileName))};
         return false;
     }
+    noticePartialRead(text);
     // A snapshot that cannot be read whole changes nothing.
     if (!canRollBackTo(index, snapshot)) {
         releaseDocument(text);

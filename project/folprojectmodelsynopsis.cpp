@@ -20,10 +20,10 @@ QString FOLProjectModel::shownSynopsisText(const QModelIndex &index) const
     const QString text = synopsisText(index);
     // Reading the text read one cut short into its document, which holds the mark.
     const BinderItem *item = ownItem(index);
-    // Read before by a reader that named it itself (a tip, a compile): shown
-    // now, and told now.
+    // Read before quietly (a tip, a compile): shown now, and told now unless
+    // that reader named it.
     if (item && index.isValid() && m_quietReads == 0)
-        const_cast<FOLProjectModel *>(this)->noticePartialRead(item->synopsisDocument, true);
+        const_cast<FOLProjectModel *>(this)->noticePartialRead(item->synopsisDocument);
     // The mark under what was read is short enough for a narrow cell to
     // show whole; the tip names the file and the copy kept of it.
     if (item && index.isValid() && !readInPartMark(item->synopsisDocument).isEmpty()) {

@@ -865,7 +865,9 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
 
         // The editor shows it now, with the notice: whoever read it first,
         // the writer hears of it as an editor shows it (a reader that is no
-        // view names it in its own words, never with the notice).
+        // view names it in its own words, never with the notice). A reader
+        // that refused the text (a snapshot or a roll back of it) said why
+        // in its own words, which told the writer: no notice repeats them.
         bool readOnly = false;
         const int shownStart = m_boxes.size();
         const QString shown = showInEditor(model.get(), file, &readOnly);
@@ -878,7 +880,12 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
             if (box.startsWith(QLatin1String("Document ")) || box.startsWith(QLatin1String("Snapshot ")))
                 notices << box;
         }
-        QVERIFY2(notices.join("\n").contains(name),
+        const bool refused =
+            (reader.startsWith(QLatin1String("take snapshot")) || reader == QLatin1String("roll back")) &&
+            outcome.told.contains(name) &&
+            (outcome.told.contains(QLatin1String("No snapshot of")) ||
+             outcome.told.contains(QLatin1String("cannot be rolled back")));
+        QVERIFY2(notices.join("\n").contains(name) || refused,
                  qPrintable(at + reader + ", then shown: " + notices.join("\n--\n")));
         // In one notice: what happened to one file is never told in two boxes.
         QVERIFY2(shownNotices.size() <= 1,

@@ -137,6 +137,13 @@ int makeProjectWithSnapshots(const QString &path)
     return made && model->save(true) ? model->identity(first) : -1;
 }
 
+// How many pixels of the area hold the background of the mark over a text
+// read in part (the palette's tool tip base).
+int markPixels(const QImage &image)
+{
+    return FOLScreen::countNear(image, QPalette().color(QPalette::ToolTipBase), 4);
+}
+
 // A row for each program: the columns "program" and "executable".
 void addEachProgram()
 {
@@ -324,8 +331,9 @@ void tst_ReadInPartOnScreen::snapshotListReadInPartIsToldAndKept()
 // without a notice over its file dialog, and asks before anything is
 // written, naming the scene, what could be read and the copy kept; going on
 // writes what could be read. Chosen afterwards in the binder, the scene
-// shows with the notice, as if the compile had never read it. The same in
-// both programs, whose RTF readers and Compile dialogs differ.
+// shows with the mark over what could be read, and no box tells again what
+// the question told. The same in both programs, whose RTF readers and
+// Compile dialogs differ.
 void tst_ReadInPartOnScreen::compileAsksThenTheEditorTells_data()
 {
     QTest::addColumn<QString>("program");
@@ -396,28 +404,33 @@ void tst_ReadInPartOnScreen::compileAsksThenTheEditorTells()
     if (!halfItsBytes)
         QVERIFY(fileBytes(manuscript).contains("Tide"));
 
-    // The scene chosen: the notice comes with it.
+    // The scene chosen: the compile's question told of it, so no box comes
+    // again; the mark over the text says what became of it.
     const QRect again = m_program->focusWindow(QStringLiteral("^Folianter - Compiled"));
     QVERIFY2(!again.isEmpty(), qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::click(again.topLeft() + DraftRow));
     QVERIFY(FOLScreen::key(QStringLiteral("Down")));
     QVERIFY(FOLScreen::key(QStringLiteral("Down")));
-    // One notice, and the one for what happened: never one that says
-    // nothing could be read, before or after it.
-    const QString notices = QStringLiteral("^Document (Read in Part|Could Not Be Read)$");
-    QVERIFY2(!m_program->focusWindow(notices).isEmpty(), qPrintable(m_program->failure()));
-    QVERIFY(FOLScreen::findWindow(QStringLiteral("^Document Could Not Be Read$"), 0).isEmpty());
-    QVERIFY(!FOLScreen::findWindow(QStringLiteral("^Document Read in Part$"), 0).isEmpty());
     FOLScreen::parkMouse();
-    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("5-shown-with-notice"));
-    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
-    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Read in Part$")),
+    QImage marked;
+    QVERIFY2(m_program->waitForScreen(
+                 again, [&](const QImage &image) { return markPixels(image) >= 100 * 20; },
+                 QStringLiteral("the mark over the text"), &marked),
              qPrintable(m_program->failure()));
+    // Whatever would be told is told once the event loop comes back, before
+    // the window answers a save.
+    const int mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(m_program->waitForTrace({QStringLiteral("save finished")}, mark),
+             qPrintable(m_program->failure()));
+    const QString notices = QStringLiteral("^Documents? (Read in Part|Could Not Be Read|Not Read)");
+    QVERIFY(FOLScreen::findWindow(notices, 0).isEmpty());
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("5-shown-with-mark"));
+    for (const QString &line : m_program->traceLines())
+        QVERIFY2(!line.startsWith(QStringLiteral("notice Document")), qPrintable(line));
 
-    // The window takes the keys again: Quit ends the program, which a
-    // second box over it would not let through.
-    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Compiled")).isEmpty(),
-             qPrintable(m_program->failure()));
+    // The window has the keys: Quit ends the program, which a box over it
+    // would not let through.
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
     // The scene's file as it was, and the copy kept aside.
@@ -480,17 +493,6 @@ void tst_ReadInPartOnScreen::printAsksBeforePrintingWhatWasRead()
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
     QCOMPARE(fileBytes(scene.fileName + QStringLiteral(".damaged")), scene.bytes);
 }
-
-namespace {
-
-// How many pixels of the area hold the background of the mark over a text
-// read in part (the palette's tool tip base).
-int markPixels(const QImage &image)
-{
-    return FOLScreen::countNear(image, QPalette().color(QPalette::ToolTipBase), 4);
-}
-
-} // namespace
 
 // The scene cut short, shown and then left as it is: after a quit and a new
 // start it still carries the mark over its text, with the notice when it is
