@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTextDocument>
@@ -541,6 +542,10 @@ void FOLCompileDraft::accept()
     const bool formatHasNotes = m_ui->compileCombo->currentFormat() == FOLFormatComboBox::RichText;
     std::unique_ptr<QTextDocument> document(
         compile(nullptr, items, options().conversionFlags(formatHasNotes)));
+    // Whatever becomes of the manuscript, the documents of plain text it
+    // took are told of by this compile or by their own views, never later
+    // by some other reader over something else.
+    const auto leftToViews = qScopeGuard([this] { m_missing.leavePlainTextToViews(); });
     // Separators alone (empty lines, page breaks) are no manuscript either;
     // a picture counts as text here.
     if (items.isEmpty() || document->toPlainText().trimmed().isEmpty()) {

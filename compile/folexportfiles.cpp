@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTextDocument>
 
@@ -83,6 +84,9 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
     for (const QModelIndex &index : indexes)
         written += survey(qobject_cast<FOLProjectModel *>(const_cast<QAbstractItemModel *>(index.model())),
                           index, missing);
+    // Whatever becomes of the export, the documents of plain text it read are
+    // told of by it or by their own views, never later by some other reader.
+    const auto leftToViews = qScopeGuard([&missing] { missing.leavePlainTextToViews(); });
     if (missing.count() > 0 && written == 0) {
         QMessageBox box(
             QMessageBox::Warning,

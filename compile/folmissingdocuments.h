@@ -53,6 +53,11 @@ public:
     QString plainTextNote(const QString &done) const;
     // Shows that notice, when there is anything to say.
     void tellPlainText(QWidget *parent, const QString &done) const;
+    // For an operation that ends without that notice (nothing was written,
+    // the writer cancelled): its documents of plain text are left to the
+    // views that show them, which tell of them then; no other reader, later
+    // and for something else, tells of what this one read.
+    void leavePlainTextToViews() const { noteNamed(true); }
     // One sentence for each document left out, in the order they were met:
     // which document of which item, its file and why it could not be read.
     QStringList lines() const { return m_lines; }
