@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -211,9 +212,18 @@ QStringList FOLProjectModel::filesThatCannotBeCopied(const QModelIndex &index, b
     QList<const BinderItem *> items{item};
     for (int i = 0; i < items.size(); ++i) {
         const BinderItem *each = items.at(i);
+        // The item's files as the binder lists them: text, notes, synopsis,
+        // then the others.
+        QStringList paths;
+        QHash<QString, QString> sentences;
+        const QString owner = each->title.isEmpty() ? QString() : tr("of \"%1\"").arg(each->title);
+        const auto name = [&](const QString &file, const QString &reason) {
+            if (!sentences.contains(file))
+                paths << file;
+            sentences.insert(file, fileSentence(file, owner, reason));
+        };
         for (const auto &[file, reason] : FOLProjectFolderFormat::uncopyableItemFiles(m_path, each->ID))
-            files << fileSentence(file, each->title.isEmpty() ? QString() : tr("of \"%1\"").arg(each->title),
-                                  reason);
+            name(file, reason);
         // A copy of a file that holds no text, or of a fragment not yet the
         // writer's own, would pass for the document: the copy reads them
         // (named here, not told as read).
@@ -222,10 +232,12 @@ QStringList FOLProjectModel::filesThatCannotBeCopied(const QModelIndex &index, b
             const QuietReading quiet(const_cast<FOLProjectModel *>(this));
             const_cast<FOLProjectModel *>(this)->loadItemDocuments(const_cast<BinderItem *>(each));
         }
-        for (const int kind : {int(FOLTextDocument::MainText), int(FOLTextDocument::Notes)}) {
-            const FOLTextDocument *loaded = !each->synopsisDocument          ? nullptr
-                                            : kind == FOLTextDocument::Notes ? each->notesDocument
-                                                                             : each->textDocument;
+        for (const int kind :
+             {int(FOLTextDocument::MainText), int(FOLTextDocument::Notes), int(FOLTextDocument::Synopsis)}) {
+            const FOLTextDocument *loaded = !each->synopsisDocument             ? nullptr
+                                            : kind == FOLTextDocument::Notes    ? each->notesDocument
+                                            : kind == FOLTextDocument::Synopsis ? each->synopsisDocument
+                                                                                : each->textDocument;
             const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(loaded);
             QString reason;
             if (loaded && read.damaged)
@@ -238,11 +250,11 @@ QStringList FOLProjectModel::filesThatCannotBeCopied(const QModelIndex &index, b
                 reason = tr("it holds nothing that could be read as text.");
             if (reason.isEmpty())
                 continue;
-            const QString file =
-                QDir::toNativeSeparators(docsPathOf(m_path).filePath(documentFileName(each->ID, kind)));
-            files << fileSentence(file, each->title.isEmpty() ? QString() : tr("of \"%1\"").arg(each->title),
-                                  reason);
+            name(QDir::toNativeSeparators(docsPathOf(m_path).filePath(documentFileName(each->ID, kind))),
+                 reason);
         }
+        for (const QString &file : filesInBinderOrder(paths))
+            files << sentences.value(file);
         // Its children next, before the items after it: binder order.
         if (recursive) {
             int at = i + 1;

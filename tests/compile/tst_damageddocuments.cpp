@@ -689,7 +689,7 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage_data()
         {"notes",
          {"editor", "compile to RTF", "compile, print", "export files", "backup", "Save As", "template",
           "duplicate"}},
-        {"synopsis", {"editor", "compile to RTF", "export files", "backup", "Save As", "template"}},
+        {"synopsis", {"editor", "compile to RTF", "export files", "backup", "Save As", "template", "duplicate"}},
         {"project note", {"editor", "backup", "backup to ZIP", "Save As", "template"}},
         {"snapshot", {"editor", "roll back", "backup", "Save As"}},
     };

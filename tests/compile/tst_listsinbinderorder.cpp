@@ -92,6 +92,8 @@ private slots:
     void documentsAreNamedInBinderOrder();
     void snapshotsOfASelectionSayWhatWasTaken_data();
     void snapshotsOfASelectionSayWhatWasTaken();
+    void eachDocumentsFilesAreNamedTextFirst_data();
+    void eachDocumentsFilesAreNamedTextFirst();
 
 private:
     // Opens the project: the whole scene, then the scenes, each damaged so.
@@ -139,9 +141,14 @@ void tst_ListsInBinderOrder::makeProject(const QString &damage)
     m_project = std::make_unique<CompileProject>();
     m_project->text(Whole.ID, QString::fromLatin1(Whole.title), QStringLiteral("It begins."));
     m_project->add(Part, 0, BinderItemType::Folder, QStringLiteral("Part One"));
-    for (const Scene &scene : Scenes)
-        m_project->text(scene.ID, QString::fromLatin1(scene.title),
-                        QStringLiteral("alpha beta gamma delta epsilon zeta eta theta"), scene.parentID);
+    const bool notesToo = damage == QLatin1String("text cut, notes unreadable");
+    for (const Scene &scene : Scenes) {
+        CompileProject::Entry &entry =
+            m_project->text(scene.ID, QString::fromLatin1(scene.title),
+                            QStringLiteral("alpha beta gamma delta epsilon zeta eta theta"), scene.parentID);
+        if (notesToo)
+            entry.notes = CompileProject::plain(QStringLiteral("Notes of %1.").arg(scene.title));
+    }
     m_project->open();
     // Saved as the program saves it, then damaged and opened again.
     QVERIFY(m_project->model->save(true));
@@ -149,6 +156,11 @@ void tst_ListsInBinderOrder::makeProject(const QString &damage)
     m_project->model.reset();
     for (const Scene &scene : Scenes) {
         const QString path = docsPathOf(m_project->path).filePath(documentFileName(scene.ID, 0));
+        if (notesToo) {
+            const QString notes = docsPathOf(m_project->path).filePath(documentFileName(scene.ID, 1));
+            QVERIFY(QFile::exists(notes));
+            QVERIFY(QFile::setPermissions(notes, QFileDevice::WriteOwner | QFileDevice::WriteUser));
+        }
         if (damage == QLatin1String("copies kept")) {
             // A copy kept of each file as it was when once read in part.
             QVERIFY(QFile::copy(path, path + QStringLiteral(".damaged")));
@@ -339,6 +351,34 @@ void tst_ListsInBinderOrder::snapshotsOfASelectionSayWhatWasTaken()
     const QString takenPart = box.left(box.indexOf(QLatin1String("No snapshot")));
     QVERIFY2(!takenPart.contains(QLatin1String("Bridge")) && !takenPart.contains(QLatin1String("Market")),
              qPrintable(box));
+}
+
+void tst_ListsInBinderOrder::eachDocumentsFilesAreNamedTextFirst_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::newRow("main program") << false;
+    QTest::newRow("earlier build") << true;
+}
+
+// A document's files in a refusal are named as the binder lists them, its
+// text before its notes, whichever of them could not be read at all.
+void tst_ListsInBinderOrder::eachDocumentsFilesAreNamedTextFirst()
+{
+    QFETCH(bool, earlier);
+    useEarlierProjects(earlier);
+    makeProject(QStringLiteral("text cut, notes unreadable"));
+    if (QTest::currentTestFailed())
+        return;
+    runOnSelection(QStringLiteral("duplicate the part"), {Part});
+    QCOMPARE(m_answers->boxes.size(), 1);
+    const QString text = m_answers->boxes.first();
+    for (const Scene &scene : Scenes) {
+        const int textAt = text.indexOf(QStringLiteral("/%1.rtf").arg(scene.ID));
+        const int notesAt = text.indexOf(QStringLiteral("/%1_notes.rtf").arg(scene.ID));
+        QVERIFY2(textAt >= 0 && notesAt >= 0, qPrintable(text));
+        QVERIFY2(textAt < notesAt, qPrintable(text));
+    }
+    QCOMPARE(namedOrder(text), binderOrder());
 }
 
 QTEST_MAIN(tst_ListsInBinderOrder)
