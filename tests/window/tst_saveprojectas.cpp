@@ -287,6 +287,12 @@ void tst_SaveProjectAs::saveProjectAs_data()
         << "Could Not Save Project Copy.\nCould not save the project at %1/Locked/Copy.folia.\n\nThe "
            "project cannot be saved in the folder %1/Locked: Permission denied. Choose a folder you can "
            "write to.";
+    QTest::newRow("a project that cannot be moved aside")
+        << "Old"
+        << "read-only project" << int(QMessageBox::Yes) << ""
+        << "Could Not Save Project Old.\nCould not save the project at %1/Old.folia.\n\nCould not remove the "
+           "directory at %1/Old.folia. %1/Old.folia: Permission denied\nChoose a location you can write to, "
+           "then save the project again with Save As.";
     QTest::newRow("a folder that cannot be made")
         << "Locked/Shelf/Copy"
         << "read-only folder" << int(QMessageBox::Ok) << ""
@@ -409,6 +415,11 @@ void tst_SaveProjectAs::saveProjectAs()
             QFile mine(old + '/' + name);
             QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("kept") == 4);
         }
+    } else if (existing == "read-only project") {
+        std::unique_ptr<FOLProjectModel> oldProject(m_format.openProjectFolder(old, QString(), nullptr));
+        QVERIFY(oldProject && oldProject->save());
+        oldProject.reset();
+        QVERIFY(QFile::setPermissions(old, QFile::ReadOwner | QFile::ExeOwner));
     } else if (existing == "empty folder") {
         QVERIFY(QDir().mkpath(old));
     } else if (existing == "other files") {
@@ -470,7 +481,8 @@ void tst_SaveProjectAs::saveProjectAs()
             m_format.openProjectFolder(dir.filePath(savedAt), QString(), nullptr));
         QCOMPARE(copy->plainText(copy->indexForIdentity(3)), QString("Latest words."));
     }
-    QCOMPARE(m_boxes.size(), says.isEmpty() ? 0 : 1);
+    // A project that cannot be replaced is found so after the question.
+    QCOMPARE(m_boxes.size(), says.isEmpty() ? 0 : existing == "read-only project" ? 2 : 1);
     if (!says.isEmpty()) {
         const QString shown = m_boxes.last() + '\n' + m_informativeTexts.last();
         QVERIFY2(shown.startsWith(says.arg(dir.path())), qPrintable(shown));
