@@ -771,7 +771,8 @@ void tst_SaveProjectAs::theOldProjectStaysAsItWas()
         QCoreApplication::processEvents();
         model->finishBackgroundSave();
         m_format.waitForBackgroundWrites();
-        // The disk holds nothing more from the moment the name is chosen.
+        // No file may grow from the moment the name is chosen, as on a disk
+        // that has filled up.
         if (ending == "disk full") {
             struct rlimit full = saved;
             full.rlim_cur = 0;
