@@ -1,5 +1,6 @@
 #include "folbackupdialog.h"
 
+#include "folcopyadvice.h"
 #include "folfilenames.h"
 #include "folmessagebox.h"
 #include "folprojectfolders.h"
@@ -20,11 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStorageInfo>
 #include <QUuid>
-
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -220,14 +217,11 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
         }
     }
     staging.remove();
-    const bool full = !written && refused.isEmpty() && isFull(parent, reasons, projectFolder);
+    const bool full = !written && refused.isEmpty() && FOLCopyAdvice::isFull(parent, reasons, projectFolder);
     if (unwritable && !full)
         reasons.last() += QLatin1Char(' ') + tr("Choose a location you can write to.");
     if (full)
-        reasons << tr("The disk that holds %1 is full: the backup needs room there for a whole copy of the "
-                      "project. Free some room on that disk, or choose a location on another disk, then make "
-                      "the backup again.")
-                       .arg(QDir::toNativeSeparators(parent));
+        reasons << FOLCopyAdvice::fullDisk(FOLCopyAdvice::Copy::Backup, parent);
     if (!written) {
         // The box names the copy it could not make: it speaks of the backup.
         reasons.prepend(tr("The backup was not made."));
@@ -411,24 +405,6 @@ bool FOLBackupDialog::placeFolder(const QString &copy, const QString &path, QStr
     if (error)
         *error = reason;
     return false;
-}
-
-bool FOLBackupDialog::isFull(const QString &folder, const QStringList &reasons, const QString &projectFolder)
-{
-    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
-    if (reasons.join(QLatin1Char('\n')).contains(noSpace))
-        return true;
-    const QStorageInfo storage(folder);
-    if (!storage.isValid())
-        return false;
-    qint64 size = 0;
-    QDirIterator files(projectFolder, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        files.next();
-        size += files.fileInfo().size();
-    }
-    return storage.bytesAvailable() < size;
 }
 
 bool FOLBackupDialog::copyFolder(const QString &projectFolder, const QString &path, QString *error)

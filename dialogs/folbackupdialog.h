@@ -47,9 +47,6 @@ private:
     // Puts the project copy made for a folder backup at path, without its
     // hidden entries, once it is durable.
     static bool placeFolder(const QString &copy, const QString &path, QString *error);
-    // Whether the disk that holds the folder is full: a reason says so, or
-    // it has less room left than the project takes.
-    static bool isFull(const QString &folder, const QStringList &reasons, const QString &projectFolder);
 
     std::unique_ptr<Ui::FOLBackupDialog> m_ui;
 };

@@ -614,8 +614,11 @@ bool FOLProjectFolderFormat::finishProjectCopy(const QString &staging, const QSt
                         QFile::encodeName(to).constData(), RENAME_EXCHANGE) == 0)
             return placed(staging);
         aside = QFileInfo(staging).absolutePath() + QStringLiteral("/replaced");
-        if (!QDir().rename(to, aside)) {
-            m_lastError = translate("Could not remove the directory at %1.").arg(to);
+        if (::rename(QFile::encodeName(to).constData(), QFile::encodeName(aside).constData()) != 0) {
+            // With the system's reason: a folder that may not be moved says so.
+            const int error = errno;
+            m_lastError = translate("Could not remove the directory at %1.").arg(to) + QLatin1Char(' ') +
+                          QDir::toNativeSeparators(to) + QStringLiteral(": ") + qt_error_string(error);
             return false;
         }
     }

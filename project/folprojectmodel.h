@@ -649,6 +649,13 @@ public:
     // Seconds without a change before the project saves itself (a preference).
     int autosaveInterval() const;
     bool isAutosavePending() const { return m_autosaveTimer != -1; }
+    // While the writer chooses where to save the project as a copy, and
+    // until that copy is made or given up, the autosave writes nothing into
+    // the project's folder: the changes are the copy's. Holds nest; when the
+    // last is released, a project still modified whose autosave was due
+    // saves itself after the next pause, as after any change.
+    void holdAutosave();
+    void releaseAutosave();
 
     // What a writer has typed into a field that edits the project and is still
     // open (a title or synopsis being typed on a card, in the outliner, the
@@ -1116,6 +1123,8 @@ private:
     // folder format failed.
     QString m_saveRefusal;
     int m_autosaveTimer = -1;
+    int m_autosaveHolds = 0;
+    bool m_autosaveDeferred = false;
     int m_changeTimer = -1;
     QList<Status> m_statuses;
     QList<Label> m_labels;

@@ -476,9 +476,31 @@ void FOLProjectModel::markDocumentsModified()
 
 void FOLProjectModel::restartAutosave()
 {
+    if (m_autosaveHolds > 0) {
+        m_autosaveDeferred = true;
+        return;
+    }
     if (m_autosaveTimer != -1)
         killTimer(m_autosaveTimer);
     m_autosaveTimer = startTimer(autosaveInterval() * 1000);
+}
+
+void FOLProjectModel::holdAutosave()
+{
+    if (m_autosaveHolds++ == 0 && m_autosaveTimer != -1) {
+        stopAutosave();
+        m_autosaveDeferred = true;
+    }
+}
+
+void FOLProjectModel::releaseAutosave()
+{
+    if (m_autosaveHolds == 0 || --m_autosaveHolds > 0)
+        return;
+    const bool due = m_autosaveDeferred;
+    m_autosaveDeferred = false;
+    if (due && !m_saved)
+        restartAutosave();
 }
 
 void FOLProjectModel::openEditChanged()

@@ -1,6 +1,7 @@
 #include "folmainwindow.h"
 
 #include "folbinder.h"
+#include "folcopyadvice.h"
 #include "foleditor.h"
 #include "foleditorpane.h"
 #include "folfiledialog.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -597,6 +599,15 @@ bool FOLMainWindow::saveAs()
 
 bool FOLMainWindow::saveProjectAs(QWidget *parent, FOLProjectModel *model)
 {
+    // Until the copy is made or given up, the project's own folder stays as
+    // it was: the changes not saved yet go into the copy only.
+    const QPointer<FOLProjectModel> held(model);
+    if (held)
+        held->holdAutosave();
+    const auto release = qScopeGuard([held] {
+        if (held)
+            held->releaseAutosave();
+    });
     // The project's own name, in a folder that exists.
     const QString folder = FOLFileDialog::documentsFolder();
     QString name = FOLFileDialog::getSaveFileName(
@@ -678,9 +689,12 @@ bool FOLMainWindow::saveProjectAs(QWidget *parent, FOLProjectModel *model)
     }
     }
     if (!model->saveAs(name)) {
-        // The project keeps its old path: the box names the one that failed.
-        FOLMessageBox::couldNotSave(parent, FOLMessageBox::Project, target, model->saveErrors(),
-                                    QMessageBox::Ok);
+        // The project keeps its old path: the box names the one that failed,
+        // and what to do when its disk is full or may not be written to.
+        QStringList reasons = model->saveErrors();
+        FOLCopyAdvice::advise(FOLCopyAdvice::Copy::SaveAs, QFileInfo(target).absolutePath(), model->path(),
+                              &reasons);
+        FOLMessageBox::couldNotSave(parent, FOLMessageBox::Project, target, reasons, QMessageBox::Ok);
         return false;
     }
     if (host)

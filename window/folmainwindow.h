@@ -105,7 +105,10 @@ public:
     // in ".folia" or ".foliax", a place in or around an open project refused,
     // an existing one replaced only when the writer agrees. The parent, when
     // given, is retitled. False when the writer cancelled or declined, or
-    // when the save failed (the writer is told).
+    // when the save failed (the writer is told, with what to do when the
+    // disk is full or the place may not be written to). Nothing is saved
+    // into the project's own folder meanwhile: the changes not saved yet go
+    // into the copy only.
     static bool saveProjectAs(QWidget *parent, FOLProjectModel *model);
 
     // Bits of the stored visibility of the window's parts.

@@ -4,6 +4,7 @@
 #include "folfiledialog.h"
 #include "folfilestamp.h"
 #include "follocationcombo.h"
+#include "folmainwindow.h"
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
@@ -166,6 +167,15 @@ QString makeCopy(FOLProjectFolderFormat &format, FOLProjectModel *model, const Q
     if (kind == QLatin1String("Save As"))
         return model->saveAs(root + QStringLiteral("/Copy.folia")) ? root + QStringLiteral("/Copy.folia")
                                                                    : QString();
+    // As the window's Save As makes it, the place chosen in the dialog.
+    if (kind == QLatin1String("Save As in the window")) {
+        FOLFileDialog::setAnswer([root](const FOLFileDialog::Request &) {
+            return QStringList{root + QStringLiteral("/backups/Copy")};
+        });
+        const bool saved = FOLMainWindow::saveProjectAs(nullptr, model);
+        FOLFileDialog::setAnswer(nullptr);
+        return saved ? root + QStringLiteral("/backups/Copy.folia") : QString();
+    }
     if (kind == QLatin1String("backup folder"))
         return backUp(model, root + QStringLiteral("/backups"), QStringLiteral("Copy"), false)
                    ? root + QStringLiteral("/backups/Copy.folia")
@@ -1097,40 +1107,61 @@ void tst_EveryCopyOpens::backupsNeedNoTemporaryFolder()
 void tst_EveryCopyOpens::aFullDiskIsNamed_data()
 {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("earlier");
     QTest::addColumn<QString>("title");
-    QTest::addColumn<bool>("halfWay"); // else at its first write
+    QTest::addColumn<QString>("advice"); // %1: the folder chosen
+    QTest::addColumn<bool>("halfWay");   // else at its first write
+    const QString backup =
+        QStringLiteral("The disk that holds %1 is full: the backup needs room there for a whole copy of the "
+                       "project. Free some room on that disk, or choose a location on another disk, then "
+                       "make the backup again.");
+    const QString saveAs =
+        QStringLiteral("The disk that holds %1 is full: the project needs room there for a whole copy of "
+                       "itself. Free some room on that disk, or choose a location on another disk, then save "
+                       "the project again with Save As.");
     for (const bool halfWay : {false, true}) {
         const char *when = halfWay ? "half-way" : "at once";
-        QTest::addRow("backup as a folder, full %s", when) << "backup folder"
-                                                           << "Could Not Create Project Copy." << halfWay;
-        QTest::addRow("backup as ZIP, full %s", when) << "backup ZIP"
-                                                      << "Could Not Create File Copy.zip." << halfWay;
+        QTest::addRow("backup as a folder, full %s", when)
+            << "backup folder" << false << "Could Not Create Project Copy." << backup << halfWay;
+        QTest::addRow("backup as ZIP, full %s", when)
+            << "backup ZIP" << false << "Could Not Create File Copy.zip." << backup << halfWay;
+        for (const bool earlier : {false, true}) {
+            QTest::addRow("Save As, %s, full %s", earlier ? "earlier build" : "main program", when)
+                << "Save As in the window" << earlier << "Could Not Save Project Copy." << saveAs << halfWay;
+        }
     }
 }
 
-// A backup whose disk is full says so, names the place the writer chose
+// A copy whose disk is full says so, names the place the writer chose
 // (never a hidden or temporary one) and what to do, and leaves nothing.
 void tst_EveryCopyOpens::aFullDiskIsNamed()
 {
     QFETCH(QString, kind);
+    QFETCH(bool, earlier);
     QFETCH(QString, title);
+    QFETCH(QString, advice);
     QFETCH(bool, halfWay);
     if (failingCallsLibrary().isEmpty())
         QSKIP("The failing-calls library was not built.");
     const QString root = m_root->path();
     {
+        useProgram(earlier);
+        const auto mainProgram = qScopeGuard([] { useProgram(false); });
         FOLProjectFolderFormat format;
         QVERIFY(makeProject(format, root + QStringLiteral("/Novel.folia")));
     }
     QVERIFY(QDir().mkpath(root + QStringLiteral("/backups")));
     const QString log = QDir::temp().filePath(QStringLiteral("calls.log"));
-    const QStringList arguments{QString::fromLatin1(ChildOption), kind, root, QStringLiteral("main")};
+    const QStringList arguments{QString::fromLatin1(ChildOption), kind, root,
+                                QLatin1String(earlier ? "earlier" : "main")};
     // The staged copy finds the disk full (the archive's own writes are
     // another matter: the box of a failed archive names its file; nor does
-    // a lock's file hold anything of the backup).
+    // a lock's file hold anything of the backup, nor the lock a project
+    // saved elsewhere takes once it is there).
     QHash<QString, QString> settings{
         {QStringLiteral("FOLFAULT_UNDER"), root + QStringLiteral("/backups")},
-        {QStringLiteral("FOLFAULT_SKIP"), QStringLiteral("/Copy.zip:/backups/#:/.archive/#:/.lock")},
+        {QStringLiteral("FOLFAULT_SKIP"),
+         QStringLiteral("/Copy.zip:/backups/#:/.archive/#:/.lock:/user.lock")},
         {QStringLiteral("FOLFAULT_CALLS"), QStringLiteral("write,pwrite,fsync,fdatasync,syncfs")}};
     int failing = 1;
     if (halfWay) {
@@ -1138,6 +1169,18 @@ void tst_EveryCopyOpens::aFullDiskIsNamed()
         const FailingCallsRun whole = runWithFailingCalls(arguments, settings, log);
         QCOMPARE(whole.exitCode, 0);
         failing = whole.calls.size() / 2;
+        // A copy saved under another name stays in its place when only the
+        // sync of the folder that took its name fails (the disk may hold it
+        // under that name), and the project saved there writes on there:
+        // half-way through the copy made beside its place here.
+        if (kind == QLatin1String("Save As in the window")) {
+            QList<int> inCopy;
+            for (const FailingCall &call : whole.calls) {
+                if (call.path.contains(QLatin1String("/.Copy.folia.saving")))
+                    inCopy << call.number;
+            }
+            failing = inCopy.value(inCopy.size() / 2);
+        }
         QVERIFY(failing > 1);
         QDir(root + QStringLiteral("/backups")).removeRecursively();
         QVERIFY(QDir().mkpath(root + QStringLiteral("/backups")));
@@ -1157,11 +1200,8 @@ void tst_EveryCopyOpens::aFullDiskIsNamed()
     QCOMPARE(run.injected(), 1);
     const QString shown = run.said(QStringLiteral("box"));
     QVERIFY2(shown.startsWith(title), qPrintable(shown));
-    const QString advice =
-        QStringLiteral("The disk that holds %1/backups is full: the backup needs room there "
-                       "for a whole copy of the project. Free some room on that disk, or "
-                       "choose a location on another disk, then make the backup again.");
-    QVERIFY2(shown.endsWith(advice.arg(root)), qPrintable(shown + QLatin1Char('\n') + injected.join(' ')));
+    QVERIFY2(shown.endsWith(advice.arg(root + QStringLiteral("/backups"))),
+             qPrintable(shown + QLatin1Char('\n') + injected.join(' ')));
     QVERIFY2(!shown.contains(QLatin1String("/.")), qPrintable(shown));
     QCOMPARE(entriesOf(root + QStringLiteral("/backups")), QStringList());
 }

@@ -5,9 +5,11 @@
 #include "earlierprojects.h"
 #include "folactionsetservice.h"
 #include "folapplicationactions.h"
+#include "folapplicationoptions.h"
 #include "folfiledialog.h"
 #include "folmainwindow.h"
 #include "folmainwindowhost.h"
+#include "foloptions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folsavejournal.h"
@@ -16,6 +18,8 @@
 #include "folwindowactionsets.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QMap>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -66,14 +70,16 @@ FOLMainWindow *showNovel(FOLProjectFolderFormat &format, const QString &folder)
 }
 
 // Answers each message box as it comes up, photographed first under the
-// name given: Yes where it offers one, otherwise Return.
+// name given: the answer given where it offers it (Yes unless told),
+// otherwise Return.
 class BoxAnswerer : public QObject
 {
 public:
-    explicit BoxAnswerer(const QString &shot) : m_shot(shot)
+    explicit BoxAnswerer(const QString &shot, QMessageBox::StandardButton answer = QMessageBox::Yes)
+        : m_shot(shot)
     {
         m_timer.setInterval(50);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
+        connect(&m_timer, &QTimer::timeout, this, [this, answer] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box || box == m_answered || !box->isVisible())
                 return;
@@ -82,8 +88,8 @@ public:
             informative << box->informativeText();
             if (!FOLScreen::showsWindow(box, m_shot))
                 seen << QStringLiteral("no screenshot");
-            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
-                FOLScreen::click(yes->mapToGlobal(yes->rect().center()));
+            if (QAbstractButton *button = box->button(answer))
+                FOLScreen::click(button->mapToGlobal(button->rect().center()));
             else
                 FOLScreen::key(QStringLiteral("Return"));
         });
@@ -114,6 +120,8 @@ private slots:
     void notesNotKnownToBeTheProjectsAreNamed();
     void theWritersFilesInEveryFolderAreNamedAndKept_data();
     void theWritersFilesInEveryFolderAreNamedAndKept();
+    void aDeclinedSaveAsLeavesTheProjectAsItWas_data();
+    void aDeclinedSaveAsLeavesTheProjectAsItWas();
 
 private:
     FOLWindowActionSets m_actionSets;
@@ -409,6 +417,88 @@ void tst_SaveAsOverOnScreen::theWritersFilesInEveryFolderAreNamedAndKept()
     std::unique_ptr<FOLProjectModel> copy(format.openProjectFolder(old, QString(), nullptr));
     QVERIFY2(copy, qPrintable(format.lastError()));
     QCOMPARE(copy->plainText(copy->indexForIdentity(3)), QStringLiteral("Latest words."));
+}
+
+void tst_SaveAsOverOnScreen::aDeclinedSaveAsLeavesTheProjectAsItWas_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::newRow("main program") << false;
+    QTest::newRow("earlier build") << true;
+}
+
+// The writer has words not saved yet, chooses Save As and a project that
+// stands there, and reads the question a while before answering No: the
+// project's folder holds what it held before, byte for byte (its autosave
+// is due meanwhile), and the words are still the writer's to save.
+void tst_SaveAsOverOnScreen::aDeclinedSaveAsLeavesTheProjectAsItWas()
+{
+    QFETCH(bool, earlier);
+    useEarlierProjects(earlier);
+    const int interval = applicationOptions()->intValue(FOLSettings::SaveInterval);
+    const auto restore = qScopeGuard([interval] {
+        useEarlierProjects(false);
+        applicationOptions()->setInt(FOLSettings::SaveInterval, interval);
+    });
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("Old.folia"));
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> project(format.openProjectFolder(old, QString(), nullptr));
+        QVERIFY(project && project->save(true));
+    }
+    FOLProjectFolderFormat format;
+    QPointer<FOLMainWindow> window = showNovel(format, dir.path());
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    QVERIFY(model->save(true));
+    model->finishBackgroundSave();
+    format.waitForBackgroundWrites();
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 10);
+    const QString folder = dir.filePath(QStringLiteral("Novel.folia"));
+    const auto files = [folder] {
+        QMap<QString, QByteArray> found;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            found.insert(it.filePath(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
+        }
+        return found;
+    };
+    QTest::qWait(0);
+    const QMap<QString, QByteArray> before = files();
+    type(model, QStringLiteral("Pending words. "));
+    QVERIFY(model->isAutosavePending());
+    // The writer takes their time: whatever autosave is due runs meanwhile.
+    FOLFileDialog::setAnswer([old, model](const FOLFileDialog::Request &) {
+        if (!QTest::qWaitFor(
+                [model] { return !model->isAutosavePending() && !model->isSavingInBackground(); }, 60000))
+            qWarning("the autosave neither ran nor was held");
+        return QStringList{old};
+    });
+
+    BoxAnswerer boxes(earlier ? QStringLiteral("save-as-declined-earlier-build")
+                              : QStringLiteral("save-as-declined"),
+                      QMessageBox::No);
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+s")));
+    QVERIFY(
+        QTest::qWaitFor([&] { return boxes.answeredAll() && !QApplication::activeModalWidget(); }, 60000));
+    FOLFileDialog::setAnswer(nullptr);
+
+    QCOMPARE(boxes.seen, QStringList{QStringLiteral("Project Old Already Exists. Continue?")});
+    QCOMPARE(model->path(), folder);
+    QVERIFY(model->isModified());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Folianter - Novel[*]"));
+    QVERIFY(window->isWindowModified());
+    const QMap<QString, QByteArray> after = files();
+    QCOMPARE(after.keys(), before.keys());
+    for (const QString &name : before.keys())
+        QVERIFY2(after.value(name) == before.value(name), qPrintable(name + QStringLiteral(" changed")));
+    QVERIFY(model->save(true));
+    QVERIFY(window->close());
+    QVERIFY(QTest::qWaitFor([&] { return !window; }, 60000));
+    std::unique_ptr<FOLProjectModel> saved(format.openProjectFolder(folder, QString(), nullptr));
+    QVERIFY2(saved, qPrintable(format.lastError()));
+    QCOMPARE(saved->plainText(saved->indexForIdentity(3)), QStringLiteral("Pending words. Latest words."));
 }
 
 QTEST_MAIN(tst_SaveAsOverOnScreen)

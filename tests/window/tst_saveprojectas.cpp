@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QMap>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -22,7 +23,45 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include <csignal>
+#include <functional>
+
+#include <sys/resource.h>
+
 namespace {
+
+// Every file under folder, by its path there, with its bytes.
+QMap<QString, QByteArray> filesUnder(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = it.next();
+        QFile file(name);
+        files.insert(QDir(folder).relativeFilePath(name), it.fileInfo().isDir() ? QByteArray("<folder>")
+                                                          : file.open(QIODevice::ReadOnly)
+                                                              ? file.readAll()
+                                                              : QByteArray("<unreadable>"));
+    }
+    return files;
+}
+
+QString differences(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after)
+{
+    QStringList changed;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key()))
+            changed << it.key() + " is gone";
+        else if (after.value(it.key()) != it.value())
+            changed << it.key() + " changed";
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()))
+            changed << it.key() + " is new";
+    }
+    return changed.join('\n');
+}
 
 // Keeps the list of windows and the recent projects as the project manager does.
 class Host : public FOLMainWindowHost
@@ -64,9 +103,12 @@ private slots:
     void aProjectEitherProgramWroteIsReplacedAfterTheQuestion();
     void theDialogProposesTheProjectsName_data();
     void theDialogProposesTheProjectsName();
+    void theOldProjectStaysAsItWas_data();
+    void theOldProjectStaysAsItWas();
 
 private:
     static void type(FOLProjectModel *model, const QString &text);
+    void answerFileDialogs();
 
     QTemporaryDir m_dir;
     FOLProjectFolderFormat m_format;
@@ -76,6 +118,8 @@ private:
     QStringList m_informativeTexts;
     QList<QMessageBox::StandardButton> m_answers;
     QStringList m_fileAnswers;
+    // What happens while the writer reads a dialog or a question.
+    std::function<void()> m_whileAsked;
 };
 
 void tst_SaveProjectAs::initTestCase()
@@ -85,9 +129,18 @@ void tst_SaveProjectAs::initTestCase()
     FOLMessageBox::setAnswer([this](QMessageBox *box) {
         m_boxes << box->text();
         m_informativeTexts << box->informativeText();
+        if (m_whileAsked)
+            m_whileAsked();
         return m_answers.isEmpty() ? QMessageBox::Ok : m_answers.takeFirst();
     });
+    answerFileDialogs();
+}
+
+void tst_SaveProjectAs::answerFileDialogs()
+{
     FOLFileDialog::setAnswer([this](const FOLFileDialog::Request &) {
+        if (m_whileAsked)
+            m_whileAsked();
         return m_fileAnswers.isEmpty() ? QStringList() : QStringList{m_fileAnswers.takeFirst()};
     });
 }
@@ -99,6 +152,7 @@ void tst_SaveProjectAs::init()
     m_informativeTexts.clear();
     m_answers.clear();
     m_fileAnswers.clear();
+    m_whileAsked = nullptr;
     m_host.recent.clear();
 }
 
@@ -233,6 +287,12 @@ void tst_SaveProjectAs::saveProjectAs_data()
         << "Could Not Save Project Copy.\nCould not save the project at %1/Locked/Copy.folia.\n\nThe "
            "project cannot be saved in the folder %1/Locked: Permission denied. Choose a folder you can "
            "write to.";
+    QTest::newRow("a project that cannot be moved aside")
+        << "Old"
+        << "read-only project" << int(QMessageBox::Yes) << ""
+        << "Could Not Save Project Old.\nCould not save the project at %1/Old.folia.\n\nCould not remove the "
+           "directory at %1/Old.folia. %1/Old.folia: Permission denied\nChoose a location you can write to, "
+           "then save the project again with Save As.";
     QTest::newRow("a folder that cannot be made")
         << "Locked/Shelf/Copy"
         << "read-only folder" << int(QMessageBox::Ok) << ""
@@ -355,6 +415,11 @@ void tst_SaveProjectAs::saveProjectAs()
             QFile mine(old + '/' + name);
             QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("kept") == 4);
         }
+    } else if (existing == "read-only project") {
+        std::unique_ptr<FOLProjectModel> oldProject(m_format.openProjectFolder(old, QString(), nullptr));
+        QVERIFY(oldProject && oldProject->save());
+        oldProject.reset();
+        QVERIFY(QFile::setPermissions(old, QFile::ReadOwner | QFile::ExeOwner));
     } else if (existing == "empty folder") {
         QVERIFY(QDir().mkpath(old));
     } else if (existing == "other files") {
@@ -416,7 +481,8 @@ void tst_SaveProjectAs::saveProjectAs()
             m_format.openProjectFolder(dir.filePath(savedAt), QString(), nullptr));
         QCOMPARE(copy->plainText(copy->indexForIdentity(3)), QString("Latest words."));
     }
-    QCOMPARE(m_boxes.size(), says.isEmpty() ? 0 : 1);
+    // A project that cannot be replaced is found so after the question.
+    QCOMPARE(m_boxes.size(), says.isEmpty() ? 0 : existing == "read-only project" ? 2 : 1);
     if (!says.isEmpty()) {
         const QString shown = m_boxes.last() + '\n' + m_informativeTexts.last();
         QVERIFY2(shown.startsWith(says.arg(dir.path())), qPrintable(shown));
@@ -594,11 +660,7 @@ void tst_SaveProjectAs::theDialogProposesTheProjectsName()
         asked = request;
         return QStringList{request.directory};
     });
-    const auto answers = qScopeGuard([this] {
-        FOLFileDialog::setAnswer([this](const FOLFileDialog::Request &) {
-            return m_fileAnswers.isEmpty() ? QStringList() : QStringList{m_fileAnswers.takeFirst()};
-        });
-    });
+    const auto answers = qScopeGuard([this] { answerFileDialogs(); });
 
     QVERIFY(FOLMainWindow::saveProjectAs(window, model));
     QCOMPARE(asked.kind, FOLFileDialog::SaveFile);
@@ -606,6 +668,158 @@ void tst_SaveProjectAs::theDialogProposesTheProjectsName()
     QCOMPARE(asked.directory, QDir::cleanPath(expected));
     QCOMPARE(model->path(), QDir::cleanPath(expected) + QStringLiteral(".folia"));
     QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("Documents.folia"))));
+    QVERIFY(window->close());
+    QTRY_VERIFY(!window);
+}
+
+void tst_SaveProjectAs::theOldProjectStaysAsItWas_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QString>("pending"); // the change not saved yet
+    for (const bool earlier : {false, true}) {
+        for (const char *ending : {"made", "declined", "disk full", "read-only folder"}) {
+            for (const char *pending : {"text", "notes", "synopsis", "project note", "new item", "none"}) {
+                QTest::addRow("%s, %s, %s pending", earlier ? "earlier build" : "main program", ending,
+                              pending)
+                    << earlier << QString(ending) << QString(pending);
+            }
+        }
+    }
+}
+
+// Save As takes the changes not saved yet into the copy only: the project's
+// old folder keeps every file, byte for byte, whether the copy is made, the
+// writer declines to replace a project, or the copy fails; and that however
+// long the writer takes over the dialog and the question (the autosave is
+// due at once here). A project still modified saves itself again later.
+void tst_SaveProjectAs::theOldProjectStaysAsItWas()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, ending);
+    QFETCH(QString, pending);
+    const auto mainProgram = qScopeGuard([] { useEarlierProjects(false); });
+    useEarlierProjects(earlier);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Novel.folia");
+    QPointer<FOLMainWindow> window = new FOLMainWindow(m_format.openProjectFolder(path, QString(), nullptr));
+    FOLProjectModel *model = window->projectModel();
+    const QModelIndex scene = model->indexForIdentity(3);
+    const QModelIndex draft = model->draftFolderIndex();
+    type(model, "Saved words.");
+    FOLTextDocument *notes = model->notesDocument(scene);
+    QTextCursor(notes).insertText("Saved note.");
+    model->releaseDocument(notes);
+    model->setSynopsis(scene, "Saved synopsis.");
+    const int note = model->addProjectNote("Plan");
+    QTextCursor(model->projectNote(note)).insertText("Saved plan.");
+    QVERIFY(model->save(true));
+    model->finishBackgroundSave();
+    m_format.waitForBackgroundWrites();
+    // What the window keeps in the project's settings is on disk too.
+    QCoreApplication::processEvents();
+    QVERIFY(!model->isModified());
+
+    QString target = dir.filePath("Copy.folia");
+    if (ending == "declined") {
+        target = dir.filePath("Old.folia");
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> old(format.openProjectFolder(target, QString(), nullptr));
+        QVERIFY(old && old->save(true));
+    } else if (ending == "read-only folder") {
+        QVERIFY(QDir().mkpath(dir.filePath("Locked")));
+        QVERIFY(QFile::setPermissions(dir.filePath("Locked"), QFile::ReadOwner | QFile::ExeOwner));
+        target = dir.filePath("Locked/Copy.folia");
+    }
+    const auto writable = qScopeGuard([&] {
+        QFile::setPermissions(dir.filePath("Locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    // The autosave is due as soon as anything changes.
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 0);
+    if (pending == "text") {
+        FOLTextDocument *text = model->textDocument(scene);
+        QTextCursor cursor(text);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(" Pending words.");
+        model->releaseDocument(text);
+    } else if (pending == "notes") {
+        FOLTextDocument *notes = model->notesDocument(scene);
+        QTextCursor(notes).insertText("Pending note. ");
+        model->releaseDocument(notes);
+    } else if (pending == "synopsis") {
+        model->setSynopsis(scene, "Pending synopsis.");
+    } else if (pending == "project note") {
+        QTextCursor(model->projectNote(note)).insertText("Pending plan. ");
+    } else if (pending == "new item") {
+        QVERIFY(model->insertRows(1, 1, draft));
+        model->setTitle(model->index(1, 0, draft), "Pending item");
+    }
+    QCOMPARE(model->isModified(), pending != "none");
+    QMap<QString, QByteArray> before = filesUnder(path);
+    QVERIFY(before.contains("Files/Docs/3.rtf"));
+
+    // The writer takes a while over each: what is due meanwhile runs.
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const auto unlimited = qScopeGuard([&] {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    });
+    const auto roomAgain = [&saved] { setrlimit(RLIMIT_FSIZE, &saved); };
+    m_whileAsked = [&] {
+        QCoreApplication::processEvents();
+        model->finishBackgroundSave();
+        m_format.waitForBackgroundWrites();
+        // No file may grow from the moment the name is chosen, as on a disk
+        // that has filled up.
+        if (ending == "disk full") {
+            struct rlimit full = saved;
+            full.rlim_cur = 0;
+            setrlimit(RLIMIT_FSIZE, &full);
+        }
+    };
+    m_fileAnswers << target;
+    m_answers << (ending == "declined" ? QMessageBox::No : QMessageBox::Ok);
+
+    const bool made = FOLMainWindow::saveProjectAs(window, model);
+    m_whileAsked = nullptr;
+    roomAgain();
+    QCOMPARE(made, ending == "made");
+    QCOMPARE(model->path(), made ? target : path);
+    QMap<QString, QByteArray> after = filesUnder(path);
+    // A lock goes with the project to its new folder; nothing else moves.
+    if (made) {
+        before.remove("Files/user.lock");
+        after.remove("Files/user.lock");
+    }
+    QVERIFY2(after == before, qPrintable(differences(before, after)));
+    if (made) {
+        QVERIFY(!model->isModified());
+        QVERIFY(window->close());
+        QTRY_VERIFY(!window);
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> copy(format.openProjectFolder(target, QString(), nullptr));
+        QVERIFY2(copy, qPrintable(format.lastError()));
+        const QModelIndex copied = copy->indexForIdentity(3);
+        QCOMPARE(copy->plainText(copied),
+                 QString(pending == "text" ? "Saved words. Pending words." : "Saved words."));
+        QCOMPARE(copy->notesText(copied),
+                 QString(pending == "notes" ? "Pending note. Saved note." : "Saved note."));
+        QCOMPARE(copy->synopsisText(copied),
+                 QString(pending == "synopsis" ? "Pending synopsis." : "Saved synopsis."));
+        QCOMPARE(copy->projectNote(note)->toPlainText(),
+                 QString(pending == "project note" ? "Pending plan. Saved plan." : "Saved plan."));
+        const QModelIndex copiedDraft = copy->draftFolderIndex();
+        QCOMPARE(copy->rowCount(copiedDraft), pending == "new item" ? 2 : 1);
+        if (pending == "new item")
+            QCOMPARE(copy->title(copy->index(1, 0, copiedDraft)), QString("Pending item"));
+        return;
+    }
+    // Not saved anywhere: still the writer's to save, and saved after the
+    // next pause as before.
+    QCOMPARE(model->isModified(), pending != "none");
+    QCOMPARE(model->isAutosavePending(), pending != "none");
     QVERIFY(window->close());
     QTRY_VERIFY(!window);
 }
