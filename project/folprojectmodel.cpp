@@ -278,8 +278,17 @@ int FOLProjectModel::decorationFlags(const QModelIndex &index) const
         return 0;
     int flags = 0;
     // Loaded documents are the truth; the flags stand in while they are not.
-    if (item->textDocument ? !item->textDocument->isEmpty() : item->hasTextFile)
+    // A text whose file could not be read whole, or not at all, or is gone
+    // since the project last had it, holds the writer's words all the same
+    // (only not here): it is never shown as an empty text, loaded or not.
+    if (const FOLTextDocument *text = item->textDocument) {
+        if (!text->isEmpty() || FOLProjectFolderFormat::readNotWhole(text))
+            flags |= BinderIconHasText;
+    } else if (item->hasTextFile ||
+               ((item->type == BinderItemType::Text || item->type == BinderItemType::Folder) &&
+                documentUnreadable(index, FOLTextDocument::MainText))) {
         flags |= BinderIconHasText;
+    }
     if (item->synopsisDocument ? !item->synopsisDocument->isEmpty() : item->hasSynopsisFile)
         flags |= BinderIconHasSynopsis;
     if (!item->children.isEmpty())
