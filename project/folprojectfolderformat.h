@@ -172,7 +172,8 @@ public:
     // The same into the archive at archivePath; safe in any thread.
     static bool zipFileInto(const QString &archivePath, const QString &source);
     // The archive at archivePath with one entry of that name, what the device gives.
-    static bool zipInto(const QString &archivePath, const QString &entryName, QIODevice *input);
+    static bool zipInto(const QString &archivePath, const QString &entryName, QIODevice *input,
+                        QString *reason = nullptr);
     // The bytes of the archive's entry of that name; false when the archive or
     // the entry is missing or damaged.
     static bool readZipFile(const QString &archivePath, const QString &entryName, QByteArray *data);

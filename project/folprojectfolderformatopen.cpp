@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <future>
 #include <utility>
 
@@ -152,8 +153,10 @@ bool renameSafetyCopyEntries(const QString &project, const QString &from, const 
         if (!FOLProjectFolderFormat::readZipFile(archive, from, &bytes))
             continue;
         QBuffer input(&bytes);
-        if (!input.open(QIODevice::ReadOnly) || !FOLProjectFolderFormat::zipInto(archive, to, &input)) {
-            *reason = translate("Could not save the file at %1.").arg(archive);
+        QString why;
+        if (!input.open(QIODevice::ReadOnly) || !FOLProjectFolderFormat::zipInto(archive, to, &input, &why)) {
+            *reason = why.isEmpty() ? translate("Could not save the file at %1.").arg(archive)
+                                    : translate("Could not save the file at %1: %2").arg(archive, why);
             return false;
         }
     }
@@ -380,17 +383,36 @@ bool FOLProjectFolderFormat::zipFileInto(const QString &archivePath, const QStri
     return zipInto(archivePath, QFileInfo(source).fileName(), &input);
 }
 
-bool FOLProjectFolderFormat::zipInto(const QString &archivePath, const QString &entryName, QIODevice *input)
+bool FOLProjectFolderFormat::zipInto(const QString &archivePath, const QString &entryName, QIODevice *input,
+                                     QString *reason)
 {
     FOLSaveFile output(archivePath);
-    if (!output.open(QIODevice::WriteOnly))
+    const auto failed = [&output, reason] {
+        const int error = errno;
+        // Why, as the save file found it ("<path>: <reason>"); a file that
+        // could not be made may say only "Unknown error": the system's reason then.
+        if (reason) {
+            const QString failure = output.failure();
+            *reason = failure.contains(QLatin1String(": ")) ? failure.section(QStringLiteral(": "), 1)
+                                                            : output.errorString();
+            const bool unknown = reason->isEmpty() || *reason == QLatin1String("Unknown error");
+            // Written short of what was meant: the disk filled up.
+            if (unknown && output.fellShort())
+                *reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+            else if (unknown && error != 0)
+                *reason = QString::fromLocal8Bit(std::strerror(error));
+        }
         return false;
+    };
+    if (!output.open(QIODevice::WriteOnly))
+        return failed();
     FOLZipArchive archive(&output);
     if (!archive.open(FOLZipArchive::WriteOnly) || !archive.addFile(entryName, input) || !archive.close()) {
+        const bool result = failed();
         output.cancelWriting();
-        return false;
+        return result;
     }
-    return output.commit();
+    return output.commit() || failed();
 }
 
 bool FOLProjectFolderFormat::readZipFile(const QString &archivePath, const QString &entryName,

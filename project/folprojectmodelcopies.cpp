@@ -18,6 +18,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
@@ -134,7 +135,12 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
     const QString staging = m_folderFormat->beginProjectCopy(m_path, *folder);
     if (staging.isEmpty()) {
         qDebug() << "failed to copy" << m_path << "to" << *folder << ":" << m_folderFormat->lastError();
-        m_saveErrors = failureTexts();
+        // The writer knows the copy by the place chosen, not by the hidden
+        // folder it was being made in ("<folder>/.<name>.saving-<id>/<name>").
+        m_saveErrors.clear();
+        const QRegularExpression hidden(QStringLiteral("/\\.[^/]+\\.saving-[0-9a-f]+/"));
+        for (const QString &text : failureTexts())
+            m_saveErrors << QString(text).replace(hidden, QStringLiteral("/"));
         return false;
     }
     // The documents the copy's save writes from what the model holds, as
