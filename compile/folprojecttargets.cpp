@@ -89,6 +89,8 @@ void FOLProjectTargets::setProjectModel(FOLProjectModel *model)
     connect(m_model, &QAbstractItemModel::layoutChanged, &m_recountTimer, restart);
     connect(m_model, &QAbstractItemModel::rowsInserted, &m_recountTimer, restart);
     connect(m_model, &QAbstractItemModel::rowsRemoved, &m_recountTimer, restart);
+    // After Save As the files it names are the copy's.
+    connect(m_model, &FOLProjectModel::pathChanged, &m_recountTimer, restart);
     // A save may take in the targets another program saved into the
     // project: the panel then shows them.
     const auto follow = [this] {

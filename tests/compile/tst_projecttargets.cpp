@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <iterator>
@@ -542,6 +543,24 @@ void tst_ProjectTargets::eachDocumentNotCountedIsNamedWithItsFile()
         if (headingOf.value(order.at(i)) == headingOf.value(order.at(i - 1)))
             QVERIFY2(order.at(i - 1) < order.at(i), qPrintable(note));
     }
+
+    // Saved under another name while shown: the window names the copy's
+    // files, which are the project's now.
+    if (named == 0)
+        return;
+    QTemporaryDir elsewhere;
+    QVERIFY(model->saveAs(QDir(elsewhere.path()).filePath(QStringLiteral("Copy.folia"))));
+    const QDir copyDocs = docsPathOf(model->path());
+    const auto namesTheCopy = [&] {
+        for (int i = 0; i < count; ++i) {
+            const QString file = QDir::toNativeSeparators(
+                copyDocs.filePath(documentFileName(scenes[i].ID, FOLTextDocument::MainText)));
+            if (isNamed(i) && !label->text().contains(file))
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY2(namesTheCopy(), qPrintable(label->text()));
 }
 
 QTEST_MAIN(tst_ProjectTargets)
