@@ -10,13 +10,17 @@
 #include "folmessagebox.h"
 #include "foloptions.h"
 #include "folpluginsound.h"
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
 #include "folselectionpane.h"
+#include "foltextdocument.h"
 
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QImageReader>
 #include <QItemSelection>
 #include <QItemSelectionModel>
@@ -523,8 +527,13 @@ void FOLSelection::takeSnapshotOfSelection()
     int failed = 0;
     for (const QModelIndex &index : selection) {
         if (m_model->takeSnapshot(index, QString())) {
+            // By its title and its file: documents of one title are told apart.
             const QString title = m_model->title(index);
-            taken << (title.isEmpty() ? tr("Untitled") : title);
+            const QString file = QDir::toNativeSeparators(
+                docsPathOf(m_model->path())
+                    .filePath(documentFileName(m_model->identity(index), FOLTextDocument::MainText)));
+            taken << tr("A snapshot was taken of \"%1\", whose text is %2.")
+                         .arg(title.isEmpty() ? tr("Untitled") : title, file);
         } else {
             reasons << m_model->snapshotErrors();
             ++failed;
@@ -539,11 +548,8 @@ void FOLSelection::takeSnapshotOfSelection()
     // Of several documents, the writer hears which have a snapshot now and
     // which have none.
     QStringList told;
-    if (taken.size() == 1)
-        told << tr("A snapshot was taken of \"%1\".").arg(taken.first());
-    else if (!taken.isEmpty())
-        told << tr("Snapshots were taken of these documents:") + QStringLiteral("\n\n") +
-                    taken.join(QLatin1Char('\n'));
+    if (!taken.isEmpty())
+        told << taken.join(QLatin1Char('\n'));
     if (taken.isEmpty())
         told << tr("No snapshot was taken. The texts are as they were, and the project saves as usual.");
     else if (failed == 1)

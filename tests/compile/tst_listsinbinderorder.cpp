@@ -292,14 +292,16 @@ void tst_ListsInBinderOrder::snapshotsOfASelectionSayWhatWasTaken_data()
             << earlier << QList<int>{Whole.ID} << QString() << QStringList();
         QTest::addRow("%s, one taken, one not", program)
             << earlier << QList<int>{21, Whole.ID} << QStringLiteral("One Snapshot Could Not Be Taken.")
-            << QStringList{QStringLiteral("A snapshot was taken of \"Prologue\"."),
+            << QStringList{QStringLiteral("A snapshot was taken of \"Prologue\", whose text is "),
+                           QStringLiteral("/40.rtf."),
                            QStringLiteral("No snapshot could be taken of the other document. Its text is as "
                                           "it was, and the project saves as usual."),
                            QStringLiteral("/21.rtf")};
         QTest::addRow("%s, some taken, some not", program)
             << earlier << QList<int>{21, Whole.ID, 9} << QStringLiteral("Some Snapshots Could Not Be Taken.")
             << QStringList{
-                   QStringLiteral("A snapshot was taken of \"Prologue\"."),
+                   QStringLiteral("A snapshot was taken of \"Prologue\", whose text is "),
+                   QStringLiteral("/40.rtf."),
                    QStringLiteral("No snapshots could be taken of the other documents. Their texts are "
                                   "as they were, and the project saves as usual."),
                    QStringLiteral("/9.rtf"), QStringLiteral("/21.rtf")};
