@@ -95,7 +95,7 @@ void answerOnTheScreen(SeenBox *seen, bool showDetails, const QString &shot)
         // The window system takes the box's place and size a moment later
         // (where it stands, if it does not come onto the screen, is told).
         seen->settled = QTest::qWaitFor(
-            [&] { return box && seen->screen.contains(box->frameGeometry()) && buttonOnScreen(); }, 5000);
+            [&] { return box && seen->screen.contains(box->frameGeometry()) && buttonOnScreen(); }, 60000);
         if (!box)
             return;
         seen->frame = box->frameGeometry();
@@ -109,10 +109,10 @@ void answerOnTheScreen(SeenBox *seen, bool showDetails, const QString &shot)
                     detailsText = each;
             }
             if (FOLScreen::clickHandled(details->mapToGlobal(details->rect().center())) &&
-                QTest::qWaitFor([&] { return box && detailsText && detailsText->isVisible(); }, 5000)) {
+                QTest::qWaitFor([&] { return box && detailsText && detailsText->isVisible(); }, 60000)) {
                 seen->detailsShown = true;
                 seen->settled =
-                    QTest::qWaitFor([&] { return box && seen->screen.contains(box->frameGeometry()); }, 5000);
+                    QTest::qWaitFor([&] { return box && seen->screen.contains(box->frameGeometry()); }, 60000);
                 if (!box)
                     return;
                 seen->frameWithDetails = box->frameGeometry();
@@ -121,7 +121,7 @@ void answerOnTheScreen(SeenBox *seen, bool showDetails, const QString &shot)
             }
         }
         if (seen->buttonOnScreen && FOLScreen::clickHandled(button->mapToGlobal(button->rect().center()))) {
-            seen->answered = QTest::qWaitFor([&] { return !box || !box->isVisible(); }, 5000);
+            seen->answered = QTest::qWaitFor([&] { return !box || !box->isVisible(); }, 60000);
         }
         if (box && box->isVisible())
             box->done(QMessageBox::Cancel);

@@ -464,7 +464,9 @@ void tst_SaveAsOverOnScreen::aDeclinedSaveAsLeavesTheProjectAsItWas()
         }
         return found;
     };
-    QTest::qWait(0);
+    // Nothing of the window's own is on its way to disk when the folder is read.
+    QVERIFY(QTest::qWaitFor([model] { return !model->isAutosavePending() && !model->isSavingInBackground(); },
+                            60000));
     const QMap<QString, QByteArray> before = files();
     type(model, QStringLiteral("Pending words. "));
     QVERIFY(model->isAutosavePending());
