@@ -374,6 +374,9 @@ public:
     // written, copied aside or replaced, and it cannot be edited.
     static bool documentUnreadable(const QTextDocument *document);
     static void markDocumentUnreadable(QTextDocument *document);
+    // Whether what was read of a file holds nothing a writer could see: no
+    // letter, sign or picture, only blank paragraphs or the frame of a table.
+    static bool holdsNothingRead(const QTextDocument *document);
     // Lets the next save replace the file of a document that could not be
     // read, without keeping it.
     static void acceptDocumentOverwrite(QTextDocument *document);

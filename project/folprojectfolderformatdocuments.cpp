@@ -207,6 +207,8 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
         QTextCursor(document).insertText(other.text);
         document->setUndoRedoEnabled(undo);
         *problem = other.problem;
+        if (nothingRead && FOLProjectFolderFormat::holdsNothingRead(document))
+            *nothingRead = true;
         return false;
     }
     if (other.nature != FOLNonRichText::RichText) {
@@ -218,8 +220,9 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
     RTFDocumentReader reader(&file);
     if (!reader.read(document)) {
         *problem = reader.problem();
-        // Cut before its first word: nothing of the text is here to show.
-        if (nothingRead && document->isEmpty())
+        // Cut before its first word (in its header, say, after a paragraph
+        // mark): nothing of the text is here to show.
+        if (nothingRead && FOLProjectFolderFormat::holdsNothingRead(document))
             *nothingRead = true;
         return false;
     }
@@ -423,6 +426,11 @@ void FOLProjectFolderFormat::markDocumentUnreadable(QTextDocument *document)
         return;
     document->setProperty(UnreadableProperty, true);
     document->setProperty(ReadFailedProperty, true);
+}
+
+bool FOLProjectFolderFormat::holdsNothingRead(const QTextDocument *document)
+{
+    return !document || document->toPlainText().trimmed().isEmpty();
 }
 
 bool FOLProjectFolderFormat::documentReadFailed(const QTextDocument *document)

@@ -116,6 +116,7 @@ bool readNoteFile(const QString &fileName, QTextDocument *note, QString *problem
     if (other.nature == FOLNonRichText::CutPlainText) {
         note->setPlainText(other.text);
         *problem = other.problem;
+        *nothingRead = FOLProjectFolderFormat::holdsNothingRead(note);
         return false;
     }
     if (other.nature != FOLNonRichText::RichText) {
@@ -126,7 +127,7 @@ bool readNoteFile(const QString &fileName, QTextDocument *note, QString *problem
     RTFDocumentReader reader(&file);
     if (!reader.read(note)) {
         *problem = reader.problem();
-        *nothingRead = note->isEmpty();
+        *nothingRead = FOLProjectFolderFormat::holdsNothingRead(note);
         return false;
     }
     return true;

@@ -219,8 +219,9 @@ bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotIn
         return false;
     }
     // Of a file nothing could be read of, nothing is said to be read in part.
+    const bool nothing = FOLProjectFolderFormat::holdsNothingRead(document);
     QString text =
-        document->isEmpty()
+        nothing
             ? (snapshot.title().isEmpty()
                    ? tr("The snapshot of \"%1\" taken %2 could not be read: %3").arg(title, date, problem)
                    : tr("The snapshot \"%1\" of \"%2\", taken %3, could not be read: %4")
@@ -230,11 +231,11 @@ bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotIn
             : tr("The snapshot \"%1\" of \"%2\", taken %3, could not be read whole: %4")
                   .arg(snapshot.title(), title, date, problem);
     text += QLatin1Char(' ') +
-            (document->isEmpty() ? tr("Nothing of it could be read.")
+            (nothing ? tr("Nothing of it could be read.")
                                  : tr("What could be read is shown; the text cannot be rolled back to it.")) +
             QLatin1Char(' ') + tr("Its file %1 stays as it is.").arg(QDir::toNativeSeparators(fileName));
-    FOLSnapshotDamage::record(document, text, document->isEmpty());
-    noticeSnapshotRead(fileName, text, document->isEmpty() ? SnapshotNotRead : SnapshotReadInPart);
+    FOLSnapshotDamage::record(document, text, nothing);
+    noticeSnapshotRead(fileName, text, nothing ? SnapshotNotRead : SnapshotReadInPart);
     return false;
 }
 

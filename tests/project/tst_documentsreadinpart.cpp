@@ -369,6 +369,11 @@ void tst_DocumentsReadInPart::everyCutIsKeptAndTold()
             QVERIFY2(!QFileInfo::exists(kept), qPrintable(at));
             continue;
         }
+        // Read in part, it shows what was read: never a text with no word
+        // in it to be typed into, as if it were a new empty one.
+        QVERIFY2(!FOLProjectFolderFormat::holdsNothingRead(&document) &&
+                     !document.toPlainText().trimmed().isEmpty(),
+                 qPrintable(at + ": \"" + document.toPlainText() + '"'));
         // Kept as it was, before anything was written.
         QCOMPARE(read.keptAs, kept);
         QVERIFY2(fileBytes(kept) == part, qPrintable(at));
