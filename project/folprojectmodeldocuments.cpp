@@ -425,6 +425,7 @@ void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp, const QByteA
     m_listedValues = listedValues();
     m_removedIDs.clear();
     m_removedFiles.clear();
+    m_snapshotsTakenSinceListed.clear();
     rememberKnownChecksums();
     rememberOtherFilesSeen();
 }

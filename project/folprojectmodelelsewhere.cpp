@@ -338,6 +338,9 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                 // as much as one to its text.
                 if (valuesChangedHere(item))
                     return true;
+                // So is a snapshot the writer took of it here since.
+                if (m_snapshotsTakenSinceListed.contains(item->ID))
+                    return true;
                 return itemFilesExist(m_path, item->ID);
             };
             // Parents before their items: walked backwards, an item's
@@ -586,6 +589,10 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     for (int ID : qAsConst(snapshotsLostOf)) {
         rememberSnapshotsSeen(ID);
         m_snapshotsGoneSince.remove(ID);
+        // Every list of its snapshots shows what is left of them.
+        const QModelIndex index = indexForIdentity(ID);
+        emit snapshotsChanged(index, index);
+        emit dataChanged(index, index);
     }
     told.valuesTaken = valuesTaken;
     // The versions of this window's texts that the other program kept, as
