@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +73,7 @@ void tst_SnapshotsDeletedElsewhere::snapshotsTakenHereKeepTheText_data()
                                              std::pair{"took snapshots of it", true},
                                              std::pair{"had it open and took snapshots of it", true},
                                              std::pair{"changed it and took snapshots of it", true},
+                                             std::pair{"took snapshots of it while saving", true},
                                              std::pair{"took a snapshot of it and removed it", false}})
                 QTest::addRow("this %s, the other %s, this one %s",
                               thisEarlier ? "earlier build" : "main program",
@@ -149,7 +151,18 @@ void tst_SnapshotsDeletedElsewhere::snapshotsTakenHereKeepTheText()
         shown = own->textDocument(own->indexForIdentity(doomed));
     if (here.contains(QLatin1String("changed")))
         typeAtEnd(shown, QStringLiteral(" Changed here."));
-    if (here.contains(QLatin1String("took snapshots"))) {
+    if (here.endsWith(QLatin1String("while saving"))) {
+        // Taken after the save took the project file's bytes, which list the
+        // text as it was read: still taken since, once that save is in place.
+        own->setTitle(own->indexForIdentity(3), QStringLiteral("Scene"));
+        QSignalSpy ended(own.get(), &FOLProjectModel::saveFinished);
+        own->saveInBackground(false);
+        QVERIFY(own->isSavingInBackground());
+        QVERIFY(own->addSnapshot(own->indexForIdentity(doomed), taken));
+        QVERIFY(own->addSnapshot(own->indexForIdentity(doomed), untitled));
+        QVERIFY(!ended.isEmpty() || ended.wait(60000));
+        QCOMPARE(ended.first().first().toBool(), true);
+    } else if (here.contains(QLatin1String("took snapshots"))) {
         QVERIFY(own->addSnapshot(own->indexForIdentity(doomed), taken));
         QVERIFY(own->addSnapshot(own->indexForIdentity(doomed), untitled));
     } else if (here == QLatin1String("took a snapshot of it and removed it")) {
