@@ -1131,6 +1131,10 @@ private:
     };
     QHash<int, QList<SnapshotTaken>> m_snapshotsTakenSinceListed;
     quint64 m_snapshotsTakenCount = 0;
+    // The same since this window opened the project, kept over its saves:
+    // where it lets such an item go with another program's deletion, the
+    // snapshots that went with it are named.
+    QHash<int, QList<QDateTime>> m_snapshotsTakenSinceOpened;
     // Why the save stopped before it wrote anything, when nothing in the
     // folder format failed.
     QString m_saveRefusal;

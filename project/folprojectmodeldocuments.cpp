@@ -426,6 +426,7 @@ void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp, const QByteA
     m_removedIDs.clear();
     m_removedFiles.clear();
     m_snapshotsTakenSinceListed.clear();
+    m_snapshotsTakenSinceOpened.clear();
     rememberKnownChecksums();
     rememberOtherFilesSeen();
 }

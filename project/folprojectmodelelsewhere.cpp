@@ -383,6 +383,19 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             for (BinderItem *item : qAsConst(items)) {
                 if (goes.contains(item) && !goes.contains(item->parent))
                     deletedToo << item;
+                // One the writer took snapshots of here that goes all the
+                // same (taken before this window last wrote the project
+                // file, which the other program read) takes them along:
+                // they are named, with every other snapshot of it that went.
+                if (!goes.contains(item) || !m_snapshotsTakenSinceOpened.contains(item->ID))
+                    continue;
+                const QList<FOLSnapshotInfo> lost = snapshotsGoneSinceSeen(item->ID);
+                if (!lost.isEmpty()) {
+                    qWarning() << "item" << item->ID << "let go here lost" << lost.size()
+                               << "snapshots with another program's deletion";
+                    snapshotsLost << qMakePair(item->title, lost);
+                    snapshotsLostOf << item->ID;
+                }
             }
             // The files of an item kept here that went with the other's
             // deletion took their records with them: put back on the record
@@ -542,6 +555,8 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                 m_searchIndex->removeItem(ID);
             m_documentStamps.remove(ID);
             m_removedIDs.insert(ID, head);
+            m_snapshotsTakenSinceListed.remove(ID);
+            m_snapshotsTakenSinceOpened.remove(ID);
         }
     }
     if (!deletedToo.isEmpty()) {
@@ -591,8 +606,10 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         m_snapshotsGoneSince.remove(ID);
         // Every list of its snapshots shows what is left of them.
         const QModelIndex index = indexForIdentity(ID);
-        emit snapshotsChanged(index, index);
-        emit dataChanged(index, index);
+        if (index.isValid()) {
+            emit snapshotsChanged(index, index);
+            emit dataChanged(index, index);
+        }
     }
     told.valuesTaken = valuesTaken;
     // The versions of this window's texts that the other program kept, as

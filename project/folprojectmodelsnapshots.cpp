@@ -127,6 +127,7 @@ bool FOLProjectModel::addSnapshot(const QModelIndex &index, const FOLSnapshotInf
         m_snapshotsTakenHere[item->ID].append(snapshot.date());
     else
         m_snapshotsTakenSinceListed[item->ID].append({snapshot.date(), ++m_snapshotsTakenCount});
+    m_snapshotsTakenSinceOpened[item->ID].append(snapshot.date());
     emit snapshotsChanged(index, index);
     emit dataChanged(index, index);
     return true;
@@ -172,6 +173,16 @@ bool FOLProjectModel::removeSnapshot(const QModelIndex &index, const FOLSnapshot
                          taken->end());
             if (taken->isEmpty())
                 m_snapshotsTakenSinceListed.erase(taken);
+        }
+        const auto ever = m_snapshotsTakenSinceOpened.find(item->ID);
+        if (ever != m_snapshotsTakenSinceOpened.end()) {
+            ever->erase(std::remove_if(ever->begin(), ever->end(),
+                                       [&snapshot](const QDateTime &date) {
+                                           return date.toUTC() == snapshot.date().toUTC();
+                                       }),
+                        ever->end());
+            if (ever->isEmpty())
+                m_snapshotsTakenSinceOpened.erase(ever);
         }
     }
     noticeSnapshotListDamage(item);

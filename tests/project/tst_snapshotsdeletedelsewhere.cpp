@@ -74,6 +74,7 @@ void tst_SnapshotsDeletedElsewhere::snapshotsTakenHereKeepTheText_data()
                                              std::pair{"had it open and took snapshots of it", true},
                                              std::pair{"changed it and took snapshots of it", true},
                                              std::pair{"took snapshots of it while saving", true},
+                                             std::pair{"took snapshots of it, then saved", false},
                                              std::pair{"took a snapshot of it and removed it", false}})
                 QTest::addRow("this %s, the other %s, this one %s",
                               thisEarlier ? "earlier build" : "main program",
@@ -85,13 +86,17 @@ void tst_SnapshotsDeletedElsewhere::snapshotsTakenHereKeepTheText_data()
 
 // A text with a snapshot taken before either window read the project. This
 // window does something with it or not (a snapshot is taken of the text as
-// read, which the window holds until its next save); the other lists its snapshots (as
-// its pane does, so it deletes them knowingly), moves it to the Trash and
-// empties the Trash, which deletes its text and snapshots. This window then
-// saves. It keeps the text, with its words, where it changed it or took
-// snapshots of it, and its box names each snapshot lost, by its title and when it was taken; it
-// lets the text go silently where it only had it open, or removed the
-// snapshot it took. The pane following the text lists no snapshot that went.
+// read, which the window holds until its next save); the other lists its
+// snapshots (as its pane does, so it deletes them knowingly), moves it to
+// the Trash and empties the Trash, which deletes its text and snapshots.
+// This window then saves. It keeps the text, with its words, where it
+// changed it or took snapshots of it since it last wrote the project file,
+// and its box names each snapshot lost, by its title and when it was taken.
+// It lets the text go where it only had it open, removed the snapshot it
+// took, or took snapshots before it wrote the project file that the other
+// program read; silently, but for snapshots the writer took here, which are
+// named with the rest that went. The pane following a text kept lists no
+// snapshot that went.
 void tst_SnapshotsDeletedElsewhere::snapshotsTakenHereKeepTheText()
 {
     QFETCH(bool, thisEarlier);
@@ -165,6 +170,11 @@ void tst_SnapshotsDeletedElsewhere::snapshotsTakenHereKeepTheText()
     } else if (here.contains(QLatin1String("took snapshots"))) {
         QVERIFY(own->addSnapshot(own->indexForIdentity(doomed), taken));
         QVERIFY(own->addSnapshot(own->indexForIdentity(doomed), untitled));
+        // Its project file written since, as the other program then reads it.
+        if (here.endsWith(QLatin1String("then saved"))) {
+            own->setTitle(own->indexForIdentity(3), QStringLiteral("Scene"));
+            QVERIFY(saveToTheEnd(own.get(), false));
+        }
     } else if (here == QLatin1String("took a snapshot of it and removed it")) {
         QVERIFY(own->addSnapshot(own->indexForIdentity(doomed), taken));
         QVERIFY(own->removeSnapshot(own->indexForIdentity(doomed), taken));
@@ -187,22 +197,27 @@ void tst_SnapshotsDeletedElsewhere::snapshotsTakenHereKeepTheText()
     const QString box = m_boxes.join(QLatin1Char('\n'));
     const QModelIndex index = own->indexForIdentity(doomed);
     QVERIFY2(index.isValid() == kept, qPrintable(box));
+    // Every snapshot that went is named where the text is kept, or where
+    // the writer took snapshots of it here; else nothing is said of them.
+    const QString lost =
+        here.contains(QLatin1String("took snapshots"))
+            ? QStringLiteral("The 3 snapshots of \"Doomed\" went with that deletion and are lost: "
+                             "\"Before\" (taken 2026-03-01 09:00:00), \"Here\" (taken 2026-03-02 "
+                             "09:00:00), one without a title (taken 2026-03-02 10:30:15).")
+            : QStringLiteral("The snapshot of \"Doomed\" went with that deletion and is lost: \"Before\" "
+                             "(taken 2026-03-01 09:00:00).");
+    const bool named = kept || here.contains(QLatin1String("took snapshots"));
+    QVERIFY2(box.contains(lost) == named, qPrintable(box));
+    QVERIFY2(box.contains(QLatin1String("snapshot")) == named, qPrintable(box));
     if (!kept) {
-        // Let go with the other program, and nothing said of its snapshots.
-        QVERIFY2(!box.contains(QLatin1String("snapshot")), qPrintable(box));
+        // Let go with the other program.
+        QVERIFY2(box.contains(QStringLiteral("It deleted \"Doomed\": this window removed it too.")),
+                 qPrintable(box));
         QVERIFY(!itemFilesExist(path, doomed));
     } else {
         QVERIFY2(box.contains(QStringLiteral("It deleted \"Doomed\", which this window changed since: this "
                                              "window keeps it.")),
                  qPrintable(box));
-        const QString lost =
-            here.contains(QLatin1String("took snapshots"))
-                ? QStringLiteral("The 3 snapshots of \"Doomed\" went with that deletion and are lost: "
-                                 "\"Before\" (taken 2026-03-01 09:00:00), \"Here\" (taken 2026-03-02 "
-                                 "09:00:00), one without a title (taken 2026-03-02 10:30:15).")
-                : QStringLiteral("The snapshot of \"Doomed\" went with that deletion and is lost: \"Before\" "
-                                 "(taken 2026-03-01 09:00:00).");
-        QVERIFY2(box.contains(lost), qPrintable(box));
         // Its text, read here to be shown or for a snapshot, is written again.
         QVERIFY2(!box.contains(QLatin1String("did not have open")), qPrintable(box));
         // The pane lists none of them once the box has told.
