@@ -1119,6 +1119,22 @@ private:
     // or wrote the project file, by item ID: they go with such an item when
     // it takes another ID, and the other program's of the same ID stay.
     QHash<int, QList<QDateTime>> m_snapshotsTakenHere;
+    // The snapshots this window took of items the project file lists, since
+    // it last read or wrote that file, by item ID: each its date and the
+    // number it was taken as. Where another program deleted such an item
+    // since, each is a change of the writer's to it as much as a text
+    // edited, and the item is kept.
+    struct SnapshotTaken
+    {
+        QDateTime date;
+        quint64 number = 0;
+    };
+    QHash<int, QList<SnapshotTaken>> m_snapshotsTakenSinceListed;
+    quint64 m_snapshotsTakenCount = 0;
+    // The same since this window opened the project, kept over its saves:
+    // where it lets such an item go with another program's deletion, the
+    // snapshots that went with it are named.
+    QHash<int, QList<QDateTime>> m_snapshotsTakenSinceOpened;
     // Why the save stopped before it wrote anything, when nothing in the
     // folder format failed.
     QString m_saveRefusal;

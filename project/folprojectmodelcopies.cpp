@@ -258,6 +258,8 @@ bool FOLProjectModel::saveAs(const QString &path)
     rememberKnownChecksums();
     rememberOtherFilesSeen();
     m_snapshotsTakenHere.clear();
+    m_snapshotsTakenSinceListed.clear();
+    m_snapshotsTakenSinceOpened.clear();
     m_name = ::projectName(folder);
     acceptKeptFiles(staging);
     // Every document is now on disk as it stands, in the project's new folder.

@@ -425,6 +425,8 @@ void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp, const QByteA
     m_listedValues = listedValues();
     m_removedIDs.clear();
     m_removedFiles.clear();
+    m_snapshotsTakenSinceListed.clear();
+    m_snapshotsTakenSinceOpened.clear();
     rememberKnownChecksums();
     rememberOtherFilesSeen();
 }

@@ -338,6 +338,9 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                 // as much as one to its text.
                 if (valuesChangedHere(item))
                     return true;
+                // So is a snapshot the writer took of it here since.
+                if (m_snapshotsTakenSinceListed.contains(item->ID))
+                    return true;
                 return itemFilesExist(m_path, item->ID);
             };
             // Parents before their items: walked backwards, an item's
@@ -380,6 +383,19 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             for (BinderItem *item : qAsConst(items)) {
                 if (goes.contains(item) && !goes.contains(item->parent))
                     deletedToo << item;
+                // One the writer took snapshots of here that goes all the
+                // same (taken before this window last wrote the project
+                // file, which the other program read) takes them along:
+                // they are named, with every other snapshot of it that went.
+                if (!goes.contains(item) || !m_snapshotsTakenSinceOpened.contains(item->ID))
+                    continue;
+                const QList<FOLSnapshotInfo> lost = snapshotsGoneSinceSeen(item->ID);
+                if (!lost.isEmpty()) {
+                    qWarning() << "item" << item->ID << "let go here lost" << lost.size()
+                               << "snapshots with another program's deletion";
+                    snapshotsLost << qMakePair(item->title, lost);
+                    snapshotsLostOf << item->ID;
+                }
             }
             // The files of an item kept here that went with the other's
             // deletion took their records with them: put back on the record
@@ -539,6 +555,8 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                 m_searchIndex->removeItem(ID);
             m_documentStamps.remove(ID);
             m_removedIDs.insert(ID, head);
+            m_snapshotsTakenSinceListed.remove(ID);
+            m_snapshotsTakenSinceOpened.remove(ID);
         }
     }
     if (!deletedToo.isEmpty()) {
@@ -586,6 +604,12 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     for (int ID : qAsConst(snapshotsLostOf)) {
         rememberSnapshotsSeen(ID);
         m_snapshotsGoneSince.remove(ID);
+        // Every list of its snapshots shows what is left of them.
+        const QModelIndex index = indexForIdentity(ID);
+        if (index.isValid()) {
+            emit snapshotsChanged(index, index);
+            emit dataChanged(index, index);
+        }
     }
     told.valuesTaken = valuesTaken;
     // The versions of this window's texts that the other program kept, as

@@ -234,6 +234,8 @@ bool FOLProjectModel::moveItemToIdentity(BinderItem *item, int ID)
     }
     if (taken != m_snapshotsTakenHere.cend())
         m_snapshotsTakenHere.insert(ID, m_snapshotsTakenHere.take(old));
+    if (m_snapshotsTakenSinceOpened.contains(old))
+        m_snapshotsTakenSinceOpened.insert(ID, m_snapshotsTakenSinceOpened.take(old));
     item->ID = ID;
     m_itemsByID.clear();
     m_usedIDs.insert(ID);

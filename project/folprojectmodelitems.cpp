@@ -406,6 +406,8 @@ bool FOLProjectModel::deleteItemFiles(BinderItem *item)
         m_searchIndex->removeItem(item->ID);
     m_snapshotsSeen.remove(item->ID);
     m_snapshotsGoneSince.remove(item->ID);
+    m_snapshotsTakenSinceListed.remove(item->ID);
+    m_snapshotsTakenSinceOpened.remove(item->ID);
     // With its parent and title as the project file lists it: another
     // program that lists it so lists it from before, and one that lists it
     // otherwise changed it since, and keeps it.

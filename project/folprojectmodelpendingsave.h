@@ -34,6 +34,9 @@ struct FOLProjectModel::PendingSave
     QHash<int, int> listedParents;
     // And their other values, with the project's lists.
     std::shared_ptr<const FOLListedValues> listedValues;
+    // The snapshots taken of listed items before it was written: those up to
+    // this number.
+    quint64 snapshotsTakenBefore = 0;
     // What was left to the background; each invalid when nothing of its kind was.
     std::shared_future<FOLProjectFolderFormat::ProjectFileWrite> projectFileStaged;
     std::shared_future<std::vector<FOLProjectFolderFormat::ItemDocumentsWritten>> documents;

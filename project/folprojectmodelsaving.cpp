@@ -230,6 +230,7 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
         pending->listedIDs = listedIdentities();
         pending->listedParents = listedParents();
         pending->listedValues = listedValues();
+        pending->snapshotsTakenBefore = m_snapshotsTakenCount;
         // Its bytes are taken: a change from now on is one it does not hold.
         m_projectFileChanged = false;
         return true;
@@ -241,6 +242,7 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
         pending->listedIDs = listedIdentities();
         pending->listedParents = listedParents();
         pending->listedValues = listedValues();
+        pending->snapshotsTakenBefore = m_snapshotsTakenCount;
         m_projectFileChanged = false;
     }
     return true;
@@ -270,6 +272,16 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
             m_listedValues = pending.listedValues;
             for (auto it = m_snapshotsTakenHere.begin(); it != m_snapshotsTakenHere.end();)
                 it = m_listedIDs.contains(it.key()) ? m_snapshotsTakenHere.erase(it) : std::next(it);
+            // Those taken before the project file was written are as it
+            // lists their items; one taken while it was written is not yet.
+            for (auto it = m_snapshotsTakenSinceListed.begin(); it != m_snapshotsTakenSinceListed.end();) {
+                it->erase(std::remove_if(it->begin(), it->end(),
+                                         [&pending](const SnapshotTaken &taken) {
+                                             return taken.number <= pending.snapshotsTakenBefore;
+                                         }),
+                          it->end());
+                it = it->isEmpty() ? m_snapshotsTakenSinceListed.erase(it) : std::next(it);
+            }
             m_projectFileStamp = projectFile.isValid()
                                      ? projectFile
                                      : FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));

@@ -13,6 +13,8 @@
 #include <QLocale>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace {
 bool hasSnapshots(const BinderItem *item)
 {
@@ -123,6 +125,9 @@ bool FOLProjectModel::addSnapshot(const QModelIndex &index, const FOLSnapshotInf
         return snapshotOperationFailed(tr("%1: the snapshot could not be written").arg(m_path));
     if (!m_listedIDs.contains(item->ID))
         m_snapshotsTakenHere[item->ID].append(snapshot.date());
+    else
+        m_snapshotsTakenSinceListed[item->ID].append({snapshot.date(), ++m_snapshotsTakenCount});
+    m_snapshotsTakenSinceOpened[item->ID].append(snapshot.date());
     emit snapshotsChanged(index, index);
     emit dataChanged(index, index);
     return true;
@@ -157,6 +162,29 @@ bool FOLProjectModel::removeSnapshot(const QModelIndex &index, const FOLSnapshot
     // Removed here: never told as gone with another program's deletion.
     if (removed && m_snapshotsSeen.contains(item->ID))
         m_snapshotsSeen[item->ID].list.removeAll(snapshot);
+    // Taken and removed here: no change of the writer's is left of it.
+    if (removed) {
+        const auto taken = m_snapshotsTakenSinceListed.find(item->ID);
+        if (taken != m_snapshotsTakenSinceListed.end()) {
+            taken->erase(std::remove_if(taken->begin(), taken->end(),
+                                        [&snapshot](const SnapshotTaken &one) {
+                                            return one.date.toUTC() == snapshot.date().toUTC();
+                                        }),
+                         taken->end());
+            if (taken->isEmpty())
+                m_snapshotsTakenSinceListed.erase(taken);
+        }
+        const auto ever = m_snapshotsTakenSinceOpened.find(item->ID);
+        if (ever != m_snapshotsTakenSinceOpened.end()) {
+            ever->erase(std::remove_if(ever->begin(), ever->end(),
+                                       [&snapshot](const QDateTime &date) {
+                                           return date.toUTC() == snapshot.date().toUTC();
+                                       }),
+                        ever->end());
+            if (ever->isEmpty())
+                m_snapshotsTakenSinceOpened.erase(ever);
+        }
+    }
     noticeSnapshotListDamage(item);
     if (!removed)
         return snapshotOperationFailed(tr("%1: the snapshot could not be written").arg(m_path));

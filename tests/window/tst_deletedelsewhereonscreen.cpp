@@ -9,8 +9,10 @@
 #include "folprojectmodel.h"
 #include "folrunningprogram.h"
 #include "folscreen.h"
+#include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +32,10 @@ namespace {
 // screen (a window of 1000 x 800 with its parts at their first sizes).
 const QPoint DraftRow(60, 80);
 const QPoint EditorPoint(600, 300);
+// The inspector's Snapshots button, and a strip across the date of the first
+// row of its list.
+const QPoint SnapshotsButton(837, 785);
+const QRect FirstSnapshotDate(770, 186, 60, 12);
 
 // The compile separator "Page Break", as the compile settings store it.
 const int PageBreakSeparator = 2;
@@ -86,6 +92,7 @@ private slots:
     void anOrderAndAKeywordChangedElsewhereAreTakenHere();
     void compileSettingsTheOtherWroteAreTaken_data();
     void compileSettingsTheOtherWroteAreTaken();
+    void aSnapshotTakenHereKeepsTheSceneTheOtherEmptied();
 
 private:
     // Starts the program on the project, and shows the first scene of the
@@ -667,6 +674,101 @@ void tst_DeletedElsewhereOnScreen::compileSettingsTheOtherWroteAreTaken()
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
     QCOMPARE(separatorOnDisk(), PageBreakSeparator);
+}
+
+// The real program shows a scene with a snapshot, and its Snapshots pane;
+// the writer takes another snapshot. Another program with the project open
+// lists them, moves the scene to the Trash and empties the Trash, which
+// deletes the scene's text and both snapshots. The writer saves: the scene
+// stays, as a snapshot of it was taken here since the project was read; the
+// box names both snapshots lost, and the pane lists none of them once the
+// box has told.
+void tst_DeletedElsewhereOnScreen::aSnapshotTakenHereKeepsTheSceneTheOtherEmptied()
+{
+    const QString path = m_dir.filePath(QStringLiteral("snapshots/Novel.folia"));
+    const QString shot = QStringLiteral("snapshots-");
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
+    applicationOptions()->sync();
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> other(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(other);
+    writeTwoScenes(other.get());
+    const int crossing = other->identity(other->index(0, 0, other->draftFolderIndex()));
+    const QDateTime monday(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+    QVERIFY(other->addSnapshot(other->indexForIdentity(crossing),
+                               FOLSnapshotInfo(QStringLiteral("Monday"), monday)));
+    QVERIFY(other->save(true));
+    format.waitForBackgroundWrites();
+    const QString index = QDir(snapshotsPathOf(path, crossing)).filePath(QStringLiteral("index.xml"));
+
+    QRect window;
+    QVERIFY2(showScene(QStringLiteral(FOLIANTER_PROGRAM), path, shot, &window),
+             qPrintable(m_program->failure()));
+    // The date of the first row shows, or the row is empty.
+    const QRect dateStrip = FirstSnapshotDate.translated(window.topLeft());
+    const auto blank = [](const QImage &strip) {
+        const QColor first = strip.pixelColor(0, 0);
+        return FOLScreen::countNear(strip, first, 8) == strip.width() * strip.height();
+    };
+    QVERIFY(FOLScreen::click(window.topLeft() + SnapshotsButton));
+    QVERIFY2(m_program->waitForScreen(
+                 dateStrip, [&](const QImage &strip) { return !blank(strip); },
+                 QStringLiteral("the snapshot listed")),
+             qPrintable(m_program->failure()));
+    // The writer takes a snapshot of the scene.
+    QVERIFY(FOLScreen::click(window.topLeft() + EditorPoint));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+d")));
+    QVERIFY2(m_program->waitUntil([&] { return fileBytes(index).count("<Snapshot>") == 2; },
+                                  QStringLiteral("the snapshot taken")),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QVERIFY(FOLScreen::flush());
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("2-taken"));
+
+    // The other program sees both, and deletes the scene for good.
+    QCOMPARE(other->snapshots(other->indexForIdentity(crossing)).size(), 2);
+    QVERIFY(other->moveToTrash({other->indexForIdentity(crossing)}));
+    QVERIFY(other->emptyTrash());
+    format.waitForBackgroundWrites();
+    QVERIFY(!itemFilesExist(path, crossing));
+
+    // Saved here: kept, and told which snapshots went.
+    QVERIFY(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty());
+    const int mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Project Changed by Another Program$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("3-told"));
+    const QStringList notices = m_program->traceLines().mid(mark).filter(QStringLiteral("notice "));
+    QCOMPARE(notices.size(), 1);
+    for (const QString &sentence :
+         {QStringLiteral("It deleted \"Crossing\", which this window changed since: this window keeps it."),
+          QStringLiteral(
+              "The 2 snapshots of \"Crossing\" went with that deletion and are lost: \"Monday\" (taken "
+              "2026-03-02 09:00:00), one without a title (taken ")})
+        QVERIFY2(notices.first().contains(sentence), qPrintable(notices.first()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Project Changed by Another Program$")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(m_program->waitForTrace({QStringLiteral("save finished")}, mark),
+             qPrintable(m_program->failure()));
+    QVERIFY(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty());
+    FOLScreen::parkMouse();
+    QImage after;
+    QVERIFY2(m_program->waitForScreen(dateStrip, blank, QStringLiteral("no snapshot listed"), &after),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("4-after"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+
+    // On disk: the scene listed, with its words, and no snapshot.
+    QVERIFY(fileBytes(findProjectFile(QDir(path))).contains("Crossing"));
+    QCOMPARE(fileBytes(docsPathOf(path).filePath(documentFileName(crossing, 0)))
+                 .contains("The ferry left at dawn."),
+             true);
+    QVERIFY(!itemSnapshotsExist(path, crossing));
 }
 
 QTEST_MAIN(tst_DeletedElsewhereOnScreen)
