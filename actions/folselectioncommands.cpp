@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QItemSelection>
 #include <QItemSelectionModel>
@@ -528,12 +529,23 @@ void FOLSelection::takeSnapshotOfSelection()
     for (const QModelIndex &index : selection) {
         if (m_model->takeSnapshot(index, QString())) {
             // By its title and its file: documents of one title are told apart.
-            const QString title = m_model->title(index);
-            const QString file = QDir::toNativeSeparators(
+            // A text never saved has no file yet: it is told by its words.
+            const QString title = m_model->title(index).isEmpty() ? tr("Untitled") : m_model->title(index);
+            const QString file =
                 docsPathOf(m_model->path())
-                    .filePath(documentFileName(m_model->identity(index), FOLTextDocument::MainText)));
-            taken << tr("A snapshot was taken of \"%1\", whose text is %2.")
-                         .arg(title.isEmpty() ? tr("Untitled") : title, file);
+                    .filePath(documentFileName(m_model->identity(index), FOLTextDocument::MainText));
+            if (QFileInfo::exists(file)) {
+                taken << tr("A snapshot was taken of \"%1\", whose text is %2.")
+                             .arg(title, QDir::toNativeSeparators(file));
+            } else {
+                const QString words = m_model->plainText(index).simplified();
+                constexpr int shown = 40;
+                if (words.isEmpty())
+                    taken << tr("A snapshot was taken of \"%1\", whose text is empty.").arg(title);
+                else
+                    taken << tr("A snapshot was taken of \"%1\", whose text, not saved yet, begins \"%2\".")
+                                 .arg(title, words.size() > shown ? words.left(shown) + QChar(0x2026) : words);
+            }
         } else {
             reasons << m_model->snapshotErrors();
             ++failed;

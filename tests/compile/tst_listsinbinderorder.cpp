@@ -16,8 +16,10 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTest>
 #include <QTimer>
 
@@ -39,6 +41,9 @@ const Scene Scenes[] = {{10, "Dawn", Part}, {9, "Market", 10},  {21, "Bridge", P
                         {6, "Ashes", Part}, {33, "Harbour", 6}, {7, "Cellar", Part}};
 // Readable, first in the binder: what is taken beside the damaged scenes.
 const Scene Whole = {40, "Prologue", 0};
+// Texts that have no file yet: one new and empty, one with words never saved.
+const Scene NewEmpty = {60, "Eta", 0};
+const Scene NewTyped = {61, "Theta", 0};
 
 // Where the text names the scene first: its title in quotes or one of its
 // files ("/10.rtf", "/10_notes.rtf", "/10.snapshots"); -1 when it does not.
@@ -103,6 +108,7 @@ private:
     void runOnSelection(const QString &operation, const QList<int> &IDs);
 
     std::unique_ptr<CompileProject> m_project;
+    bool m_withNewTexts = false; // makeProject adds NewEmpty and NewTyped
     FOLSelection *m_selection = nullptr;
     std::unique_ptr<QItemSelectionModel> m_binder;
     QTemporaryDir m_out;
@@ -141,6 +147,10 @@ void tst_ListsInBinderOrder::makeProject(const QString &damage)
     m_project = std::make_unique<CompileProject>();
     m_project->text(Whole.ID, QString::fromLatin1(Whole.title), QStringLiteral("It begins."));
     m_project->add(Part, 0, BinderItemType::Folder, QStringLiteral("Part One"));
+    if (m_withNewTexts) {
+        m_project->text(NewEmpty.ID, QString::fromLatin1(NewEmpty.title), QString());
+        m_project->add(NewTyped.ID, 0, BinderItemType::Text, QString::fromLatin1(NewTyped.title));
+    }
     const bool notesToo = damage == QLatin1String("text cut, notes unreadable");
     for (const Scene &scene : Scenes) {
         CompileProject::Entry &entry =
@@ -178,8 +188,19 @@ void tst_ListsInBinderOrder::makeProject(const QString &damage)
             QVERIFY(file.write(bytes.left(bytes.indexOf("gamma") + 5)) > 0);
         }
     }
+    if (m_withNewTexts) {
+        for (const Scene &scene : {NewEmpty, NewTyped}) {
+            const QString path = docsPathOf(m_project->path).filePath(documentFileName(scene.ID, 0));
+            QVERIFY2(!QFile::exists(path), qPrintable(path));
+        }
+    }
     m_project->model.reset(m_project->format.openProjectFolder(m_project->path, QString(), nullptr));
     QVERIFY(m_project->model);
+    if (m_withNewTexts) {
+        FOLTextDocument *typed = m_project->model->textDocument(m_project->at(NewTyped.ID));
+        QVERIFY(typed);
+        QTextCursor(typed).insertText(QStringLiteral("Words typed into a new text, never saved yet."));
+    }
     m_binder = std::make_unique<QItemSelectionModel>(m_project->model.get());
     m_selection = new FOLSelection(m_project->model.get());
     m_selection->setSelectionModel(m_binder.get());
@@ -308,6 +329,16 @@ void tst_ListsInBinderOrder::snapshotsOfASelectionSayWhatWasTaken_data()
         QTest::addRow("%s, none taken", program)
             << earlier << QList<int>{21, 9} << QStringLiteral("Could Not Take Snapshots.")
             << (noneSaid + QStringList{QStringLiteral("/9.rtf"), QStringLiteral("/21.rtf")});
+        // A text that has no file yet is told by what it holds, never by a
+        // file that is not there.
+        QTest::addRow("%s, texts with no file yet taken, one not", program)
+            << earlier << QList<int>{NewEmpty.ID, 21, NewTyped.ID}
+            << QStringLiteral("One Snapshot Could Not Be Taken.")
+            << QStringList{QStringLiteral("A snapshot was taken of \"Eta\", whose text is empty."),
+                           QStringLiteral("A snapshot was taken of \"Theta\", whose text, not saved yet, "
+                                          "begins \"Words typed into a new text, never saved\u2026\"."),
+                           QStringLiteral("No snapshot could be taken of the other document."),
+                           QStringLiteral("/21.rtf")};
         QTest::addRow("%s, the one selected not taken", program)
             << earlier << QList<int>{21} << QStringLiteral("Could Not Take Snapshot.")
             << QStringList{QStringLiteral("The text is as it was, and the project saves as usual."),
@@ -324,6 +355,8 @@ void tst_ListsInBinderOrder::snapshotsOfASelectionSayWhatWasTaken()
     QFETCH(QString, heading);
     QFETCH(QStringList, said);
     useEarlierProjects(earlier);
+    m_withNewTexts = true;
+    const auto plainProjects = qScopeGuard([this] { m_withNewTexts = false; });
     makeProject(QStringLiteral("unreadable"));
     if (QTest::currentTestFailed())
         return;
@@ -332,7 +365,9 @@ void tst_ListsInBinderOrder::snapshotsOfASelectionSayWhatWasTaken()
     const bool wholeSelected = selected.contains(Whole.ID);
     QCOMPARE(m_project->model->snapshots(m_project->at(Whole.ID)).size(), wholeSelected ? 1 : 0);
     for (int ID : selected) {
-        if (ID != Whole.ID)
+        if (ID == NewEmpty.ID || ID == NewTyped.ID)
+            QCOMPARE(m_project->model->snapshots(m_project->at(ID)).size(), 1);
+        else if (ID != Whole.ID)
             QCOMPARE(m_project->model->snapshots(m_project->at(ID)).size(), 0);
     }
     if (heading.isEmpty()) {
