@@ -10,6 +10,7 @@
 #include "folprojectmodelpendingsave.h"
 #include "folprojectmodeltemplatedescription.h"
 #include "folprojectsettings.h"
+#include "folregularfile.h"
 #include "folsavejournal.h"
 #include "folsearchindex.h"
 #include "folsettingscarry.h"
@@ -313,12 +314,32 @@ bool FOLProjectModel::saveAs(const QString &path)
             FOLProjectFolderFormat::setPartialRead(it.value(), FOLProjectFolderFormat::PartialRead());
             continue;
         }
-        if (!read.gone)
+        if (read.fileName.isEmpty())
             continue;
-        read.fileName =
-            QFileInfo(filesEntryPath(m_path, QStringLiteral("ProjectNotes/") + projectNoteFileName(it.key())))
-                .absoluteFilePath();
+        // One not read whole names its file, and the copy kept of it, in the
+        // copy now, as a document does; told of before, not told again.
+        const bool told = m_toldPartialReads.contains(toldDamageKey(it.value()));
+        const QString oldFolder = oldPath + QLatin1Char('/');
+        if (read.gone || read.fileName.startsWith(oldFolder))
+            read.fileName = QFileInfo(filesEntryPath(m_path, QStringLiteral("ProjectNotes/") +
+                                                                  projectNoteFileName(it.key())))
+                                .absoluteFilePath();
+        if (read.keptAs.startsWith(oldFolder))
+            read.keptAs = m_path + read.keptAs.mid(oldPath.size());
+        // One whose file could not be read is missing from the copy, whose
+        // mark says why, as the copy says it when it opens.
+        if (FOLProjectFolderFormat::documentUnreadable(it.value()) && !read.gone && !read.damaged) {
+            FOLRegularFile why(QFileInfo(filesEntryPath(m_path, QStringLiteral("ProjectNotes/") +
+                                                                    missingProjectNoteName(it.key())))
+                                   .absoluteFilePath());
+            if (why.open(QIODevice::ReadOnly)) {
+                read.missing = true;
+                read.problem = QString::fromUtf8(why.read(4096)).simplified();
+            }
+        }
         FOLProjectFolderFormat::setPartialRead(it.value(), read);
+        if (told)
+            m_toldPartialReads.insert(toldDamageKey(it.value()));
     }
     removeOwnUserLock(oldPath);
     if (!writeUserLock(m_path))

@@ -45,6 +45,8 @@ private slots:
     void writerIsToldWhenTheDocumentIsFirstShown_data();
     void writerIsToldWhenTheDocumentIsFirstShown();
     void projectNoteIsToldAsTheProjectOpens();
+    void aDamagedProjectNoteNamesTheCopysFileAfterSaveAs_data();
+    void aDamagedProjectNoteNamesTheCopysFileAfterSaveAs();
     void eachCaseIsToldUnderItsOwnTitle_data();
     void eachCaseIsToldUnderItsOwnTitle();
     void synopsisWithBadBytesIsToldAndKeepsItsLetters_data();
@@ -571,6 +573,79 @@ void tst_DocumentsReadInPart::projectNoteIsToldAsTheProjectOpens()
     QVERIFY(!QFileInfo::exists(fileName + ".2.damaged"));
     QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
     QCOMPARE(m_boxes.size(), 1);
+}
+
+void tst_DocumentsReadInPart::aDamagedProjectNoteNamesTheCopysFileAfterSaveAs_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("cut short") << "cut short";
+    QTest::newRow("cut before its words") << "cut before its words";
+    QTest::newRow("unreadable") << "unreadable";
+    QTest::newRow("gone") << "gone";
+}
+
+// After Save As the window is on the copy: what it says of a project note
+// not read whole names the copy's files, never the old project's, and the
+// damage it told of before is not told again.
+void tst_DocumentsReadInPart::aDamagedProjectNoteNamesTheCopysFileAfterSaveAs()
+{
+    QFETCH(QString, damage);
+    const QString path = m_dir.filePath("Noted.folia");
+    int ID = -1;
+    {
+        auto model = makeProject(path);
+        QVERIFY(model);
+        ID = model->addProjectNote("Plot");
+        QTextCursor(model->projectNote(ID)).insertText("The storm comes in chapter three, then the flood.");
+        QVERIFY(model->forceSave());
+        m_format.waitForBackgroundWrites();
+    }
+    const QString fileName = path + QStringLiteral("/Files/ProjectNotes/Note-%1.rtf").arg(ID);
+    const QByteArray stored = fileBytes(fileName);
+    if (damage == QLatin1String("gone")) {
+        QVERIFY(QFile::remove(fileName));
+    } else if (damage == QLatin1String("unreadable")) {
+        QVERIFY(QFile::setPermissions(fileName, QFileDevice::WriteOwner));
+        // Run without the rights to read any file (tests/run-isolated.sh).
+        QVERIFY(!QFile(fileName).open(QIODevice::ReadOnly));
+    } else {
+        writeBytes(fileName, stored.left(stored.indexOf(damage == QLatin1String("cut short") ? "chapter"
+                                                                                              : "The storm")));
+    }
+    const auto readable = qScopeGuard([&] { QFile::setPermissions(fileName, QFileDevice::ReadOwner |
+                                                                                 QFileDevice::WriteOwner); });
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    QTRY_VERIFY(!m_boxes.isEmpty());
+    const QTextDocument *note = model->projectNote(ID);
+    QVERIFY(note);
+    const auto said = [note] {
+        return FOLProjectModel::unreadableDocumentText(note) + QLatin1Char('\n') +
+               FOLProjectModel::partialReadText(note) + QLatin1Char('\n') + FOLProjectModel::readInPartMark(note);
+    };
+    QVERIFY2(said().contains(fileName), qPrintable(said()));
+
+    const QString copy = m_dir.filePath("Elsewhere/Noted copy.folia");
+    m_boxes.clear();
+    QVERIFY2(model->saveAs(copy), qPrintable(model->saveErrors().join('\n')));
+    m_format.waitForBackgroundWrites();
+    const QString copyPath = QDir::cleanPath(QFileInfo(copy).absoluteFilePath());
+    QCOMPARE(model->path(), copyPath);
+    const QString now = said();
+    { QFile f("/tmp/said.txt"); f.open(QIODevice::Append); f.write((QString(QTest::currentDataTag()) + ": " + QDir(copyPath + "/Files/ProjectNotes").entryList(QDir::Files).join(" ") + "\n----\n").toUtf8()); }
+    // (Only as the file a note missing from the copy was to be copied from.)
+    QVERIFY2(!now.contains(path + QLatin1Char('/')) || now.count(path + QLatin1Char('/')) ==
+                                                           now.count(QStringLiteral("to be copied from")),
+             qPrintable(now));
+    QVERIFY2(now.contains(copyPath + QStringLiteral("/Files/ProjectNotes/Note-%1.rtf").arg(ID)), qPrintable(now));
+    // Whatever it names as kept is there.
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(note);
+    QVERIFY2(read.keptAs.isEmpty() || QFileInfo::exists(read.keptAs), qPrintable(read.keptAs));
+    // Told before: no box of it again once the copy is made.
+    QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
+    for (const QString &box : qAsConst(m_boxes))
+        QVERIFY2(!box.startsWith(QStringLiteral("The project note")), qPrintable(box));
 }
 
 void tst_DocumentsReadInPart::synopsisWithBadBytesIsToldAndKeepsItsLetters_data()
