@@ -90,7 +90,7 @@ QString FOLProjectModel::projectFolderForNewPath(const QString &path)
     return folder;
 }
 
-bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *stagedIn)
+bool FOLProjectModel::saveCopy(const QString &path, bool saveAs, QString *folder, QString *stagedIn)
 {
     commitOpenEdits();
     finishBackgroundSave();
@@ -122,8 +122,12 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
     // What it took in is this window's change until the project is saved.
     if (looked.savedElsewhere || m_changeCount != changesBefore)
         markDocumentsModified();
-    if (looked.savedElsewhere)
-        looked.savedElsewhere->copy = true;
+    // The box says where this window is once the copy is made.
+    if (looked.savedElsewhere) {
+        looked.savedElsewhere->kind =
+            saveAs ? FOLSavedElsewhere::Kind::SaveAs : FOLSavedElsewhere::Kind::Copy;
+        looked.savedElsewhere->copyFolder = *folder;
+    }
     // The project file stays the other program's until this window saves.
     if (looked.listedThere)
         looked.listedThere->rememberIn(this);
@@ -224,7 +228,7 @@ bool FOLProjectModel::save(const QString &path)
 {
     QString folder;
     QString staging;
-    const bool ok = saveCopy(path, &folder, &staging);
+    const bool ok = saveCopy(path, false, &folder, &staging);
     // A backup holds the new text beside the file read in part; the
     // project's own file is still that file, and is kept when replaced.
     if (m_folderFormat)
@@ -236,7 +240,7 @@ bool FOLProjectModel::saveAs(const QString &path)
 {
     QString folder;
     QString staging;
-    if (!saveCopy(path, &folder, &staging))
+    if (!saveCopy(path, true, &folder, &staging))
         return false;
 
     const QString oldPath = m_path;

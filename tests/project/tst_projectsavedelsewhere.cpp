@@ -1806,12 +1806,27 @@ void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed()
                            ? QStringLiteral("the project note \"%1\"").arg(noteTitle)
                            : QStringLiteral("the %1 of the document \"%2\"").arg(what, sceneTitle);
     const QString named =
-        QStringLiteral("The version of a text of this window's that it kept, as this window "
-                       "had saved it, is in the folder \"Saved by Another Program %1\" too: "
-                       "%2, as \"%3 (as another program saved it, ")
+        QStringLiteral(
+            "The version of a text of this window's that it kept, as this window "
+            "had saved it, is in the folder \"Saved by Another Program %1\" at the end of the Research: "
+            "%2, as \"%3 (as another program saved it, ")
             .arg(QDate::currentDate().toString(Qt::ISODate), of,
                  what == QLatin1String("project note") ? noteTitle : sceneTitle);
     QVERIFY2(box.contains(named), qPrintable(box));
+    // After Save As this window is on the copy: the project the other
+    // program has open is no longer its own to close there.
+    const QString closeIt = QStringLiteral("Close the project in the other program");
+    if (saveAs) {
+        QVERIFY2(!box.contains(closeIt), qPrintable(box));
+        QVERIFY2(
+            box.contains(QStringLiteral("This window now works on the copy at %1; the project at %2 is left "
+                                        "to the other program")
+                             .arg(QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("Copy.folia"))),
+                                  QDir::toNativeSeparators(path))),
+            qPrintable(box));
+    } else {
+        QVERIFY2(box.contains(closeIt), qPrintable(box));
+    }
 }
 
 void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened_data()
@@ -2048,12 +2063,14 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened()
                         story.contains(QLatin1String("scene"))
                             ? QStringLiteral(
                                   "as this window had saved it, is in the folder \"Saved by Another "
-                                  "Program %1\" too: the text of the document \"%2\", as \"%2 (as "
+                                  "Program %1\" at the end of the Research: the text of the document \"%2\", "
+                                  "as \"%2 (as "
                                   "another program saved it, ")
                                   .arg(QDate::currentDate().toString(Qt::ISODate), sceneTitle)
                             : QStringLiteral(
                                   "as this window had saved it, is in the folder \"Saved by Another "
-                                  "Program %1\" too: the project note \"%2\", as \"%2 (as another "
+                                  "Program %1\" at the end of the Research: the project note \"%2\", as \"%2 "
+                                  "(as another "
                                   "program saved it, ")
                                   .arg(QDate::currentDate().toString(Qt::ISODate), noteTitle);
                     QVERIFY2(box.contains(named), qPrintable(when + ": " + box));
