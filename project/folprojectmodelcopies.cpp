@@ -113,6 +113,7 @@ bool FOLProjectModel::saveCopy(const QString &path, bool saveAs, QString *folder
     // program that stopped half-way is none to take in: the copy leaves it
     // out, and holds the project as this window has it.
     PendingSave looked;
+    looked.kind = saveAs ? FOLSavedElsewhere::Kind::SaveAs : FOLSavedElsewhere::Kind::Copy;
     const quint64 changesBefore = m_changeCount;
     if (!FOLSaveJournal::holdsOthersUnfinishedSave(projectDirectory(m_path).absolutePath()) &&
         !lookAtWhatOthersSaved(looked)) {
@@ -124,8 +125,7 @@ bool FOLProjectModel::saveCopy(const QString &path, bool saveAs, QString *folder
         markDocumentsModified();
     // The box says where this window is once the copy is made.
     if (looked.savedElsewhere) {
-        looked.savedElsewhere->kind =
-            saveAs ? FOLSavedElsewhere::Kind::SaveAs : FOLSavedElsewhere::Kind::Copy;
+        looked.savedElsewhere->kind = looked.kind;
         looked.savedElsewhere->copyFolder = *folder;
     }
     // The project file stays the other program's until this window saves.

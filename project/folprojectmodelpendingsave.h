@@ -59,6 +59,9 @@ struct FOLProjectModel::PendingSave
     // What another program saved since this one read the project, and
     // where it was kept: told once the save is in place or dropped.
     using SavedElsewhere = FOLSavedElsewhere;
+    // What the look at the other program's files is for: a save of the
+    // project, or a copy of it (what the writer is told names it).
+    SavedElsewhere::Kind kind = SavedElsewhere::Kind::Save;
     std::optional<SavedElsewhere> savedElsewhere;
     // The project file another program saved, as a look took it in: its
     // items with their titles, their places there, and their values.

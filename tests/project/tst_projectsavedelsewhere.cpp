@@ -68,6 +68,8 @@ private slots:
     void titlesAndPlacesOfBothStay();
     void aVersionTheOtherKeptIsNamed_data();
     void aVersionTheOtherKeptIsNamed();
+    void aProjectFileNotKeptStopsWhatWasUnderWay_data();
+    void aProjectFileNotKeptStopsWhatWasUnderWay();
     void theBoxSaysWhatHappened_data();
     void theBoxSaysWhatHappened();
     void aShownTextFollowsTheOthersSaves_data();
@@ -1827,6 +1829,96 @@ void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed()
     } else {
         QVERIFY2(box.contains(closeIt), qPrintable(box));
     }
+}
+
+void tst_ProjectSavedElsewhere::aProjectFileNotKeptStopsWhatWasUnderWay_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("kind"); // what this window was doing: a save, a backup or Save As
+    QTest::addColumn<QString>("stopped");
+
+    const QString save = QStringLiteral("Folianter did not save over it, as it could not keep the other "
+                                        "program's version first (%1). Close the project in the other "
+                                        "program, then save again.");
+    const QString backup = QStringLiteral("Folianter did not make the backup, as it could not keep the other "
+                                          "program's version first (%1). Close the project in the other "
+                                          "program, then make the backup again.");
+    const QString saveAs =
+        QStringLiteral("Folianter did not save the project under the new name, as it could "
+                       "not keep the other program's version first (%1); this window is "
+                       "still on the project. Close the project in the other program, "
+                       "then save the project again with Save As.");
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        QTest::addRow("%s, a save", program) << earlier << "save" << save;
+        QTest::addRow("%s, a backup", program) << earlier << "backup" << backup;
+        QTest::addRow("%s, Save As", program) << earlier << "Save As" << saveAs;
+    }
+}
+
+// The other program saved the project file, and this window cannot keep
+// that file beside its own (the project's folder takes no new file): what
+// this window was doing stops, and the box says which of them it was and
+// what to do again, where this window still is.
+void tst_ProjectSavedElsewhere::aProjectFileNotKeptStopsWhatWasUnderWay()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, kind);
+    QFETCH(QString, stopped);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    useEarlierProjects(earlier);
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(made);
+        QVERIFY(made->save(true));
+    }
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> own(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(own);
+    QVERIFY(saveToTheEnd(own.get(), false));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> other(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(other);
+    const QModelIndex theirs = other->index(0, 0, other->draftFolderIndex());
+    QVERIFY(other->setData(theirs, QStringLiteral("Their Title")));
+    QVERIFY(saveToTheEnd(other.get(), false));
+
+    const QModelIndex first = own->index(0, 0, own->draftFolderIndex());
+    own->setIncludeInCompile(first, !own->includeInCompile(first));
+    const QString projectFile = findProjectFile(QDir(path));
+    QVERIFY(QFileInfo(projectFile).isFile());
+    QFile folder(path);
+    const QFile::Permissions permissions = folder.permissions();
+    QVERIFY(folder.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    const auto writable = qScopeGuard([&] { QFile(path).setPermissions(permissions); });
+    const int boxes = m_boxes.size();
+    const QString copy = m_dir->filePath(kind == QLatin1String("backup") ? QStringLiteral("Backup.folia")
+                                                                         : QStringLiteral("Copy.folia"));
+    if (kind == QLatin1String("save"))
+        QVERIFY(!saveToTheEnd(own.get(), false));
+    else if (kind == QLatin1String("backup"))
+        QVERIFY(!own->save(copy));
+    else
+        QVERIFY(!own->saveAs(copy));
+    const QStringList told = m_boxes.mid(boxes);
+    const QStringList keptNot = told.filter(QStringLiteral("could not keep the other program's version"));
+    QVERIFY2(keptNot.size() == 1, qPrintable(told.join('\n')));
+    const QString box = keptNot.first();
+    QVERIFY2(
+        box.startsWith(QStringLiteral("Project Changed by Another Program\nThe project file %1 was changed "
+                                      "by another program since Folianter read it: the project is open in "
+                                      "two places. ")
+                           .arg(QDir::toNativeSeparators(projectFile))),
+        qPrintable(box));
+    // The reason is the system's, whatever it says; the rest is the advice.
+    const QString before = stopped.section(QStringLiteral("%1"), 0, 0);
+    const QString after = stopped.section(QStringLiteral("%1"), 1);
+    QVERIFY2(box.contains(before) && box.endsWith(after), qPrintable(box));
+    // The window is where it was: on the project, which holds no copy kept.
+    QCOMPARE(QDir::cleanPath(own->path()), QDir::cleanPath(path));
+    QVERIFY(!QFileInfo::exists(projectFile + QStringLiteral(".other")));
+    QVERIFY(!QFileInfo::exists(copy));
 }
 
 void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened_data()
