@@ -114,6 +114,16 @@ bool FOLProjectModel::saveCopy(const QString &path, bool saveAs, QString *folder
     // out, and holds the project as this window has it.
     PendingSave looked;
     looked.kind = saveAs ? FOLSavedElsewhere::Kind::SaveAs : FOLSavedElsewhere::Kind::Copy;
+    // Told as the copy ends, made or not, also when the look stopped it:
+    // what it took in before it stopped (titles, values) stays in the
+    // window. The box says where this window is then.
+    const auto told = qScopeGuard([this, &looked, folder] {
+        if (looked.savedElsewhere) {
+            looked.savedElsewhere->kind = looked.kind;
+            looked.savedElsewhere->copyFolder = *folder;
+        }
+        tellSavedElsewhere(looked, m_saveErrors.isEmpty());
+    });
     const quint64 changesBefore = m_changeCount;
     if (!FOLSaveJournal::holdsOthersUnfinishedSave(projectDirectory(m_path).absolutePath()) &&
         !lookAtWhatOthersSaved(looked)) {
@@ -123,15 +133,9 @@ bool FOLProjectModel::saveCopy(const QString &path, bool saveAs, QString *folder
     // What it took in is this window's change until the project is saved.
     if (looked.savedElsewhere || m_changeCount != changesBefore)
         markDocumentsModified();
-    // The box says where this window is once the copy is made.
-    if (looked.savedElsewhere) {
-        looked.savedElsewhere->kind = looked.kind;
-        looked.savedElsewhere->copyFolder = *folder;
-    }
     // The project file stays the other program's until this window saves.
     if (looked.listedThere)
         looked.listedThere->rememberIn(this);
-    const auto told = qScopeGuard([this, &looked] { tellSavedElsewhere(looked, m_saveErrors.isEmpty()); });
     // What the copy takes as it stands though it was read only in part.
     surveyFilesReadInPart();
     // The marks of files that are there again go before the copy is made.

@@ -70,6 +70,8 @@ private slots:
     void aVersionTheOtherKeptIsNamed();
     void aProjectFileNotKeptStopsWhatWasUnderWay_data();
     void aProjectFileNotKeptStopsWhatWasUnderWay();
+    void aCopyThatStopsSaysWhatItTookIn_data();
+    void aCopyThatStopsSaysWhatItTookIn();
     void theBoxSaysWhatHappened_data();
     void theBoxSaysWhatHappened();
     void aShownTextFollowsTheOthersSaves_data();
@@ -1919,6 +1921,76 @@ void tst_ProjectSavedElsewhere::aProjectFileNotKeptStopsWhatWasUnderWay()
     QCOMPARE(QDir::cleanPath(own->path()), QDir::cleanPath(path));
     QVERIFY(!QFileInfo::exists(projectFile + QStringLiteral(".other")));
     QVERIFY(!QFileInfo::exists(copy));
+}
+
+void tst_ProjectSavedElsewhere::aCopyThatStopsSaysWhatItTookIn_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<bool>("saveAs"); // else a backup
+
+    for (const bool earlier : {false, true}) {
+        for (const bool saveAs : {false, true})
+            QTest::addRow("%s, %s", earlier ? "earlier build" : "main program",
+                          saveAs ? "Save As" : "a backup")
+                << earlier << saveAs;
+    }
+}
+
+// The other program renamed the scene and wrote into it, as this window
+// did; the texts' folder takes no new file, so the other's version of the
+// scene cannot be kept, and the copy stops. The window took the other's
+// title before it stopped: a box says so, and that no copy was made, as a
+// save that stops says what it took in.
+void tst_ProjectSavedElsewhere::aCopyThatStopsSaysWhatItTookIn()
+{
+    QFETCH(bool, earlier);
+    QFETCH(bool, saveAs);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    useEarlierProjects(earlier);
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(made);
+        QVERIFY(made->setData(made->index(0, 0, made->draftFolderIndex()), QStringLiteral("Crossing")));
+        QVERIFY(made->save(true));
+    }
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> own(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(own);
+    QVERIFY(saveToTheEnd(own.get(), false));
+    // This window shows the scene, as read before the other's save.
+    const QModelIndex scene = own->index(0, 0, own->draftFolderIndex());
+    FOLTextDocument *text = own->textDocument(scene);
+    const auto release = qScopeGuard([&] { own->releaseDocument(text); });
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> other(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(other);
+    const QModelIndex theirs = other->index(0, 0, other->draftFolderIndex());
+    QVERIFY(other->setData(theirs, QStringLiteral("The Crossing")));
+    FOLTextDocument *theirText = other->textDocument(theirs);
+    typeAtEnd(theirText, QStringLiteral(" Their words."));
+    QVERIFY(saveToTheEnd(other.get(), false));
+    other->releaseDocument(theirText);
+
+    typeAtEnd(text, QStringLiteral(" This window's words."));
+    const QString docs = docsPathOf(path).path();
+    const QFile::Permissions permissions = QFile::permissions(docs);
+    QVERIFY(QFile::setPermissions(docs, QFile::ReadOwner | QFile::ExeOwner));
+    const auto writable = qScopeGuard([&] { QFile::setPermissions(docs, permissions); });
+    const int boxes = m_boxes.size();
+    const QString copy = m_dir->filePath(QStringLiteral("Copy.folia"));
+    QVERIFY(saveAs ? !own->saveAs(copy) : !own->save(copy));
+    QCOMPARE(QDir::cleanPath(own->path()), QDir::cleanPath(path));
+    QCOMPARE(scene.data().toString(), QStringLiteral("The Crossing"));
+    const QStringList told = m_boxes.mid(boxes);
+    QVERIFY2(told.size() == 1, qPrintable(told.join('\n')));
+    const QString box = told.first();
+    QVERIFY2(box.startsWith(QStringLiteral("Project Changed by Another Program\n")), qPrintable(box));
+    for (const QString &sentence :
+         {QStringLiteral("Folianter could not make the copy."),
+          QStringLiteral("It renamed \"Crossing\" to \"The Crossing\": this window took that title."),
+          QStringLiteral("Close the project in the other program to work on it in one place.")})
+        QVERIFY2(box.contains(sentence), qPrintable(box));
 }
 
 void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened_data()
