@@ -160,13 +160,17 @@ QString deletedElsewhereText(const QStringList &deleted, const QStringList &kept
                                        .arg(QString::number(kept.size()), quotedAll(kept));
     if (without.size() == 1)
         text += QLatin1Char(' ') + FOLProjectModel::tr("What of %1 this window did not have open (its text, "
-                                                       "notes or synopsis) went with that deletion.")
+                                                       "notes or synopsis) went with the other program's "
+                                                       "deletion of it.")
                                        .arg(quoted(without.first()));
     else if (without.size() > 1)
         text += QLatin1Char(' ') + FOLProjectModel::tr("What of %1 this window did not have open (their "
-                                                       "texts, notes or synopses) went with that deletion.")
+                                                       "texts, notes or synopses) went with the other "
+                                                       "program's deletion of them.")
                                        .arg(quotedAll(without));
-    // Each snapshot by its title and when it was taken.
+    // Each snapshot by its title and when it was taken. A folder kept for
+    // the items in it is named as deleted nowhere else: each sentence says
+    // whose deletion took them.
     for (const auto &[title, snapshots] : snapshotsLost) {
         QStringList named;
         for (const FOLSnapshotInfo &snapshot : snapshots) {
@@ -178,16 +182,14 @@ QString deletedElsewhereText(const QStringList &deleted, const QStringList &kept
                                 .arg(quoted(snapshot.title()), taken));
         }
         if (snapshots.size() == 1)
-            text +=
-                QLatin1Char(' ') + FOLProjectModel::tr("The snapshot of %1 went with that deletion and is "
-                                                       "lost: %2.")
-                                       .arg(quoted(title), named.first());
+            text += QLatin1Char(' ') + FOLProjectModel::tr("The snapshot of %1 went with the other program's "
+                                                           "deletion of it and is lost: %2.")
+                                           .arg(quoted(title), named.first());
         else
-            text +=
-                QLatin1Char(' ') + FOLProjectModel::tr("The %1 snapshots of %2 went with that deletion and "
-                                                       "are lost: %3.")
-                                       .arg(QString::number(snapshots.size()), quoted(title),
-                                            named.join(FOLProjectModel::tr(", ", "between titles")));
+            text += QLatin1Char(' ') + FOLProjectModel::tr("The %1 snapshots of %2 went with the other "
+                                                           "program's deletion of it and are lost: %3.")
+                                           .arg(QString::number(snapshots.size()), quoted(title),
+                                                named.join(FOLProjectModel::tr(", ", "between titles")));
     }
     if (keptThere.size() == 1) {
         text += QLatin1Char(' ') + FOLProjectModel::tr("It kept %1, which this window deleted, as it changed "

@@ -1,5 +1,6 @@
 #include "folsavedelsewhere.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTest>
@@ -18,6 +19,8 @@ class tst_SavedElsewhereBox : public QObject
 private slots:
     void everyKeptThingIsNamedWithItsPlace_data();
     void everyKeptThingIsNamedWithItsPlace();
+    void whatWentWithADeletionSaysWhoseItWas_data();
+    void whatWentWithADeletionSaysWhoseItWas();
     void theAdviceFitsWhereTheWindowIs_data();
     void theAdviceFitsWhereTheWindowIs();
 };
@@ -120,6 +123,75 @@ void tst_SavedElsewhereBox::everyKeptThingIsNamedWithItsPlace()
     for (const QString &name : told.theirVersionNames)
         QVERIFY2(text.contains(name), qPrintable(text));
     for (const QString &title : told.versionTitles + told.noteVersionTitles)
+        QVERIFY2(text.contains(QLatin1Char('"') + title + QLatin1Char('"')), qPrintable(text));
+}
+
+void tst_SavedElsewhereBox::whatWentWithADeletionSaysWhoseItWas_data()
+{
+    QTest::addColumn<int>("deleted");    // items it deleted that this window let go too
+    QTest::addColumn<int>("kept");       // items it deleted that this window changed, and keeps
+    QTest::addColumn<int>("without");    // of those, the ones whose unopened texts went
+    QTest::addColumn<QString>("lostOf"); // whose snapshots went: "", "kept" or "folder"
+
+    for (const int deleted : {0, 1, 2}) {
+        for (const int kept : {0, 1, 2}) {
+            if (deleted == 0 && kept == 0)
+                continue;
+            for (int without = 0; without <= kept; ++without) {
+                for (const char *lostOf : {"", "kept", "folder"}) {
+                    // A folder is kept for what it holds, which is kept.
+                    if ((QByteArray(lostOf) == "kept" || QByteArray(lostOf) == "folder") && kept == 0)
+                        continue;
+                    QTest::addRow("deleted %d, kept %d, without %d, snapshots lost of %s", deleted, kept,
+                                  without, *lostOf ? lostOf : "none")
+                        << deleted << kept << without << QString::fromLatin1(lostOf);
+                }
+            }
+        }
+    }
+}
+
+// What went with the other program's deletion of an item this window
+// keeps (its texts this window did not have open, its snapshots) is told
+// as the other program's deletion, whether or not a sentence before named
+// the item as deleted: a folder kept for a scene in it is named nowhere
+// else.
+void tst_SavedElsewhereBox::whatWentWithADeletionSaysWhoseItWas()
+{
+    QFETCH(int, deleted);
+    QFETCH(int, kept);
+    QFETCH(int, without);
+    QFETCH(QString, lostOf);
+
+    FOLSavedElsewhere told;
+    told.projectFile = ProjectFolder + QStringLiteral("/project.foliax");
+    told.projectFileChanged = true;
+    told.folderTitle = Folder;
+    for (int i = 1; i <= deleted; ++i)
+        told.deletedToo << QStringLiteral("Gone %1").arg(i);
+    for (int i = 1; i <= kept; ++i)
+        told.keptChanged << QStringLiteral("Scene %1").arg(i);
+    told.keptWithout = told.keptChanged.mid(0, without);
+    const QList<FOLSnapshotInfo> snapshots{
+        FOLSnapshotInfo(QStringLiteral("Before"), QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC))};
+    if (lostOf == QLatin1String("kept"))
+        told.snapshotsLost << qMakePair(told.keptChanged.first(), snapshots);
+    else if (lostOf == QLatin1String("folder"))
+        told.snapshotsLost << qMakePair(QStringLiteral("Chapter"), snapshots);
+    QVERIFY(told.worthTelling(true));
+    const QString text = told.text(true);
+
+    int went = 0;
+    for (const QString &sentence : sentencesOf(text)) {
+        QVERIFY2(sentence.endsWith(QLatin1Char('.')), qPrintable(sentence));
+        if (!sentence.contains(QLatin1String(" went with ")))
+            continue;
+        ++went;
+        QVERIFY2(sentence.contains(QLatin1String("went with the other program's deletion of ")),
+                 qPrintable(QStringLiteral("%1\n\nin: %2").arg(sentence, text)));
+    }
+    QCOMPARE(went, int(without > 0) + int(!lostOf.isEmpty()));
+    for (const QString &title : told.deletedToo + told.keptChanged)
         QVERIFY2(text.contains(QLatin1Char('"') + title + QLatin1Char('"')), qPrintable(text));
 }
 
