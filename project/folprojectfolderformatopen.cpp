@@ -387,7 +387,7 @@ bool FOLProjectFolderFormat::zipInto(const QString &archivePath, const QString &
                                      QString *reason)
 {
     FOLSaveFile output(archivePath);
-    const auto failed = [&output, reason] {
+    const auto failed = [&output, reason](const FOLZipArchive *archive) {
         const int error = errno;
         // Why, as the save file found it ("<path>: <reason>"); a file that
         // could not be made may say only "Unknown error": the system's reason then.
@@ -396,8 +396,13 @@ bool FOLProjectFolderFormat::zipInto(const QString &archivePath, const QString &
             *reason = failure.contains(QLatin1String(": ")) ? failure.section(QStringLiteral(": "), 1)
                                                             : output.errorString();
             const bool unknown = reason->isEmpty() || *reason == QLatin1String("Unknown error");
+            // The archive's writes go through the save file's buffer, which
+            // keeps no reason of a write the system refused: the archive
+            // took it from the refused call itself.
+            if (unknown && archive && !archive->writeFailure().isEmpty())
+                *reason = archive->writeFailure();
             // Written short of what was meant: the disk filled up.
-            if (unknown && output.fellShort())
+            else if (unknown && output.fellShort())
                 *reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
             else if (unknown && error != 0)
                 *reason = QString::fromLocal8Bit(std::strerror(error));
@@ -405,14 +410,14 @@ bool FOLProjectFolderFormat::zipInto(const QString &archivePath, const QString &
         return false;
     };
     if (!output.open(QIODevice::WriteOnly))
-        return failed();
+        return failed(nullptr);
     FOLZipArchive archive(&output);
     if (!archive.open(FOLZipArchive::WriteOnly) || !archive.addFile(entryName, input) || !archive.close()) {
-        const bool result = failed();
+        const bool result = failed(&archive);
         output.cancelWriting();
         return result;
     }
-    return output.commit() || failed();
+    return output.commit() || failed(nullptr);
 }
 
 bool FOLProjectFolderFormat::readZipFile(const QString &archivePath, const QString &entryName,

@@ -839,8 +839,9 @@ private:
     bool stageItemDocuments(BinderItem *item, PendingSave &pending);
     // The item's changed documents count as unchanged while the save holds them.
     void markDocumentsInSave(PendingSave &pending, BinderItem *item);
-    // Makes a complete copy at the path, ready to take over (saveAs) or not.
-    bool saveCopy(const QString &path, QString *folder, QString *stagedIn);
+    // Makes a complete copy at the path, ready to take over (saveAs, which
+    // this model moves to once it is made) or not.
+    bool saveCopy(const QString &path, bool saveAs, QString *folder, QString *stagedIn);
     // The folder format's failures since the save began.
     QStringList failureTexts() const;
     // Notes how the item's document files of those kinds stand on disk as

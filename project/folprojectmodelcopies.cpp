@@ -91,7 +91,7 @@ QString FOLProjectModel::projectFolderForNewPath(const QString &path)
     return folder;
 }
 
-bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *stagedIn)
+bool FOLProjectModel::saveCopy(const QString &path, bool saveAs, QString *folder, QString *stagedIn)
 {
     commitOpenEdits();
     finishBackgroundSave();
@@ -114,6 +114,17 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
     // program that stopped half-way is none to take in: the copy leaves it
     // out, and holds the project as this window has it.
     PendingSave looked;
+    looked.kind = saveAs ? FOLSavedElsewhere::Kind::SaveAs : FOLSavedElsewhere::Kind::Copy;
+    // Told as the copy ends, made or not, also when the look stopped it:
+    // what it took in before it stopped (titles, values) stays in the
+    // window. The box says where this window is then.
+    const auto told = qScopeGuard([this, &looked, folder] {
+        if (looked.savedElsewhere) {
+            looked.savedElsewhere->kind = looked.kind;
+            looked.savedElsewhere->copyFolder = *folder;
+        }
+        tellSavedElsewhere(looked, m_saveErrors.isEmpty());
+    });
     const quint64 changesBefore = m_changeCount;
     if (!FOLSaveJournal::holdsOthersUnfinishedSave(projectDirectory(m_path).absolutePath()) &&
         !lookAtWhatOthersSaved(looked)) {
@@ -123,12 +134,9 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
     // What it took in is this window's change until the project is saved.
     if (looked.savedElsewhere || m_changeCount != changesBefore)
         markDocumentsModified();
-    if (looked.savedElsewhere)
-        looked.savedElsewhere->copy = true;
     // The project file stays the other program's until this window saves.
     if (looked.listedThere)
         looked.listedThere->rememberIn(this);
-    const auto told = qScopeGuard([this, &looked] { tellSavedElsewhere(looked, m_saveErrors.isEmpty()); });
     // What the copy takes as it stands though it was read only in part.
     surveyFilesReadInPart();
     // The marks of files that are there again go before the copy is made.
@@ -225,7 +233,7 @@ bool FOLProjectModel::save(const QString &path)
 {
     QString folder;
     QString staging;
-    const bool ok = saveCopy(path, &folder, &staging);
+    const bool ok = saveCopy(path, false, &folder, &staging);
     // A backup holds the new text beside the file read in part; the
     // project's own file is still that file, and is kept when replaced.
     if (m_folderFormat)
@@ -237,7 +245,7 @@ bool FOLProjectModel::saveAs(const QString &path)
 {
     QString folder;
     QString staging;
-    if (!saveCopy(path, &folder, &staging))
+    if (!saveCopy(path, true, &folder, &staging))
         return false;
 
     const QString oldPath = m_path;

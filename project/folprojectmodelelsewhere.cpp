@@ -64,8 +64,9 @@ QString otherProgramsCopyName(const QString &fileName, bool *same)
 // Keeps the project file that another program saved beside it; its name in
 // kept, and in made whether this call wrote it (a copy of the same bytes
 // may be there already). False, told too, when it could not be kept: the
-// save then stops.
-bool keepProjectFileOfOtherProgram(FOLProjectModel *model, const QString &fileName, QString *kept, bool *made)
+// save, or the copy the look was for, then stops.
+bool keepProjectFileOfOtherProgram(FOLProjectModel *model, const QString &fileName,
+                                   FOLSavedElsewhere::Kind kind, QString *kept, bool *made)
 {
     QWidget *parent = qobject_cast<QWidget *>(model->QObject::parent());
     bool same = false;
@@ -74,13 +75,33 @@ bool keepProjectFileOfOtherProgram(FOLProjectModel *model, const QString &fileNa
     QString error;
     if (!same && !FOLSaveFile::copyFile(fileName, *kept, &error)) {
         qWarning() << "could not keep" << fileName << "saved by another program:" << error;
-        FOLMessageBox::notifyAside(
-            QMessageBox::Critical, parent, FOLProjectModel::tr("Project Changed by Another Program"),
-            FOLProjectModel::tr("The project file %1 was changed by another program since Folianter read it: "
-                                "the project is open in two places. Folianter did not save over it, as it "
-                                "could not keep the other program's version first (%2). Close the project in "
-                                "the other program, then save again.")
-                .arg(QDir::toNativeSeparators(fileName), error));
+        const QString changed =
+            FOLProjectModel::tr("The project file %1 was changed by another program since "
+                                "Folianter read it: the project is open in two places.")
+                .arg(QDir::toNativeSeparators(fileName));
+        QString stopped;
+        switch (kind) {
+        case FOLSavedElsewhere::Kind::Save:
+            stopped = FOLProjectModel::tr("Folianter did not save over it, as it could not keep the other "
+                                          "program's version first (%1). Close the project in the other "
+                                          "program, then save again.");
+            break;
+        case FOLSavedElsewhere::Kind::Copy:
+            stopped = FOLProjectModel::tr("Folianter did not make the backup, as it could not keep the other "
+                                          "program's version first (%1). Close the project in the other "
+                                          "program, then make the backup again.");
+            break;
+        case FOLSavedElsewhere::Kind::SaveAs:
+            stopped =
+                FOLProjectModel::tr("Folianter did not save the project under the new name, as it could "
+                                    "not keep the other program's version first (%1); this window is "
+                                    "still on the project. Close the project in the other program, then "
+                                    "save the project again with Save As.");
+            break;
+        }
+        FOLMessageBox::notifyAside(QMessageBox::Critical, parent,
+                                   FOLProjectModel::tr("Project Changed by Another Program"),
+                                   changed + QLatin1Char(' ') + stopped.arg(error));
         return false;
     }
     qWarning() << "the project file" << fileName << "was changed by another program; kept as" << *kept;
@@ -219,7 +240,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     };
     if ((m_projectFileStamp.isValid() || m_projectFileAwaited) && onDisk.isValid() &&
         onDisk != m_projectFileStamp) {
-        if (!keepProjectFileOfOtherProgram(this, fileName, &keptAs, &keptHere))
+        if (!keepProjectFileOfOtherProgram(this, fileName, pending.kind, &keptAs, &keptHere))
             return stop();
         m_projectFileStamp = onDisk;
         m_projectFileChanged = true;

@@ -5,6 +5,7 @@
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folprojectsavelock.h"
+#include "folsavedelsewhere.h"
 #include "foltextdocument.h"
 
 #include <QHash>
@@ -60,37 +61,10 @@ struct FOLProjectModel::PendingSave
     std::shared_ptr<FOLProjectSaveLock> lock;
     // What another program saved since this one read the project, and
     // where it was kept: told once the save is in place or dropped.
-    struct SavedElsewhere
-    {
-        QString projectFile;
-        bool projectFileChanged = false; // another program saved the project file
-        QString keptAs;                  // its copy, when it holds what this save left out
-        int added = 0;
-        int versions = 0;
-        int notesAdded = 0;                         // project notes the other program added
-        int noteVersions = 0;                       // its versions of notes this window changed too
-        QStringList notesChanged;                   // notes it changed, shown here as it saved them
-        QStringList versionTitles;                  // the titles the versions took
-        QStringList noteVersionTitles;              // the same of the notes' versions
-        int theirVersions = 0;                      // versions of this window's texts that it kept
-        QStringList theirVersionNames;              // of each, what it is of, and its title there
-        QStringList moved;                          // this window's new items that took new IDs
-        QList<QPair<QString, QString>> renamed;     // items that took its title: before, after
-        QList<QPair<QString, QString>> bothRenamed; // this window's title, its title
-        QList<QPair<QString, QString>> placed;      // its new items' titles, their parents'
-        QList<QPair<QString, QString>> movedThere;  // items put where it moved them: title, parent's
-        QList<QPair<QString, QString>> bothMoved;   // moved here too: title, the parent it gave
-        QList<QPair<QString, QString>> notMoved;    // where this window cannot put them: the same
-        QStringList deletedToo;                     // items it deleted that went here too
-        QStringList keptChanged;                    // items it deleted that this window changed since
-        QStringList keptWithout;                    // of those, ones with texts not open here, gone
-        QList<QPair<QString, QString>> keptThere;   // deleted here, kept there: title, where now
-        // Of the items kept here, the snapshots that went with its deletion.
-        QList<QPair<QString, QList<FOLSnapshotInfo>>> snapshotsLost;
-        QString folderTitle;
-        QString valuesTaken; // what it said of the values it took, and kept
-        bool copy = false;   // taken in for a copy of the project, not a save of it
-    };
+    using SavedElsewhere = FOLSavedElsewhere;
+    // What the look at the other program's files is for: a save of the
+    // project, or a copy of it (what the writer is told names it).
+    SavedElsewhere::Kind kind = SavedElsewhere::Kind::Save;
     std::optional<SavedElsewhere> savedElsewhere;
     // The project file another program saved, as a look took it in: its
     // items with their titles, their places there, and their values.

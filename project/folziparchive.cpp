@@ -52,6 +52,8 @@ bool FOLZipArchive::failWriting(const QString &message)
 {
     m_writeFailed = true;
     const QString reason = m_writeDevice ? m_writeDevice->failure() : QString();
+    if (m_writeFailure.isEmpty())
+        m_writeFailure = reason;
     return fail(reason.isEmpty() ? message : message + QLatin1Char(' ') + reason);
 }
 
@@ -59,6 +61,7 @@ bool FOLZipArchive::open(Mode mode)
 {
     m_error.clear();
     m_writeFailed = false;
+    m_writeFailure.clear();
     if (!m_device)
         return fail(tr("There is no file to open."));
     if (!m_device->isOpen()) {
@@ -93,6 +96,7 @@ bool FOLZipArchive::open(Mode mode)
     if (!m_zip->open(mode == ReadOnly ? QuaZip::mdUnzip : QuaZip::mdCreate)) {
         m_zip.reset();
         const QString reason = m_writeDevice ? m_writeDevice->failure() : QString();
+        m_writeFailure = reason;
         m_writeDevice.reset();
         if (m_openedDevice) {
             m_device->close();
@@ -121,6 +125,8 @@ bool FOLZipArchive::close()
         if (!m_writeDevice->flushInner())
             m_writeFailed = true;
         reason = m_writeDevice->failure();
+        if (m_writeFailure.isEmpty())
+            m_writeFailure = reason;
         m_writeDevice->close();
         m_writeDevice.reset();
     }

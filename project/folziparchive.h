@@ -53,6 +53,9 @@ public:
     // written since open() failed.
     bool close();
     QString errorString() const { return m_error; }
+    // Why the first write that failed failed, as the system said it (such
+    // as "No space left on device"); empty when none failed or none said.
+    QString writeFailure() const { return m_writeFailure; }
 
     // Writing. Names use "/" between folders; a folder's trailing "/" is
     // added when missing.
@@ -92,6 +95,7 @@ private:
     bool m_openedDevice = false;
     bool m_writeFailed = false;
     QString m_error;
+    QString m_writeFailure;
 };
 
 #endif // FOLZIPARCHIVE_H

@@ -1201,10 +1201,8 @@ void tst_EveryCopyOpens::aFullDiskIsNamed()
     const QString shown = run.said(QStringLiteral("box"));
     QVERIFY2(shown.startsWith(title), qPrintable(shown));
     // The earlier build's copy rewrites its zipped copies of the project file
-    // under the copy's name first; a disk full at that first write is told
-    // with the file, but the archive's writer loses why ("Unknown error").
-    if (QByteArray(QTest::currentDataTag()) == "Save As, earlier build, full at once")
-        QEXPECT_FAIL("", "the zipped copy's writer does not say the disk is full", Continue);
+    // under the copy's name first: a disk full at that first write is told
+    // as full, like any other.
     QVERIFY2(shown.endsWith(advice.arg(root + QStringLiteral("/backups"))),
              qPrintable(shown + QLatin1Char('\n') + injected.join(' ')));
     QVERIFY2(!shown.contains(QLatin1String("/.")), qPrintable(shown));

@@ -422,7 +422,7 @@ void tst_ProjectDeletedElsewhere::whatTheOtherDeletedGoesUnlessChangedHere()
         // Its text went with the other's deletion, unless this window had it open.
         const QString without =
             QStringLiteral("What of \"%1\" this window did not have open (its text, notes or "
-                           "synopsis) went with that deletion.")
+                           "synopsis) went with the other program's deletion of it.")
                 .arg(title);
         QVERIFY2(box.contains(without) == (kept && !shown && turn == 1), qPrintable(when + ": " + box));
         QVERIFY2(box.count(QLatin1String("It deleted")) == (turn == 1 ? 1 : 0),
@@ -1060,11 +1060,12 @@ void tst_ProjectDeletedElsewhere::snapshotsGoneWithAKeptTextAreNamed()
     QVERIFY2(index.isValid() == kept, qPrintable(binderOf(own.get()) + "\n" + box));
     const QString lost =
         here.startsWith(QLatin1String("removed a snapshot of"))
-            ? QStringLiteral("The snapshot of \"%1\" went with that deletion and is lost: \"Before\" (taken "
-                             "2026-03-01 09:00:00).")
+            ? QStringLiteral("The snapshot of \"%1\" went with the other program's deletion of it and is "
+                             "lost: \"Before\" (taken 2026-03-01 09:00:00).")
                   .arg(title)
-            : QStringLiteral("The 2 snapshots of \"%1\" went with that deletion and are lost: \"Before\" "
-                             "(taken 2026-03-01 09:00:00), one without a title (taken 2026-03-01 10:30:15).")
+            : QStringLiteral("The 2 snapshots of \"%1\" went with the other program's deletion of it and are "
+                             "lost: \"Before\" (taken 2026-03-01 09:00:00), one without a title (taken "
+                             "2026-03-01 10:30:15).")
                   .arg(title);
     QVERIFY2(box.contains(lost) == kept, qPrintable(box));
     QVERIFY2(box.count(QLatin1String("snapshot")) == (kept ? 1 : 0), qPrintable(box));

@@ -68,6 +68,10 @@ private slots:
     void titlesAndPlacesOfBothStay();
     void aVersionTheOtherKeptIsNamed_data();
     void aVersionTheOtherKeptIsNamed();
+    void aProjectFileNotKeptStopsWhatWasUnderWay_data();
+    void aProjectFileNotKeptStopsWhatWasUnderWay();
+    void aCopyThatStopsSaysWhatItTookIn_data();
+    void aCopyThatStopsSaysWhatItTookIn();
     void theBoxSaysWhatHappened_data();
     void theBoxSaysWhatHappened();
     void aShownTextFollowsTheOthersSaves_data();
@@ -1806,12 +1810,187 @@ void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed()
                            ? QStringLiteral("the project note \"%1\"").arg(noteTitle)
                            : QStringLiteral("the %1 of the document \"%2\"").arg(what, sceneTitle);
     const QString named =
-        QStringLiteral("The version of a text of this window's that it kept, as this window "
-                       "had saved it, is in the folder \"Saved by Another Program %1\" too: "
-                       "%2, as \"%3 (as another program saved it, ")
+        QStringLiteral(
+            "The version of a text of this window's that it kept, as this window "
+            "had saved it, is in the folder \"Saved by Another Program %1\" at the end of the Research: "
+            "%2, as \"%3 (as another program saved it, ")
             .arg(QDate::currentDate().toString(Qt::ISODate), of,
                  what == QLatin1String("project note") ? noteTitle : sceneTitle);
     QVERIFY2(box.contains(named), qPrintable(box));
+    // After Save As this window is on the copy: the project the other
+    // program has open is no longer its own to close there.
+    const QString closeIt = QStringLiteral("Close the project in the other program");
+    if (saveAs) {
+        QVERIFY2(!box.contains(closeIt), qPrintable(box));
+        QVERIFY2(
+            box.contains(QStringLiteral("This window now works on the copy at %1; the project at %2 is left "
+                                        "to the other program")
+                             .arg(QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("Copy.folia"))),
+                                  QDir::toNativeSeparators(path))),
+            qPrintable(box));
+    } else {
+        QVERIFY2(box.contains(closeIt), qPrintable(box));
+    }
+}
+
+void tst_ProjectSavedElsewhere::aProjectFileNotKeptStopsWhatWasUnderWay_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("kind"); // what this window was doing: a save, a backup or Save As
+    QTest::addColumn<QString>("stopped");
+
+    const QString save = QStringLiteral("Folianter did not save over it, as it could not keep the other "
+                                        "program's version first (%1). Close the project in the other "
+                                        "program, then save again.");
+    const QString backup = QStringLiteral("Folianter did not make the backup, as it could not keep the other "
+                                          "program's version first (%1). Close the project in the other "
+                                          "program, then make the backup again.");
+    const QString saveAs =
+        QStringLiteral("Folianter did not save the project under the new name, as it could "
+                       "not keep the other program's version first (%1); this window is "
+                       "still on the project. Close the project in the other program, "
+                       "then save the project again with Save As.");
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        QTest::addRow("%s, a save", program) << earlier << "save" << save;
+        QTest::addRow("%s, a backup", program) << earlier << "backup" << backup;
+        QTest::addRow("%s, Save As", program) << earlier << "Save As" << saveAs;
+    }
+}
+
+// The other program saved the project file, and this window cannot keep
+// that file beside its own (the project's folder takes no new file): what
+// this window was doing stops, and the box says which of them it was and
+// what to do again, where this window still is.
+void tst_ProjectSavedElsewhere::aProjectFileNotKeptStopsWhatWasUnderWay()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, kind);
+    QFETCH(QString, stopped);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    useEarlierProjects(earlier);
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(made);
+        QVERIFY(made->save(true));
+    }
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> own(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(own);
+    QVERIFY(saveToTheEnd(own.get(), false));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> other(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(other);
+    const QModelIndex theirs = other->index(0, 0, other->draftFolderIndex());
+    QVERIFY(other->setData(theirs, QStringLiteral("Their Title")));
+    QVERIFY(saveToTheEnd(other.get(), false));
+
+    const QModelIndex first = own->index(0, 0, own->draftFolderIndex());
+    own->setIncludeInCompile(first, !own->includeInCompile(first));
+    const QString projectFile = findProjectFile(QDir(path));
+    QVERIFY(QFileInfo(projectFile).isFile());
+    QFile folder(path);
+    const QFile::Permissions permissions = folder.permissions();
+    QVERIFY(folder.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    const auto writable = qScopeGuard([&] { QFile(path).setPermissions(permissions); });
+    const int boxes = m_boxes.size();
+    const QString copy = m_dir->filePath(kind == QLatin1String("backup") ? QStringLiteral("Backup.folia")
+                                                                         : QStringLiteral("Copy.folia"));
+    if (kind == QLatin1String("save"))
+        QVERIFY(!saveToTheEnd(own.get(), false));
+    else if (kind == QLatin1String("backup"))
+        QVERIFY(!own->save(copy));
+    else
+        QVERIFY(!own->saveAs(copy));
+    const QStringList told = m_boxes.mid(boxes);
+    const QStringList keptNot = told.filter(QStringLiteral("could not keep the other program's version"));
+    QVERIFY2(keptNot.size() == 1, qPrintable(told.join('\n')));
+    const QString box = keptNot.first();
+    QVERIFY2(
+        box.startsWith(QStringLiteral("Project Changed by Another Program\nThe project file %1 was changed "
+                                      "by another program since Folianter read it: the project is open in "
+                                      "two places. ")
+                           .arg(QDir::toNativeSeparators(projectFile))),
+        qPrintable(box));
+    // The reason is the system's, whatever it says; the rest is the advice.
+    const QString before = stopped.section(QStringLiteral("%1"), 0, 0);
+    const QString after = stopped.section(QStringLiteral("%1"), 1);
+    QVERIFY2(box.contains(before) && box.endsWith(after), qPrintable(box));
+    // The window is where it was: on the project, which holds no copy kept.
+    QCOMPARE(QDir::cleanPath(own->path()), QDir::cleanPath(path));
+    QVERIFY(!QFileInfo::exists(projectFile + QStringLiteral(".other")));
+    QVERIFY(!QFileInfo::exists(copy));
+}
+
+void tst_ProjectSavedElsewhere::aCopyThatStopsSaysWhatItTookIn_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<bool>("saveAs"); // else a backup
+
+    for (const bool earlier : {false, true}) {
+        for (const bool saveAs : {false, true})
+            QTest::addRow("%s, %s", earlier ? "earlier build" : "main program",
+                          saveAs ? "Save As" : "a backup")
+                << earlier << saveAs;
+    }
+}
+
+// The other program renamed the scene and wrote into it, as this window
+// did; the texts' folder takes no new file, so the other's version of the
+// scene cannot be kept, and the copy stops. The window took the other's
+// title before it stopped: a box says so, and that no copy was made, as a
+// save that stops says what it took in.
+void tst_ProjectSavedElsewhere::aCopyThatStopsSaysWhatItTookIn()
+{
+    QFETCH(bool, earlier);
+    QFETCH(bool, saveAs);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    useEarlierProjects(earlier);
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(made);
+        QVERIFY(made->setData(made->index(0, 0, made->draftFolderIndex()), QStringLiteral("Crossing")));
+        QVERIFY(made->save(true));
+    }
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> own(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(own);
+    QVERIFY(saveToTheEnd(own.get(), false));
+    // This window shows the scene, as read before the other's save.
+    const QModelIndex scene = own->index(0, 0, own->draftFolderIndex());
+    FOLTextDocument *text = own->textDocument(scene);
+    const auto release = qScopeGuard([&] { own->releaseDocument(text); });
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> other(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(other);
+    const QModelIndex theirs = other->index(0, 0, other->draftFolderIndex());
+    QVERIFY(other->setData(theirs, QStringLiteral("The Crossing")));
+    FOLTextDocument *theirText = other->textDocument(theirs);
+    typeAtEnd(theirText, QStringLiteral(" Their words."));
+    QVERIFY(saveToTheEnd(other.get(), false));
+    other->releaseDocument(theirText);
+
+    typeAtEnd(text, QStringLiteral(" This window's words."));
+    const QString docs = docsPathOf(path).path();
+    const QFile::Permissions permissions = QFile::permissions(docs);
+    QVERIFY(QFile::setPermissions(docs, QFile::ReadOwner | QFile::ExeOwner));
+    const auto writable = qScopeGuard([&] { QFile::setPermissions(docs, permissions); });
+    const int boxes = m_boxes.size();
+    const QString copy = m_dir->filePath(QStringLiteral("Copy.folia"));
+    QVERIFY(saveAs ? !own->saveAs(copy) : !own->save(copy));
+    QCOMPARE(QDir::cleanPath(own->path()), QDir::cleanPath(path));
+    QCOMPARE(scene.data().toString(), QStringLiteral("The Crossing"));
+    const QStringList told = m_boxes.mid(boxes);
+    QVERIFY2(told.size() == 1, qPrintable(told.join('\n')));
+    const QString box = told.first();
+    QVERIFY2(box.startsWith(QStringLiteral("Project Changed by Another Program\n")), qPrintable(box));
+    for (const QString &sentence :
+         {QStringLiteral("Folianter could not make the copy."),
+          QStringLiteral("It renamed \"Crossing\" to \"The Crossing\": this window took that title."),
+          QStringLiteral("Close the project in the other program to work on it in one place.")})
+        QVERIFY2(box.contains(sentence), qPrintable(box));
 }
 
 void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened_data()
@@ -2048,12 +2227,14 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened()
                         story.contains(QLatin1String("scene"))
                             ? QStringLiteral(
                                   "as this window had saved it, is in the folder \"Saved by Another "
-                                  "Program %1\" too: the text of the document \"%2\", as \"%2 (as "
+                                  "Program %1\" at the end of the Research: the text of the document \"%2\", "
+                                  "as \"%2 (as "
                                   "another program saved it, ")
                                   .arg(QDate::currentDate().toString(Qt::ISODate), sceneTitle)
                             : QStringLiteral(
                                   "as this window had saved it, is in the folder \"Saved by Another "
-                                  "Program %1\" too: the project note \"%2\", as \"%2 (as another "
+                                  "Program %1\" at the end of the Research: the project note \"%2\", as \"%2 "
+                                  "(as another "
                                   "program saved it, ")
                                   .arg(QDate::currentDate().toString(Qt::ISODate), noteTitle);
                     QVERIFY2(box.contains(named), qPrintable(when + ": " + box));

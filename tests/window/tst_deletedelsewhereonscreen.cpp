@@ -562,8 +562,14 @@ void tst_DeletedElsewhereOnScreen::saveAsAfterTyping(FOLProjectModel *other, con
     QCOMPARE(notices.size(), 1);
     for (const QString &sentence :
          {QStringLiteral("It deleted \"Crossing\", which this window changed since: this window keeps it."),
-          QStringLiteral("made the copy from the project as this window shows it.")})
+          QStringLiteral("made the copy from the project as this window shows it."),
+          // The window goes on in the copy: the project is the other's.
+          QStringLiteral("This window now works on the copy at %1; the project at %2 is left to the other "
+                         "program, and this window saves nothing more into it.")
+              .arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(path))})
         QVERIFY2(notices.first().contains(sentence), qPrintable(notices.first()));
+    QVERIFY2(!notices.first().contains(QLatin1String("Close the project in the other program")),
+             qPrintable(notices.first()));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
     QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Project Changed by Another Program$")),
              qPrintable(m_program->failure()));
