@@ -385,7 +385,7 @@ void tst_UnreadableFooter::theMarkGoesOnlyWithTheDamage()
         }
     }
     const bool marked = line.endsWith(QLatin1String("(read in part)"));
-    QCOMPARE(FOLProjectModel::readInPart(editor->document()), marked);
+    QCOMPARE(!FOLProjectModel::readInPartMark(editor->document()).isEmpty(), marked);
     QTRY_COMPARE(label->text(), line);
     if (mark)
         QTRY_COMPARE(!mark->isHidden(), marked);
