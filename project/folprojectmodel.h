@@ -443,6 +443,9 @@ public:
     // of it is shown, and the copy kept of its file. Empty for a document
     // read whole, read whole as plain text, or of which nothing was read.
     static QString readInPartMark(const QTextDocument *document);
+    // Whether the document shows only what could be read of its file, and
+    // carries readInPartMark.
+    static bool readInPart(const QTextDocument *document);
     // What a view that shows a document whose file could not be read at all
     // says in its place, read-only: why, and what the writer can do. Empty
     // for any other document.
@@ -528,11 +531,17 @@ public:
     // whose file could not be read holds nothing to count, and is no empty
     // one. "Not read" when none of the texts was read; the counts of those
     // read and how many were not ("Words 120 Chars 700 (1 not read)") when
-    // only some were. Null texts are none.
+    // only some were. A text read only in part counts what was read, and
+    // the line says so for as long as its mark is shown over it: "Words 3
+    // Chars 15 (read in part)" for one text, "(2 read in part)" among
+    // several. Null texts are none.
     static QString shownCountText(const QList<const QTextDocument *> &texts, int words, int characters,
                                   int target, TargetType type);
     // Of the texts, how many could not be read from their files.
     static int unreadTexts(const QList<const QTextDocument *> &texts);
+    // Of the texts, how many show only what could be read of their files
+    // (readInPart).
+    static int textsReadInPart(const QList<const QTextDocument *> &texts);
 
     // Project notes: rich texts of the whole project, by ID (from 10), each
     // titled by its document title. The documents are the model's.

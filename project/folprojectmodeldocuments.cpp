@@ -718,13 +718,25 @@ int FOLProjectModel::unreadTexts(const QList<const QTextDocument *> &texts)
     }));
 }
 
+int FOLProjectModel::textsReadInPart(const QList<const QTextDocument *> &texts)
+{
+    return int(std::count_if(texts.cbegin(), texts.cend(),
+                             [](const QTextDocument *text) { return text && readInPart(text); }));
+}
+
 QString FOLProjectModel::shownCountText(const QList<const QTextDocument *> &texts, int words, int characters,
                                         int target, TargetType type)
 {
     const int unread = unreadTexts(texts);
+    const int inPart = textsReadInPart(texts);
     const int shown = int(texts.size() - texts.count(nullptr));
     if (unread > 0 && unread == shown)
         return tr("Not read");
-    const QString counts = wordCountText(words, characters, target, type);
-    return unread > 0 ? counts + QLatin1Char(' ') + tr("(%n not read)", nullptr, unread) : counts;
+    QString counts = wordCountText(words, characters, target, type);
+    if (unread > 0)
+        counts += QLatin1Char(' ') + tr("(%n not read)", nullptr, unread);
+    if (inPart > 0)
+        counts +=
+            QLatin1Char(' ') + (shown == 1 ? tr("(read in part)") : tr("(%n read in part)", nullptr, inPart));
+    return counts;
 }

@@ -238,12 +238,18 @@ QString FOLProjectModel::partialReadText(const QTextDocument *document)
     return which + QLatin1Char(' ') + what + QLatin1Char(' ') + where;
 }
 
-QString FOLProjectModel::readInPartMark(const QTextDocument *document)
+bool FOLProjectModel::readInPart(const QTextDocument *document)
 {
     const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
-    if (!document || read.fileName.isEmpty() || read.plainText ||
-        FOLProjectFolderFormat::documentUnreadable(document))
+    return document && !read.fileName.isEmpty() && !read.plainText &&
+           !FOLProjectFolderFormat::documentUnreadable(document);
+}
+
+QString FOLProjectModel::readInPartMark(const QTextDocument *document)
+{
+    if (!readInPart(document))
         return QString();
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
     return read.keptAs.isEmpty()
                ? tr("Read only in part: what could be read is shown, and its file is not replaced.")
                : tr("Read only in part: what could be read is shown, and its file as it was is kept as %1.")

@@ -19,6 +19,7 @@
 #include "foltargetsettings.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
+#include "foltrace.h"
 #include "folwebarchiveview.h"
 #include "scriptelement.h"
 
@@ -484,7 +485,11 @@ void FOLDocument::updateStatistics(int words, int characters)
     const TargetType type = project && root.isValid() ? project->targetType(root) : TargetType::Words;
     // A text whose file could not be read is not one of no words.
     const QList<const QTextDocument *> texts = countedTexts();
-    m_statistics->setText(FOLProjectModel::shownCountText(texts, words, characters, target, type));
+    const QString line = FOLProjectModel::shownCountText(texts, words, characters, target, type);
+    if (line != m_statistics->text()) {
+        m_statistics->setText(line);
+        folTrace(QStringLiteral("footer ") + line);
+    }
     const bool nothingRead = !texts.isEmpty() && FOLProjectModel::unreadTexts(texts) == texts.size();
 
     if (target != 0 && nothingRead) {

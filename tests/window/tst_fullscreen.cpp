@@ -546,17 +546,25 @@ void tst_FullScreen::statisticsLine()
 void tst_FullScreen::statisticsLineOfATextNotRead_data()
 {
     QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("twoReadInPart"); // else read whole
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("alone") << QStringList{"One"} << "Not read";
-    QTest::newRow("with a text read") << QStringList{"One", "Two"} << "Words 3 Chars 17 (1 not read)";
+    QTest::newRow("alone") << QStringList{"One"} << false << "Not read";
+    QTest::newRow("with a text read")
+        << QStringList{"One", "Two"} << false << "Words 3 Chars 17 (1 not read)";
+    QTest::newRow("with a text read in part")
+        << QStringList{"One", "Two"} << true << "Words 3 Chars 17 (1 not read) (1 read in part)";
+    QTest::newRow("a text read in part alone")
+        << QStringList{"Two"} << true << "Words 3 Chars 17 (read in part)";
 }
 
 // A text whose file could not be read holds no words to count: the line
-// says it was not read, never that it holds 0 words.
+// says it was not read, never that it holds 0 words. One read only in part
+// counts what was read, and the line says so.
 void tst_FullScreen::statisticsLineOfATextNotRead()
 {
     QFETCH(QStringList, shown);
+    QFETCH(bool, twoReadInPart);
     QFETCH(QString, line);
 
     FOLTextDocument *unread = m_model->textDocument(item(QStringLiteral("One")));
@@ -566,11 +574,17 @@ void tst_FullScreen::statisticsLineOfATextNotRead()
     read.fileName = QStringLiteral("/p/Files/Docs/5.rtf");
     read.problem = QStringLiteral("Permission denied.");
     FOLProjectFolderFormat::setPartialRead(unread, read);
+    FOLTextDocument *two = m_model->textDocument(item(QStringLiteral("Two")));
+    if (twoReadInPart)
+        FOLProjectFolderFormat::setPartialRead(two, {QStringLiteral("/p/Files/Docs/6.rtf"),
+                                                     QStringLiteral("/p/Files/Docs/6.rtf.damaged"),
+                                                     QStringLiteral("the file ends before its text does.")});
 
     auto *label = m_fullScreen->findChild<QLabel *>(QStringLiteral("statsLabel"));
     m_fullScreen->setIndexes(items(shown));
     m_fullScreen->setComposite(shown.size() > 1);
     QCOMPARE(label->text(), line);
+    m_model->releaseDocument(two);
     m_model->releaseDocument(unread);
 }
 

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPalette>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -178,6 +179,8 @@ private slots:
     void markStaysAfterAQuitAndANewStart();
     void combinedTextCarriesTheMark_data();
     void combinedTextCarriesTheMark();
+    void footerSaysTheCountIsOfWhatWasRead_data();
+    void footerSaysTheCountIsOfWhatWasRead();
     void aTypedFragmentIsNeverKeptAsASnapshot_data();
     void aTypedFragmentIsNeverKeptAsASnapshot();
     void compileTellsOfAPlainTextScene_data();
@@ -612,6 +615,83 @@ void tst_ReadInPartOnScreen::combinedTextCarriesTheMark()
     // Shown, never edited: the file as it was found, and the copy kept.
     QCOMPARE(fileBytes(scene.fileName), scene.bytes);
     QCOMPARE(fileBytes(scene.fileName + QStringLiteral(".damaged")), scene.bytes);
+}
+
+// The scene cut short, chosen in the binder: once the notice is closed, the
+// footer under it counts what could be read and says that it is only what
+// was read, in the scene's own view and in the Draft's combined text, where
+// it is one text of two. The same in both programs.
+void tst_ReadInPartOnScreen::footerSaysTheCountIsOfWhatWasRead_data()
+{
+    addEachProgram();
+}
+
+void tst_ReadInPartOnScreen::footerSaysTheCountIsOfWhatWasRead()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString shot = earlier ? QStringLiteral("earlier-") : QString();
+    const QString folder = m_dir.filePath(QStringLiteral("footer-") +
+                                          QString(program).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Counted.folia"));
+    useEarlierProjects(earlier);
+    // A whole scene, "Landing", before it.
+    const CutScene scene = makeProjectWithCutScene(path, 2);
+    QVERIFY(!scene.fileName.isEmpty());
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Counted"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    // The footer's line as the program last showed it, from the mark on.
+    const auto footerSince = [this](int mark) {
+        const QStringList traced = m_program->traceLines();
+        for (int at = traced.size() - 1; at >= mark; --at) {
+            if (traced.at(at).startsWith(QLatin1String("footer ")))
+                return traced.at(at).mid(7);
+        }
+        return QString();
+    };
+    const auto waitForFooter = [&](int mark, const QString &pattern) {
+        const QRegularExpression expected(pattern);
+        return m_program->waitUntil([&] { return expected.match(footerSince(mark)).hasMatch(); },
+                                    QStringLiteral("the footer matching %1").arg(pattern));
+    };
+
+    // The scene alone, below Landing.
+    int mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down Down")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Read in Part$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Read in Part$")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Counted")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY2(waitForFooter(mark, QStringLiteral("^Words [1-9][0-9]* Chars [1-9][0-9]* \\(read in part\\)$")),
+             qPrintable(m_program->failure() + QStringLiteral(": ") + footerSince(mark)));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("footer-1-alone"));
+
+    // The Draft as combined text: Landing, whole, and the scene.
+    mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+1")));
+    QVERIFY2(
+        waitForFooter(mark, QStringLiteral("^Words [1-9][0-9]* Chars [1-9][0-9]* \\(1 read in part\\)$")),
+        qPrintable(m_program->failure() + QStringLiteral(": ") + footerSince(mark)));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("footer-2-combined"));
+    // Told once, when the scene was first shown.
+    QVERIFY(FOLScreen::findWindow(QStringLiteral("^Document Read in Part$"), 0).isEmpty());
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    QCOMPARE(fileBytes(scene.fileName), scene.bytes);
 }
 
 // The scene cut short, shown, and typed into: the mark stays over it, for
