@@ -174,8 +174,12 @@ QString shownName(int kind, const QString &path)
         return QFileInfo(path).fileName();
     case FOLMessageBox::CompileSettings:
         return path;
-    default:
-        return QFileInfo(path).completeBaseName();
+    default: {
+        // A name of nothing but its ending (".folia") is shown whole, not as nothing.
+        const QFileInfo info(path);
+        const QString name = info.completeBaseName();
+        return name.isEmpty() ? info.fileName() : name;
+    }
     }
 }
 

@@ -175,6 +175,22 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
 {
     m_lastError.clear();
     const QDir project = projectDirectory(path);
+    // A project without a name is never made: an empty path would make it in
+    // the working folder, and ".folia" a hidden folder (in the home folder,
+    // the one of the writer's script elements). One already there opens.
+    if (isNamelessProjectPath(path)) {
+        const QString file = path.isEmpty() ? QString() : findProjectFile(project);
+        const QFileInfo fileInfo(file);
+        if (file.isEmpty() || !fileInfo.isFile()) {
+            m_lastError =
+                path.isEmpty()
+                    ? translate("A project needs a name of its own.")
+                    : translate("A project needs a name of its own, and %1 gives it none: type a name "
+                                "before the ending .folia.")
+                          .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+            return nullptr;
+        }
+    }
     // Before anything is read: a save the program did not live to end is
     // finished when it was made, and dropped when it was not.
     QString unfinished;

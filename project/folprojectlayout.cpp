@@ -61,6 +61,19 @@ QString projectName(const QString &path)
     return folder;
 }
 
+bool isNamelessProjectPath(const QString &path)
+{
+    if (path.isEmpty())
+        return true;
+    if (isProjectFilePath(path) && QFileInfo(path).fileName() == ProjectFileSuffix)
+        return true;
+    const QDir project = projectDirectory(path);
+    const QString folder = QFileInfo(QDir::cleanPath(project.absolutePath())).fileName();
+    if (folder.isEmpty() || folder == ProjectFolderSuffix)
+        return true;
+    return findProjectFile(project).isEmpty();
+}
+
 QString absoluteProjectPath(const QString &path)
 {
     return projectDirectory(path).absolutePath();

@@ -18,6 +18,12 @@ QDir projectDirectory(const QString &path);
 // its ".folia" ending ("Mr. Smith Goes.folia" is "Mr. Smith Goes"). Dots
 // elsewhere in the name belong to it.
 QString projectName(const QString &path);
+// Whether the path gives a project no name of its own: it is empty, its
+// project folder is called ".folia" alone (hidden, and in the home folder the
+// one that holds the writer's script elements) or has no name at all, it
+// names a project file called ".foliax" alone, or the installed naming finds
+// no project file for the folder. No project is made or saved there.
+bool isNamelessProjectPath(const QString &path);
 // The absolute path of the project folder, as windows of open projects are compared.
 QString absoluteProjectPath(const QString &path);
 // The absolute project folder path with links resolved, so that one folder

@@ -104,6 +104,14 @@ bool FOLProjectModel::saveCopy(const QString &path, bool saveAs, QString *folder
     *folder = projectFolderForNewPath(path);
     if (!m_folderFormat)
         return false;
+    // Nor is a copy made under no name: ".folia" alone is a hidden folder
+    // (in the home folder, the one of the writer's script elements).
+    if (isNamelessProjectPath(*folder)) {
+        m_saveErrors << tr("A project needs a name of its own, and %1 gives it none: type a name before the "
+                           "ending .folia.")
+                            .arg(QDir::toNativeSeparators(*folder));
+        return false;
+    }
     m_folderFormat->clearErrors();
     // The copy holds the project as a save of it would write it: what
     // another program saved into it since this window read it is taken in

@@ -15,6 +15,7 @@
 #include "folopeneditor.h"
 #include "folprojectactions.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "folprojectsettings.h"
 #include "folscratchpad.h"
@@ -617,8 +618,21 @@ bool FOLMainWindow::saveProjectAs(QWidget *parent, FOLProjectModel *model)
     if (!name.endsWith(QStringLiteral(".folia")) && !name.endsWith(QStringLiteral(".foliax")))
         name += QStringLiteral(".folia");
 
-    // No open project may be saved over, nor anything in or around its folder.
+    // No project is saved under no name: ".folia" alone is a hidden folder.
     const QString target = FOLProjectModel::projectFolderForNewPath(name);
+    if (isNamelessProjectPath(target)) {
+        QMessageBox box(parent);
+        box.setIcon(QMessageBox::Critical);
+        box.setWindowTitle(tr("Project Not Saved There"));
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setText(tr("A project needs a name"));
+        box.setInformativeText(
+            tr("%1 gives the project no name of its own. Type a name before the ending .folia.")
+                .arg(QDir::toNativeSeparators(target)));
+        FOLMessageBox::run(&box);
+        return false;
+    }
+    // No open project may be saved over, nor anything in or around its folder.
     FOLMainWindowHost *host = FOLMainWindowHost::instance();
     QStringList openPaths{model->path()};
     if (host) {

@@ -1056,6 +1056,12 @@ void tst_ProjectManager::newProjectsAreLockedOrReported_data()
     QTest::newRow("a template that cannot be unpacked is reported, nothing made")
         << "Book.folia"
         << "Damaged.foliatemplate" << false;
+    // A project of no name would be a hidden folder (in the home folder, the
+    // one of the writer's script elements).
+    QTest::newRow("no name, blank, is reported, nothing made") << ".folia" << QString() << false;
+    QTest::newRow("no name, from a template, is reported, nothing made")
+        << ".folia"
+        << ":/StandardTemplates/Novel (Standard Manuscript Format)" << false;
 }
 
 void tst_ProjectManager::newProjectsAreLockedOrReported()
@@ -1101,7 +1107,12 @@ void tst_ProjectManager::newProjectsAreLockedOrReported()
     }
     QVERIFY(manager->mainWindows().isEmpty());
     QCOMPARE(m_shown.size(), 1);
-    QCOMPARE(m_shown.first().text, QStringLiteral("Could Not Create Project Book."));
+    const QString name = QFileInfo(path).completeBaseName();
+    QCOMPARE(m_shown.first().text, QStringLiteral("Could Not Create Project %1.")
+                                       .arg(name.isEmpty() ? QFileInfo(path).fileName() : name));
+    if (name.isEmpty())
+        QVERIFY2(m_shown.first().informative.contains(QStringLiteral("A project needs a name of its own")),
+                 qPrintable(m_shown.first().informative));
     QVERIFY(!QFileInfo::exists(path));
 }
 

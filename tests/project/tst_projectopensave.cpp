@@ -1,4 +1,5 @@
 #include "diskcalls.h"
+#include "earlierprojects.h"
 #include "folapplicationoptions.h"
 #include "folfilestamp.h"
 #include "folmessagebox.h"
@@ -50,6 +51,8 @@ private slots:
     void documentsTheCopyDoesNotListAreGathered();
     void failedOpensChangeNothing_data();
     void failedOpensChangeNothing();
+    void noProjectIsMadeWithoutAName_data();
+    void noProjectIsMadeWithoutAName();
     void saveWritesOnlyWhenModifiedOrForced();
     void saveRewritesOnlyWhatChanged_data();
     void saveRewritesOnlyWhatChanged();
@@ -568,6 +571,83 @@ void tst_ProjectOpenSave::failedOpensChangeNothing()
     QVERIFY(!m_format.lastError().isEmpty());
     QVERIFY(m_boxes.isEmpty());
     QCOMPARE(folderContents(path), before);
+}
+
+void tst_ProjectOpenSave::noProjectIsMadeWithoutAName_data()
+{
+    QTest::addColumn<bool>("earlier");     // the earlier build's ways with projects
+    QTest::addColumn<QString>("path");     // in the test's folder; "-" for an empty path
+    QTest::addColumn<QString>("from");     // the template; empty: a blank project
+    QTest::addColumn<QString>("existing"); // a named project's folder renamed to this first, or nothing
+    QTest::addColumn<bool>("opens");
+
+    const QString novel = QStringLiteral(":/StandardTemplates/Novel (Standard Manuscript Format)");
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        for (const QString &from : {QString(), novel}) {
+            const char *kind = from.isEmpty() ? "blank" : "from a template";
+            QTest::addRow("%s, %s, an empty path", program, kind) << earlier << "-" << from << "" << false;
+            QTest::addRow("%s, %s, .folia", program, kind) << earlier << ".folia" << from << "" << false;
+            QTest::addRow("%s, %s, .folia in a folder", program, kind)
+                << earlier << "Shelf/.folia" << from << "" << false;
+            QTest::addRow("%s, %s, .foliax", program, kind) << earlier << ".foliax" << from << "" << false;
+            QTest::addRow("%s, %s, the project file of .folia", program, kind)
+                << earlier << ".folia/project.foliax" << from << "" << false;
+        }
+        // A folder of that name that is no project is not made one either.
+        QTest::addRow("%s, .folia of other files", program)
+            << earlier << ".folia" << QString() << "other" << false;
+    }
+    // The earlier build names the project file after the folder up to its
+    // first ".folia": this one would have none.
+    QTest::newRow("earlier build, .folia.folia") << true << ".folia.folia" << QString() << "" << false;
+    QTest::newRow("earlier build, .folia.folia from a template")
+        << true << ".folia.folia" << novel << "" << false;
+    // What a project of no name the main program holds is still the writer's, and opens.
+    QTest::newRow("main program, a project already at .folia")
+        << false << ".folia" << QString() << "project" << true;
+}
+
+// However it is asked for, a project is never made under no name: not in the
+// working folder for an empty path, not as a hidden ".folia" folder (in the
+// home folder, the one that holds the writer's script elements).
+void tst_ProjectOpenSave::noProjectIsMadeWithoutAName()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, path);
+    QFETCH(QString, from);
+    QFETCH(QString, existing);
+    QFETCH(bool, opens);
+    useEarlierProjects(earlier);
+    const auto ways = qScopeGuard([] { useEarlierProjects(false); });
+    // The working folder is one of the test's, so that nothing made there goes unseen.
+    QVERIFY(QDir().mkpath(m_dir.filePath("Working")));
+    const QString working = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.filePath("Working")));
+    const auto back = qScopeGuard([working] { QDir::setCurrent(working); });
+    QVERIFY(QDir().mkpath(m_dir.filePath("Shelf")));
+    if (existing == "project") {
+        QVERIFY(makeProject(m_dir.filePath("Named.folia")));
+        QVERIFY(QDir().rename(m_dir.filePath("Named.folia"), m_dir.filePath(path)));
+    } else if (existing == "other") {
+        QVERIFY(QDir().mkpath(m_dir.filePath(path + "/Settings")));
+        QFile mine(m_dir.filePath(path + "/Settings/scriptformat.xml"));
+        QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("the writer's elements") == 21);
+    }
+    const auto before = folderContents(m_dir.path());
+
+    std::unique_ptr<FOLProjectModel> model(
+        m_format.openProjectFolder(path == "-" ? QString() : m_dir.filePath(path), from, nullptr));
+    QCOMPARE(bool(model), opens);
+    if (!opens) {
+        QVERIFY2(m_format.lastError().startsWith("A project needs a name of its own"),
+                 qPrintable(m_format.lastError()));
+        QVERIFY(m_boxes.isEmpty());
+        const auto after = folderContents(m_dir.path());
+        QVERIFY2(after == before, qPrintable(QStringList(after.keys()).join('\n')));
+        return;
+    }
+    QCOMPARE(model->plainText(model->indexForIdentity(3)), QString("First words."));
 }
 
 void tst_ProjectOpenSave::saveWritesOnlyWhenModifiedOrForced()

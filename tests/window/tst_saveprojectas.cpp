@@ -316,6 +316,16 @@ void tst_SaveProjectAs::saveProjectAs_data()
         << "\"Shelf\" would replace an open project\nThe open project %1/Shelf.folia/Novel.folia lies "
            "inside %1/Shelf.folia, which saving there would replace. Choose another name or place, or close "
            "that project first.";
+    // A name of nothing but the ending would make a hidden project folder.
+    QTest::newRow("no name before the ending")
+        << ".folia"
+        << "" << int(QMessageBox::Ok) << ""
+        << "A project needs a name\n%1/.folia gives the project no name of its own. Type a name before the "
+           "ending .folia.";
+    QTest::newRow("no name before the project file's ending")
+        << ".foliax"
+        << "" << int(QMessageBox::Ok) << ""
+        << "A project needs a name\n%1/.folia gives the project no name of its own.";
     QTest::newRow("inside another open project")
         << "Other.folia/Copy"
         << "" << int(QMessageBox::Ok) << ""
