@@ -393,6 +393,22 @@ QStringList FOLProjectFolderFormat::othersInProject(const QString &folder)
     return others;
 }
 
+QStringList FOLProjectFolderFormat::writersEntriesAmong(const QString &folder, const QStringList &entries)
+{
+    if (entries.isEmpty())
+        return entries;
+    const QStringList others = othersInProject(folder);
+    QStringList writers;
+    for (const QString &entry : entries) {
+        const QString path = QDir::cleanPath(entry);
+        if (std::any_of(others.cbegin(), others.cend(), [&path](const QString &other) {
+                return path == other || path.startsWith(other + QLatin1Char('/'));
+            }))
+            writers << entry;
+    }
+    return writers;
+}
+
 QString FOLProjectFolderFormat::placeTakenReason(const QString &folder)
 {
     const QFileInfo place(folder);
