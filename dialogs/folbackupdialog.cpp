@@ -267,7 +267,24 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
     QStringList told;
     const QString backup = QDir::toNativeSeparators(path);
     const QString project = QDir::toNativeSeparators(projectFolder);
-    if (const int leftOut = int(model->filesLeftOut().size()))
+    QStringList documents;
+    QStringList writers = model->writersFilesLeftOut(projectFolder, &documents);
+    // An archive holds none of the writer's hidden entries, readable or not:
+    // those are named with the others it left out.
+    if (asZIP) {
+        const QDir folder(projectFolder);
+        for (auto it = writers.begin(); it != writers.end();) {
+            const QString relative = folder.relativeFilePath(*it);
+            const QString file = relative.section(QStringLiteral(": "), 0, 0);
+            if (file.startsWith(QLatin1Char('.')) || file.contains(QStringLiteral("/."))) {
+                hiddenLeftOut << relative;
+                it = writers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (const int leftOut = int(documents.size()))
         told
             << (leftOut == 1
                     ? tr("The backup is without this file, which could not be read:\n\n%1\n\nIn the backup, "
@@ -279,7 +296,26 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
                          "They "
                          "stay as they are in %2. To back them up too, make each of them readable for your "
                          "account, then make the backup again."))
-                   .arg(model->filesLeftOutText(), project);
+                   .arg(model->filesText(documents), project);
+    // The writer's own files beside the project's are no document of it.
+    if (!writers.isEmpty())
+        told << (writers.size() == 1
+                     ? (FOLProjectModel::entryIsFolder(writers.first())
+                            ? tr("The backup is without this folder of yours, which could not be read:\n\n%1"
+                                 "\n\nIt stays as it is in %2. To back it up too, make it and all it holds "
+                                 "readable for your account, then make the backup again.")
+                            : tr("The backup is without this file of yours, which could not be read:\n\n%1"
+                                 "\n\nIt stays as it is in %2. To back it up too, make it readable for your "
+                                 "account, then make the backup again."))
+                 : std::any_of(writers.cbegin(), writers.cend(), FOLProjectModel::entryIsFolder)
+                     ? tr("The backup is without these files and folders of yours, which could not be "
+                          "read:\n\n%1\n\nThey stay as they are in %2. To back them up too, make each of "
+                          "them, with all a folder holds, readable for your account, then make the backup "
+                          "again.")
+                     : tr("The backup is without these files of yours, which could not be read:\n\n%1\n\n"
+                          "They stay as they are in %2. To back them up too, make each of them readable for "
+                          "your account, then make the backup again."))
+                    .arg(model->filesText(writers), project);
     // Documents the project lacks itself, since it was copied, the backup
     // lacks too.
     if (const int missing = int(model->filesMissing().size()))
@@ -359,7 +395,7 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
     if (!told.isEmpty())
         told.prepend(tr("The backup was written at %1 with every edit.").arg(backup));
     // The title counts the files of what it names.
-    const int notCopied = int(model->filesLeftOut().size() + model->filesMissing().size() +
+    const int notCopied = int(documents.size() + writers.size() + model->filesMissing().size() +
                               model->filesGone().size() + hiddenLeftOut.size() + linksLeftOut.size());
     if (!told.isEmpty())
         FOLMessageBox::notify(

@@ -381,6 +381,10 @@ void tst_WritersFilesInAProject::everyCopyHoldsTheWritersFilesOrNamesThem()
         // Named once, by its place in the project, with what it is or why
         // it is not there.
         QCOMPARE(all.count(project + QLatin1Char('/') + named + QStringLiteral(": ")), 1);
+        // As the writer's, never as a document of the project.
+        QVERIFY2((link || all.contains(QLatin1String(" of yours"))) &&
+                     !all.contains(QLatin1String("document")),
+                 qPrintable(all));
         break;
     }
     // The program's own hidden entries are no part of a backup, nor named.
