@@ -28,11 +28,36 @@
 
 namespace {
 
-// What a backup copies of a folder: no hidden entries, no links.
+// What a folder backup copies of a folder: no links; hidden entries are
+// left out by name (hiddenLeftOut).
 QFileInfoList backupEntries(const QString &folder)
 {
-    return QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+    return QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden |
+                                          QDir::NoSymLinks,
                                       QDir::Name | QDir::IgnoreCase);
+}
+
+// The hidden entries of a project folder that are the project's own (what
+// a save staged, the folders snapshots leave through), by their absolute
+// paths: a folder backup carries only the writer's.
+QStringList hiddenLeftOut(const QString &projectFolder)
+{
+    const QDir folder(projectFolder);
+    QStringList hidden;
+    QDirIterator entries(projectFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry(entries.next());
+        if (!entry.isSymLink() && entry.fileName().startsWith(QLatin1Char('.')))
+            hidden << folder.relativeFilePath(entry.absoluteFilePath());
+    }
+    const QStringList writers = FOLProjectFolderFormat::writersEntriesAmong(projectFolder, hidden);
+    QStringList own;
+    for (const QString &entry : qAsConst(hidden)) {
+        if (!writers.contains(entry))
+            own << folder.absoluteFilePath(entry);
+    }
+    return own;
 }
 
 // The project's own lock is no part of its contents: a backup that carried
@@ -575,7 +600,8 @@ bool FOLBackupDialog::copyFolder(const QString &projectFolder, const QString &pa
     }
     // Every file and folder of the copy is durable before it takes the
     // chosen name, and that name before the backup counts as made.
-    if (copyDirectory(projectFolder, staging, entriesLeftOut(projectFolder), &reason) &&
+    if (copyDirectory(projectFolder, staging, entriesLeftOut(projectFolder) + hiddenLeftOut(projectFolder),
+                      &reason) &&
         nameProjectFile(projectFolder, staging, path, &reason) && makeTreeDurable(staging, &reason)) {
         if (QDir().rename(staging, path)) {
             if (syncFolder(parent, &reason))

@@ -43,6 +43,8 @@ public:
     // did not write (FOLProjectFolderFormat::writersEntriesAmong).
     static bool writeZip(const QString &projectFolder, const QString &path, QString *error = nullptr,
                          QStringList *links = nullptr, QStringList *hidden = nullptr);
+    // The copy of the folder holds no links, and of the hidden entries only
+    // the writer's.
     static bool copyFolder(const QString &projectFolder, const QString &path, QString *error = nullptr);
 
 protected:

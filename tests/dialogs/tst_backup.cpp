@@ -72,6 +72,7 @@ private slots:
     void zipReplacesAFileOnlyOnTheWritersWord_data();
     void zipReplacesAFileOnlyOnTheWritersWord();
     void folderCopyHoldsTheProject();
+    void aCopyOfTheFolderHoldsTheWritersHiddenFilesOnly();
     void namesAreMadeSafe_data();
     void namesAreMadeSafe();
     void nothingIsWrittenWithoutAName_data();
@@ -317,6 +318,24 @@ void tst_Backup::folderCopyHoldsTheProject()
     }
     QCOMPARE(m_model->path(), m_project);
     QVERIFY(QFileInfo::exists(m_outside + "/secret.txt"));
+}
+
+// The folder copied as it stands: the writer's hidden files go with it; what
+// the program left hidden in it (a file a save staged, the folder an item's
+// snapshots left through) and links do not.
+void tst_Backup::aCopyOfTheFolderHoldsTheWritersHiddenFilesOnly()
+{
+    writeFile(m_project + "/Files/Docs/.3.rtf.staged", "{\\rtf1 staged}");
+    writeFile(m_project + "/Snapshots/.3.snapshots.removed/index.xml", "<SnapshotIndex/>");
+    const QString copy = m_destination + "/Copy.folia";
+    QString error;
+    QVERIFY2(FOLBackupDialog::copyFolder(m_project, copy, &error), qPrintable(error));
+    QCOMPARE(tree(copy),
+             QStringList({".git/", ".git/HEAD", ".hidden", "Files/", "Files/Docs/", "Files/Docs/3.rtf",
+                          "Files/Docs/3_notes.rtf", "Files/version.txt", "Snapshots/", "project.foliax"}));
+    QFile hidden(copy + "/.git/HEAD");
+    QVERIFY(hidden.open(QIODevice::ReadOnly));
+    QCOMPARE(hidden.readAll(), QByteArray("ref: refs/heads/main"));
 }
 
 void tst_Backup::namesAreMadeSafe_data()
