@@ -266,6 +266,9 @@ void tst_WritersFilesInAProject::everyCopyHoldsTheWritersFilesOrNamesThem_data()
         {"an unreadable hidden file", ".private.txt", ".private.txt", ".private.txt", false, true},
         {"an unreadable hidden folder", ".locked/in.txt", ".locked", ".locked", false, true},
         {"a link", "linked.txt", "linked.txt", "", true, false},
+        // Not the writer's: the folder of the scene's snapshots.
+        {"an unreadable folder of the project's", "Snapshots/3.snapshots/mine.txt", "Snapshots/3.snapshots",
+         "Snapshots/3.snapshots", false, false},
     };
     for (const bool earlier : {false, true}) {
         const char *program = earlier ? "earlier build" : "main program";
@@ -381,10 +384,14 @@ void tst_WritersFilesInAProject::everyCopyHoldsTheWritersFilesOrNamesThem()
         // Named once, by its place in the project, with what it is or why
         // it is not there.
         QCOMPARE(all.count(project + QLatin1Char('/') + named + QStringLiteral(": ")), 1);
-        // As the writer's, never as a document of the project.
-        QVERIFY2((link || all.contains(QLatin1String(" of yours"))) &&
-                     !all.contains(QLatin1String("document")),
-                 qPrintable(all));
+        // A file of the writer's as theirs, never as a document of the
+        // project; the project's own folder never as theirs.
+        if (named.startsWith(QLatin1String("Snapshots/")))
+            QVERIFY2(!all.contains(QLatin1String(" of yours")), qPrintable(all));
+        else
+            QVERIFY2((link || all.contains(QLatin1String(" of yours"))) &&
+                         !all.contains(QLatin1String("document")),
+                     qPrintable(all));
         break;
     }
     // The program's own hidden entries are no part of a backup, nor named.
