@@ -3,6 +3,7 @@
 #include "folcopyadvice.h"
 #include "folfilenames.h"
 #include "folmessagebox.h"
+#include "folprojectfolderformat.h"
 #include "folprojectfolders.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
@@ -23,13 +24,40 @@
 #include <QLocale>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
-// What a backup copies of a folder: no hidden entries, no links.
+// What a folder backup copies of a folder: no links; hidden entries are
+// left out by name (hiddenLeftOut).
 QFileInfoList backupEntries(const QString &folder)
 {
-    return QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+    return QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden |
+                                          QDir::NoSymLinks,
                                       QDir::Name | QDir::IgnoreCase);
+}
+
+// The hidden entries of a project folder that are the project's own (what
+// a save staged, the folders snapshots leave through), by their absolute
+// paths: a folder backup carries only the writer's.
+QStringList hiddenLeftOut(const QString &projectFolder)
+{
+    const QDir folder(projectFolder);
+    QStringList hidden;
+    QDirIterator entries(projectFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry(entries.next());
+        if (!entry.isSymLink() && entry.fileName().startsWith(QLatin1Char('.')))
+            hidden << folder.relativeFilePath(entry.absoluteFilePath());
+    }
+    const QStringList writers = FOLProjectFolderFormat::writersEntriesAmong(projectFolder, hidden);
+    QStringList own;
+    for (const QString &entry : qAsConst(hidden)) {
+        if (!writers.contains(entry))
+            own << folder.absoluteFilePath(entry);
+    }
+    return own;
 }
 
 // The project's own lock is no part of its contents: a backup that carried
@@ -58,6 +86,20 @@ bool copyDirectory(const QString &from, const QString &to, const QStringList &sk
         }
     }
     return true;
+}
+
+// An entry a backup leaves out, as the writer is told of it: "<its path in
+// the folder>: <what it is>".
+QString leftOutEntry(const QString &folder, const QString &entry)
+{
+    const QFileInfo info(entry);
+    const QString relative = QDir(folder).relativeFilePath(entry);
+    if (info.isSymLink())
+        return relative + QStringLiteral(": ") +
+               FOLBackupDialog::tr("a link to %1").arg(QDir::toNativeSeparators(info.symLinkTarget()));
+    return relative + QStringLiteral(": ") +
+           (info.isDir() ? FOLBackupDialog::tr("a hidden folder, with all it holds")
+                         : FOLBackupDialog::tr("a hidden file"));
 }
 
 // Whether path is the folder or lies inside it.
@@ -108,18 +150,27 @@ bool nameProjectFile(const QString &projectFolder, const QString &copy, const QS
 
 } // namespace
 
-bool zipDirectory(FOLZipArchive &archive, const QString &folder, const QDir &root, const QStringList &skipped)
+bool zipDirectory(FOLZipArchive &archive, const QString &folder, const QDir &root, const QStringList &skipped,
+                  QStringList *passedOver)
 {
-    const QFileInfoList entries = backupEntries(folder);
+    // Links to nothing are listed only with the system's entries.
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot |
+                                                                 QDir::Hidden | QDir::System,
+                                                             QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
         if (skipped.contains(entry.absoluteFilePath()))
             continue;
+        if (entry.isSymLink() || entry.fileName().startsWith(QLatin1Char('.'))) {
+            if (passedOver)
+                *passedOver << entry.absoluteFilePath();
+            continue;
+        }
         const QString relative = root.relativeFilePath(entry.absoluteFilePath());
         if (entry.isDir()) {
             if (!archive.addDirectory(relative) ||
-                !zipDirectory(archive, entry.absoluteFilePath(), root, skipped))
+                !zipDirectory(archive, entry.absoluteFilePath(), root, skipped, passedOver))
                 return false;
-        } else {
+        } else if (entry.isFile()) {
             QFile file(entry.absoluteFilePath());
             if (!file.open(QIODevice::ReadOnly) || !archive.addFile(relative, &file))
                 return false;
@@ -172,6 +223,10 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
     // from it; that folder goes in every case, and what one that was cut
     // short left goes with the next backup to the same place.
     bool written = false;
+    // What the backup holds no copy of: links, and in an archive the
+    // writer's hidden entries, by their paths in the project folder.
+    QStringList linksLeftOut;
+    QStringList hiddenLeftOut;
     QStringList reasons;
     QString error;
     const QString refused = refusalOf(path, projectFolder, asZIP);
@@ -209,8 +264,9 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
         } else if (!model->save(copy)) {
             for (const QString &reason : model->saveErrors())
                 reasons << QString(reason).replace(copy, path);
-        } else if (asZIP ? writeZip(copy, archive, &error) && staging.placeFile(archive, &error)
-                         : placeFolder(copy, path, &error)) {
+        } else if (asZIP ? writeZip(copy, archive, &error, &linksLeftOut, &hiddenLeftOut) &&
+                               staging.placeFile(archive, &error)
+                         : placeFolder(copy, path, &error, &linksLeftOut)) {
             written = true;
         } else if (!error.isEmpty()) {
             reasons << QString(error).replace(archive, path).replace(copy, path);
@@ -236,7 +292,24 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
     QStringList told;
     const QString backup = QDir::toNativeSeparators(path);
     const QString project = QDir::toNativeSeparators(projectFolder);
-    if (const int leftOut = int(model->filesLeftOut().size()))
+    QStringList documents;
+    QStringList writers = model->writersFilesLeftOut(projectFolder, &documents);
+    // An archive holds none of the writer's hidden entries, readable or not:
+    // those are named with the others it left out.
+    if (asZIP) {
+        const QDir folder(projectFolder);
+        for (auto it = writers.begin(); it != writers.end();) {
+            const QString relative = folder.relativeFilePath(*it);
+            const QString file = relative.section(QStringLiteral(": "), 0, 0);
+            if (file.startsWith(QLatin1Char('.')) || file.contains(QStringLiteral("/."))) {
+                hiddenLeftOut << relative;
+                it = writers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (const int leftOut = int(documents.size()))
         told
             << (leftOut == 1
                     ? tr("The backup is without this file, which could not be read:\n\n%1\n\nIn the backup, "
@@ -248,7 +321,26 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
                          "They "
                          "stay as they are in %2. To back them up too, make each of them readable for your "
                          "account, then make the backup again."))
-                   .arg(model->filesLeftOutText(), project);
+                   .arg(model->filesText(documents), project);
+    // The writer's own files beside the project's are no document of it.
+    if (!writers.isEmpty())
+        told << (writers.size() == 1
+                     ? (FOLProjectModel::entryIsFolder(writers.first())
+                            ? tr("The backup is without this folder of yours, which could not be read:\n\n%1"
+                                 "\n\nIt stays as it is in %2. To back it up too, make it and all it holds "
+                                 "readable for your account, then make the backup again.")
+                            : tr("The backup is without this file of yours, which could not be read:\n\n%1"
+                                 "\n\nIt stays as it is in %2. To back it up too, make it readable for your "
+                                 "account, then make the backup again."))
+                 : std::any_of(writers.cbegin(), writers.cend(), FOLProjectModel::entryIsFolder)
+                     ? tr("The backup is without these files and folders of yours, which could not be "
+                          "read:\n\n%1\n\nThey stay as they are in %2. To back them up too, make each of "
+                          "them, with all a folder holds, readable for your account, then make the backup "
+                          "again.")
+                     : tr("The backup is without these files of yours, which could not be read:\n\n%1\n\n"
+                          "They stay as they are in %2. To back them up too, make each of them readable for "
+                          "your account, then make the backup again."))
+                    .arg(model->filesText(writers), project);
     // Documents the project lacks itself, since it was copied, the backup
     // lacks too.
     if (const int missing = int(model->filesMissing().size()))
@@ -297,11 +389,39 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
                           "backup as they stand, and show there as they do in the project, with the "
                           "reason:\n\n%1"))
                     .arg(model->filesNothingReadText());
+    for (QString &entry : hiddenLeftOut)
+        entry.prepend(projectFolder + QLatin1Char('/'));
+    for (QString &entry : linksLeftOut)
+        entry.prepend(projectFolder + QLatin1Char('/'));
+    // The writer's own files and folders beside the project's, which an
+    // archive leaves out when their names begin with a dot.
+    if (!hiddenLeftOut.isEmpty())
+        told << (hiddenLeftOut.size() == 1
+                     ? tr("A backup as a ZIP file holds no hidden files or folders (those whose names begin "
+                          "with a dot), and this one of yours in the project folder is not in it:\n\n%1\n\n"
+                          "It stays as it is in %2. To back it up too, make the backup again as a folder, "
+                          "with \"Backup as ZIP file\" left unticked.")
+                     : tr("A backup as a ZIP file holds no hidden files or folders (those whose names begin "
+                          "with a dot), and these of yours in the project folder are not in it:\n\n%1\n\n"
+                          "They stay as they are in %2. To back them up too, make the backup again as a "
+                          "folder, with \"Backup as ZIP file\" left unticked."))
+                    .arg(model->filesText(hiddenLeftOut), project);
+    if (!linksLeftOut.isEmpty())
+        told << (linksLeftOut.size() == 1
+                     ? tr("A backup holds what the project folder holds, not what a link in it leads to, and "
+                          "this link is not in it:\n\n%1\n\nThe link stays as it is in %2. To back up what "
+                          "it leads to too, put a copy of that in the link's place, then make the backup "
+                          "again.")
+                     : tr("A backup holds what the project folder holds, not what a link in it leads to, and "
+                          "these links are not in it:\n\n%1\n\nThe links stay as they are in %2. To back up "
+                          "what they lead to too, put a copy of that in each link's place, then make the "
+                          "backup again."))
+                    .arg(model->filesText(linksLeftOut), project);
     if (!told.isEmpty())
         told.prepend(tr("The backup was written at %1 with every edit.").arg(backup));
     // The title counts the files of what it names.
-    const int notCopied =
-        int(model->filesLeftOut().size() + model->filesMissing().size() + model->filesGone().size());
+    const int notCopied = int(documents.size() + writers.size() + model->filesMissing().size() +
+                              model->filesGone().size() + hiddenLeftOut.size() + linksLeftOut.size());
     if (!told.isEmpty())
         FOLMessageBox::notify(
             QMessageBox::Warning, messageParent,
@@ -318,7 +438,8 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
     return true;
 }
 
-bool FOLBackupDialog::writeZip(const QString &projectFolder, const QString &path, QString *error)
+bool FOLBackupDialog::writeZip(const QString &projectFolder, const QString &path, QString *error,
+                               QStringList *links, QStringList *hidden)
 {
     // An archive inside the project would take in the archive being written.
     if (!QFileInfo(projectFolder).isDir() || liesWithin(path, projectFolder))
@@ -344,8 +465,9 @@ bool FOLBackupDialog::writeZip(const QString &projectFolder, const QString &path
     }
     // One folder at the top of the archive: the project folder by its own name.
     const QDir root = QFileInfo(projectFolder).dir();
+    QStringList passedOver;
     const bool added = archive.addDirectory(root.relativeFilePath(projectFolder)) &&
-                       zipDirectory(archive, projectFolder, root, entriesLeftOut(projectFolder));
+                       zipDirectory(archive, projectFolder, root, entriesLeftOut(projectFolder), &passedOver);
     const bool closed = archive.close();
     if (!added || !closed) {
         if (error)
@@ -362,20 +484,64 @@ bool FOLBackupDialog::writeZip(const QString &projectFolder, const QString &path
     }
     // The archive's data is synced as it is put in place; its name is
     // durable before the backup counts as made.
-    return syncFolder(parent, error);
+    if (!syncFolder(parent, error))
+        return false;
+    // What it left out: every link, and the writer's hidden entries. The
+    // project's own (what a save stages, the folders snapshots are made in)
+    // are no part of what it holds.
+    QStringList hiddenEntries;
+    for (const QString &entry : qAsConst(passedOver)) {
+        if (QFileInfo(entry).isSymLink()) {
+            if (links)
+                *links << leftOutEntry(projectFolder, entry);
+        } else {
+            hiddenEntries << QDir(projectFolder).relativeFilePath(entry);
+        }
+    }
+    if (hidden) {
+        for (const QString &entry : FOLProjectFolderFormat::writersEntriesAmong(projectFolder, hiddenEntries))
+            *hidden << leftOutEntry(projectFolder, QDir(projectFolder).absoluteFilePath(entry));
+    }
+    return true;
 }
 
-bool FOLBackupDialog::placeFolder(const QString &copy, const QString &path, QString *error)
+bool FOLBackupDialog::placeFolder(const QString &copy, const QString &path, QString *error,
+                                  QStringList *links)
 {
-    // A backup holds no hidden entries and no links (backupEntries): what
-    // the project copy carried of them goes first.
+    // The copy carries the writer's hidden entries as a copy of the project
+    // does; the project's own (what a save stages, the folders snapshots are
+    // made in) go, and so does every link: a backup holds what the project
+    // folder holds, not what a link leads to.
+    const QDir folder(copy);
     QDirIterator left(copy, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                       QDirIterator::Subdirectories);
-    QStringList removed;
+    QStringList hiddenEntries;
+    QStringList linkEntries;
     while (left.hasNext()) {
         const QFileInfo entry(left.next());
-        if (entry.fileName().startsWith(QLatin1Char('.')) || entry.isSymLink())
-            removed << entry.absoluteFilePath();
+        if (entry.isSymLink())
+            linkEntries << entry.absoluteFilePath();
+        else if (entry.fileName().startsWith(QLatin1Char('.')))
+            hiddenEntries << folder.relativeFilePath(entry.absoluteFilePath());
+    }
+    const QStringList writers = FOLProjectFolderFormat::writersEntriesAmong(copy, hiddenEntries);
+    QStringList removed;
+    const auto inRemoved = [&removed](const QString &entry) {
+        return std::any_of(removed.cbegin(), removed.cend(), [&entry](const QString &gone) {
+            return entry == gone || entry.startsWith(gone + QLatin1Char('/'));
+        });
+    };
+    for (const QString &entry : qAsConst(hiddenEntries)) {
+        const QString absolute = folder.absoluteFilePath(entry);
+        if (!writers.contains(entry) && !inRemoved(absolute))
+            removed << absolute;
+    }
+    for (const QString &entry : qAsConst(linkEntries)) {
+        if (inRemoved(entry))
+            continue;
+        if (links)
+            *links << leftOutEntry(copy, entry);
+        removed << entry;
     }
     for (const QString &entry : qAsConst(removed)) {
         const QFileInfo info(entry);
@@ -434,7 +600,8 @@ bool FOLBackupDialog::copyFolder(const QString &projectFolder, const QString &pa
     }
     // Every file and folder of the copy is durable before it takes the
     // chosen name, and that name before the backup counts as made.
-    if (copyDirectory(projectFolder, staging, entriesLeftOut(projectFolder), &reason) &&
+    if (copyDirectory(projectFolder, staging, entriesLeftOut(projectFolder) + hiddenLeftOut(projectFolder),
+                      &reason) &&
         nameProjectFile(projectFolder, staging, path, &reason) && makeTreeDurable(staging, &reason)) {
         if (QDir().rename(staging, path)) {
             if (syncFolder(parent, &reason))

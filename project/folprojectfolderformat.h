@@ -204,6 +204,11 @@ public:
     // those a save stages or keeps as damaged. A folder of the writer's is
     // named whole, as is any link.
     static QStringList othersInProject(const QString &folder);
+    // Those of the entries (paths in the project folder) that are the
+    // writer's by the same rule: named by othersInProject, or inside a
+    // folder of the writer's it names. The rest are the project's own, as
+    // is a folder the project writes that cannot be listed.
+    static QStringList writersEntriesAmong(const QString &folder, const QStringList &entries);
 
     // Saving a project under another path in two steps: the copy is made in
     // a hidden folder beside the destination (FOLStagingFolder, without the

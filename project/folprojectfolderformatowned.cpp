@@ -17,6 +17,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -391,6 +392,38 @@ QStringList FOLProjectFolderFormat::othersInProject(const QString &folder)
         }
     }
     return others;
+}
+
+QStringList FOLProjectFolderFormat::writersEntriesAmong(const QString &folder, const QStringList &entries)
+{
+    if (entries.isEmpty())
+        return entries;
+    const QStringList others = othersInProject(folder);
+    std::unique_ptr<ItemFiles> items;
+    // A folder the project writes is its own, though othersInProject names
+    // one that cannot be listed, as it may hold anything.
+    const auto projectsFolder = [&](const QString &path) {
+        const QFileInfo info(QDir(folder).absoluteFilePath(path));
+        if (!info.isDir() || info.isSymLink())
+            return false;
+        if (path.startsWith(QLatin1String("Snapshots/")) && path.count(QLatin1Char('/')) == 1) {
+            if (!items)
+                items = std::make_unique<ItemFiles>(folder);
+            return items->ownsSnapshots(info.fileName());
+        }
+        return ownEntriesOf(path) != nullptr;
+    };
+    QStringList writers;
+    for (const QString &entry : entries) {
+        const QString path = QDir::cleanPath(entry);
+        if (projectsFolder(path))
+            continue;
+        if (std::any_of(others.cbegin(), others.cend(), [&path](const QString &other) {
+                return path == other || path.startsWith(other + QLatin1Char('/'));
+            }))
+            writers << entry;
+    }
+    return writers;
 }
 
 QString FOLProjectFolderFormat::placeTakenReason(const QString &folder)

@@ -177,8 +177,28 @@ struct FileCopy
 };
 
 // Makes the folders and links of the copy, and lists the files to copy.
+// Whether the folder's entries can be listed and entered; when not, error
+// holds "<folder>: <the system's reason>", and deniedRead whether this
+// user may not.
+bool canList(const QString &folder, QString *error, bool *deniedRead)
+{
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int failure = descriptor < 0 ? errno : 0;
+    // Listed but not entered, its entries could not be copied.
+    if (descriptor >= 0 && ::faccessat(descriptor, ".", X_OK, AT_EACCESS) != 0)
+        failure = errno;
+    if (descriptor >= 0)
+        ::close(descriptor);
+    if (failure == 0)
+        return true;
+    *deniedRead = failure == EACCES || failure == EPERM;
+    *error = systemFailure(folder, failure);
+    return false;
+}
+
 bool copyFolders(const QString &source, const QString &destination, const QString &relative,
-                 const QStringList &skipped, std::vector<FileCopy> *files, QString *error)
+                 const QStringList &skipped, std::vector<FileCopy> *files, QString *error,
+                 QStringList *unreadable)
 {
     const QDir from(source);
     const QDir to(destination);
@@ -202,10 +222,19 @@ bool copyFolders(const QString &source, const QString &destination, const QStrin
             if (!QFile::link(entry.symLinkTarget(), target))
                 return fail(target + QStringLiteral(": ") + QObject::tr("the link could not be made"));
         } else if (entry.isDir()) {
+            // A folder that cannot be listed is never copied as an empty one.
+            QString reason;
+            bool denied = false;
+            if (!canList(entry.filePath(), &reason, &denied)) {
+                if (!denied || !unreadable)
+                    return fail(reason);
+                unreadable->append(reason);
+                continue;
+            }
             // Refused when anything stands there already.
             if (!to.mkdir(entry.fileName()))
                 return fail(target + QStringLiteral(": ") + QObject::tr("the folder could not be made"));
-            if (!copyFolders(entry.filePath(), target, name, skipped, files, error))
+            if (!copyFolders(entry.filePath(), target, name, skipped, files, error, unreadable))
                 return false;
         } else if (entry.isFile()) {
             files->push_back({entry.filePath(), target});
@@ -260,7 +289,7 @@ bool copyDirectoryRecursively(const QString &source, const QString &destination,
                               QString *error, bool ownerWrites, QStringList *unreadable)
 {
     std::vector<FileCopy> files;
-    if (!copyFolders(source, destination, QString(), skipped, &files, error) ||
+    if (!copyFolders(source, destination, QString(), skipped, &files, error, unreadable) ||
         !copyFiles(files, ownerWrites, error, unreadable))
         return false;
     if (unreadable)

@@ -20,9 +20,10 @@ bool removeDirectoryRecursively(const QString &folder);
 // whole or not at all, with its permissions (and with ownerWrites, one the
 // owner may write), but nothing is made durable: see makeTreeDurable.
 // False at the first failure, with "<file>: <reason>" in error (when
-// given), leaving what was copied so far. With unreadable given, a file this
-// user may not read is no failure: it is left out of the copy and listed
-// there as "<file>: <reason>".
+// given), leaving what was copied so far. A folder that cannot be listed
+// fails the copy too, never copied as an empty one. With unreadable given,
+// a file this user may not read, or such a folder, is no failure: it is
+// left out of the copy and listed there as "<file>: <reason>".
 bool copyDirectoryRecursively(const QString &source, const QString &destination,
                               const QStringList &skipped = QStringList(), QString *error = nullptr,
                               bool ownerWrites = false, QStringList *unreadable = nullptr);

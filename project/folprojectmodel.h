@@ -727,6 +727,13 @@ public slots:
     QStringList filesLeftOut() const { return m_filesLeftOut; }
     // Those files for the writer, one a line, each with its item's title.
     QString filesLeftOutText() const;
+    // Of the files left out, those of the writer's own in the project at
+    // source, not the project's (FOLProjectFolderFormat::writersEntriesAmong):
+    // no document of the copy shows them as missing. The project's own go
+    // to projects, when given.
+    QStringList writersFilesLeftOut(const QString &source, QStringList *projects = nullptr) const;
+    // Whether a "<file>: <why>" entry is of a folder.
+    static bool entryIsFolder(const QString &entry);
     // The document files that the project lacks itself, as a copy of
     // another project left them out, and the last copy lacks too, one
     // "<file>: <why>" each (FOLProjectFolderFormat::missingDocumentFiles).

@@ -280,6 +280,28 @@ QString FOLProjectModel::filesLeftOutText() const
     return filesText(m_filesLeftOut);
 }
 
+QStringList FOLProjectModel::writersFilesLeftOut(const QString &source, QStringList *projects) const
+{
+    const QDir folder(projectDirectory(source).absolutePath());
+    QStringList relative;
+    for (const QString &entry : m_filesLeftOut)
+        relative << folder.relativeFilePath(entry.section(QStringLiteral(": "), 0, 0));
+    const QStringList writers = FOLProjectFolderFormat::writersEntriesAmong(folder.absolutePath(), relative);
+    QStringList own;
+    QStringList others;
+    for (int i = 0; i < m_filesLeftOut.size(); ++i)
+        (writers.contains(relative.at(i)) ? own : others) << m_filesLeftOut.at(i);
+    if (projects)
+        *projects = others;
+    return own;
+}
+
+bool FOLProjectModel::entryIsFolder(const QString &entry)
+{
+    const QFileInfo info(entry.section(QStringLiteral(": "), 0, 0));
+    return info.isDir() && !info.isSymLink();
+}
+
 QString FOLProjectModel::filesMissingText() const
 {
     return filesText(m_filesMissing);
@@ -451,8 +473,10 @@ void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &so
                     .arg(filesNothingReadText());
     const QString copy = QDir::toNativeSeparators(folder);
     const QString from = QDir::toNativeSeparators(source);
-    if (!m_filesLeftOut.isEmpty())
-        told << (m_filesLeftOut.size() == 1
+    QStringList documents;
+    const QStringList writers = writersFilesLeftOut(source, &documents);
+    if (!documents.isEmpty())
+        told << (documents.size() == 1
                      ? tr("The copy is without this file, which could not be read:\n\n%1\n\nIn the copy, its "
                           "document shows as missing: read-only, with the reason. The file stays as it is in "
                           "%2. To complete the copy, make it readable for your account, then copy it to the "
@@ -462,7 +486,27 @@ void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &so
                           "as they are in %2. To complete the copy, make each of them readable for your "
                           "account, then copy it to the same place in %3, and close the project and open it "
                           "again."))
-                    .arg(filesLeftOutText(), from, copy);
+                    .arg(filesText(documents), from, copy);
+    // The writer's own files beside the project's are no document of it.
+    if (!writers.isEmpty())
+        told
+            << (writers.size() == 1
+                    ? (entryIsFolder(writers.first())
+                           ? tr("The copy is without this folder of yours, which could not be read:\n\n%1\n\n"
+                                "It stays as it is in %2. To complete the copy, make it and all it holds "
+                                "readable for your account, then copy it to the same place in %3.")
+                           : tr("The copy is without this file of yours, which could not be read:\n\n%1\n\n"
+                                "It stays as it is in %2. To complete the copy, make it readable for your "
+                                "account, then copy it to the same place in %3."))
+                : std::any_of(writers.cbegin(), writers.cend(), entryIsFolder)
+                    ? tr("The copy is without these files and folders of yours, which could not be "
+                         "read:\n\n%1\n\nThey stay as they are in %2. To complete the copy, make each of "
+                         "them, with all a folder holds, readable for your account, then copy it to the same "
+                         "place in %3.")
+                    : tr("The copy is without these files of yours, which could not be read:\n\n%1\n\n"
+                         "They stay as they are in %2. To complete the copy, make each of them readable for "
+                         "your account, then copy it to the same place in %3."))
+                   .arg(filesText(writers), from, copy);
     if (!m_filesMissing.isEmpty())
         told
             << (m_filesMissing.size() == 1

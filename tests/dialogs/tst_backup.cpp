@@ -72,6 +72,7 @@ private slots:
     void zipReplacesAFileOnlyOnTheWritersWord_data();
     void zipReplacesAFileOnlyOnTheWritersWord();
     void folderCopyHoldsTheProject();
+    void aCopyOfTheFolderHoldsTheWritersHiddenFilesOnly();
     void namesAreMadeSafe_data();
     void namesAreMadeSafe();
     void nothingIsWrittenWithoutAName_data();
@@ -88,6 +89,9 @@ private:
     // name) and then accepted, or cancelled when accept is false.
     bool backup(const std::function<void(FOLBackupDialog &)> &fill, bool accept = true);
     void choose(FOLBackupDialog &dialog, const QString &folder, const QString &name, bool zip);
+    // The one box after a backup of the project here names its links and,
+    // in an archive, its hidden entries; nothing else.
+    void checkOnlyLeftOutNamed(bool zip);
 
     FOLProjectFolderFormat m_format;
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -166,6 +170,22 @@ void tst_Backup::choose(FOLBackupDialog &dialog, const QString &folder, const QS
     dialog.findChild<QCheckBox *>(QStringLiteral("asZIP"))->setChecked(zip);
 }
 
+void tst_Backup::checkOnlyLeftOutNamed(bool zip)
+{
+    QCOMPARE(m_messages.size(), 1);
+    const QString told = m_messages.first();
+    QStringList named{m_project + "/Files/linked folder: a link to " + m_outside + ".",
+                      m_project + "/Files/Docs/linked.rtf: a link to " + m_outside + "/secret.txt."};
+    if (zip)
+        named << m_project + "/.git: a hidden folder, with all it holds."
+              << m_project + "/.hidden: a hidden file.";
+    for (const QString &entry : qAsConst(named))
+        QVERIFY2(told.contains('\n' + entry + '\n'), qPrintable(told));
+    QVERIFY2(zip == told.contains(QLatin1String("hidden")), qPrintable(told));
+    QVERIFY2(!told.contains(QLatin1String("could not be read")) && !told.contains(QLatin1String("user.lock")),
+             qPrintable(told));
+}
+
 void tst_Backup::offeredName_data()
 {
     QTest::addColumn<QDateTime>("time");
@@ -188,7 +208,7 @@ void tst_Backup::zipHoldsTheProjectFolder()
 {
     QVERIFY(backup([this](FOLBackupDialog &dialog) { choose(dialog, m_destination, QString(), true); }));
     QVERIFY(m_offeredName.startsWith(QLatin1String("Novel [")));
-    QVERIFY(m_messages.isEmpty());
+    checkOnlyLeftOutNamed(true);
     const QStringList written = tree(m_destination);
     QCOMPARE(written.size(), 1);
     QCOMPARE(written.first(), QString(m_offeredName).replace('[', '_').replace(']', '_') + ".zip");
@@ -202,7 +222,8 @@ void tst_Backup::zipHoldsTheProjectFolder()
     names.sort();
     // One folder at the top, the project as a save writes it, with the
     // records that vouch for its document files from the start (and the
-    // search index they go with); no hidden entries, no links, not the lock.
+    // search index they go with); no hidden entries, no links (both named),
+    // not the lock.
     QCOMPARE(names, QStringList({"Novel.folia/", "Novel.folia/Files/", "Novel.folia/Files/Docs/",
                                  "Novel.folia/Files/Docs/3.rtf", "Novel.folia/Files/Docs/3_notes.rtf",
                                  "Novel.folia/Files/Docs/docs.checksum", "Novel.folia/Files/ProjectNotes/",
@@ -247,9 +268,14 @@ void tst_Backup::zipReplacesAFileOnlyOnTheWritersWord()
 
     QCOMPARE(backup([this](FOLBackupDialog &dialog) { choose(dialog, m_destination, "MyZip", true); }),
              replaced);
-    // Asked once, naming the file; nothing else said.
-    QCOMPARE(m_messages, QStringList{"File MyZip.zip Already Exists.  Continue?"});
+    // Asked once, naming the file; then told only what the archive left out.
+    QCOMPARE(m_messages.value(0), QStringLiteral("File MyZip.zip Already Exists.  Continue?"));
     QVERIFY2(m_informativeTexts.value(0).contains(path), qPrintable(m_informativeTexts.value(0)));
+    m_messages.removeFirst();
+    if (replaced)
+        checkOnlyLeftOutNamed(true);
+    else
+        QVERIFY(m_messages.isEmpty());
     QCOMPARE(tree(m_destination), QStringList{"MyZip.zip"});
     QFile file(path);
     if (!replaced) {
@@ -268,22 +294,48 @@ void tst_Backup::zipReplacesAFileOnlyOnTheWritersWord()
 void tst_Backup::folderCopyHoldsTheProject()
 {
     QVERIFY(backup([this](FOLBackupDialog &dialog) { choose(dialog, m_destination, QString(), false); }));
-    QVERIFY(m_messages.isEmpty());
+    checkOnlyLeftOutNamed(false);
     const QString name = QString(m_offeredName).replace('[', '_').replace(']', '_') + ".folia";
     // Nothing else is left beside the copy.
     QCOMPARE(tree(m_destination).first(), name + '/');
     QCOMPARE(QDir(m_destination).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{name});
     QCOMPARE(tree(m_destination + '/' + name),
-             QStringList({"Files/", "Files/Docs/", "Files/Docs/3.rtf", "Files/Docs/3_notes.rtf",
-                          "Files/Docs/docs.checksum", "Files/ProjectNotes/", "Files/ProjectNotes/Note-10.rtf",
-                          "Files/ProjectNotes/index.xml", "Files/binder.autosave", "Files/search.indexes",
-                          "Files/version.txt", "project.foliax"}));
+             QStringList({".git/", ".git/HEAD", ".hidden", "Files/", "Files/Docs/", "Files/Docs/3.rtf",
+                          "Files/Docs/3_notes.rtf", "Files/Docs/docs.checksum", "Files/ProjectNotes/",
+                          "Files/ProjectNotes/Note-10.rtf", "Files/ProjectNotes/index.xml",
+                          "Files/binder.autosave", "Files/search.indexes", "Files/version.txt",
+                          "project.foliax"}));
     QFile copy(m_destination + '/' + name + "/Files/Docs/3_notes.rtf");
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), QByteArray(300000, 'n'));
+    // The writer's own hidden files are carried as they are.
+    for (const auto &[file, bytes] : {std::make_pair(".hidden", QByteArray("not part of it")),
+                                      std::make_pair(".git/HEAD", QByteArray("ref: refs/heads/main"))}) {
+        QFile hidden(m_destination + '/' + name + '/' + file);
+        QVERIFY(hidden.open(QIODevice::ReadOnly));
+        QCOMPARE(hidden.readAll(), bytes);
+    }
     QCOMPARE(m_model->path(), m_project);
     QVERIFY(QFileInfo::exists(m_outside + "/secret.txt"));
+}
+
+// The folder copied as it stands: the writer's hidden files go with it; what
+// the program left hidden in it (a file a save staged, the folder an item's
+// snapshots left through) and links do not.
+void tst_Backup::aCopyOfTheFolderHoldsTheWritersHiddenFilesOnly()
+{
+    writeFile(m_project + "/Files/Docs/.3.rtf.staged", "{\\rtf1 staged}");
+    writeFile(m_project + "/Snapshots/.3.snapshots.removed/index.xml", "<SnapshotIndex/>");
+    const QString copy = m_destination + "/Copy.folia";
+    QString error;
+    QVERIFY2(FOLBackupDialog::copyFolder(m_project, copy, &error), qPrintable(error));
+    QCOMPARE(tree(copy),
+             QStringList({".git/", ".git/HEAD", ".hidden", "Files/", "Files/Docs/", "Files/Docs/3.rtf",
+                          "Files/Docs/3_notes.rtf", "Files/version.txt", "Snapshots/", "project.foliax"}));
+    QFile hidden(copy + "/.git/HEAD");
+    QVERIFY(hidden.open(QIODevice::ReadOnly));
+    QCOMPARE(hidden.readAll(), QByteArray("ref: refs/heads/main"));
 }
 
 void tst_Backup::namesAreMadeSafe_data()
@@ -545,9 +597,8 @@ void tst_Backup::unsavedChangesReachTheBackup()
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     m_model->releaseDocument(document);
 
-    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(' ')));
     QVERIFY(written);
-    QVERIFY(m_messages.isEmpty());
+    checkOnlyLeftOutNamed(zip);
     QVERIFY(m_model->isModified());
     QCOMPARE(m_model->path(), m_project);
     QCOMPARE(tree(m_project), projectBefore);
