@@ -318,18 +318,21 @@ void tst_ExportFiles::failuresStopTheExport_data()
         << QStringList{"Part.rtf", "Part_MetaData.txt"}
         << "Part_MetaData.txt was not replaced, as you chose, so the export stopped there: it and everything "
            "after it were not written.\nWritten before it, in %1: Part.rtf.";
-    // One box for each failure, naming the file that was tried.
+    // One box for each failure, naming the file that was tried; what the
+    // export wrote before it is taken away again, and the box says so.
     QTest::newRow("the main text cannot be written")
         << "text location read-only" << QStringList{"Could Not Save the File Part.rtf."} << QStringList()
         << "Part.rtf: Permission denied\nChoose a location you can write to.";
     QTest::newRow("the notes cannot be written")
         << "notes blocked" << QStringList{"Could Not Save the File Part_notes.rtf."}
-        << QStringList{"Part.rtf", "Part_notes.rtf/"}
-        << "Part_notes.rtf\nChoose another name, or move that folder away first.";
+        << QStringList{"Part_notes.rtf/"}
+        << "Part_notes.rtf\nWhat the export had written before was removed again: nothing of it is left.\n"
+           "Choose another name, or move that folder away first.";
     QTest::newRow("the metadata cannot be written")
         << "metadata blocked" << QStringList{"Could Not Save the File Part_MetaData.txt."}
-        << QStringList{"Part.rtf", "Part_MetaData.txt/"}
-        << "Part_MetaData.txt\nChoose another name, or move that folder away first.";
+        << QStringList{"Part_MetaData.txt/"}
+        << "Part_MetaData.txt\nWhat the export had written before was removed again: nothing of it is "
+           "left.\nChoose another name, or move that folder away first.";
 }
 
 void tst_ExportFiles::failuresStopTheExport()
