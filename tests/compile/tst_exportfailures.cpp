@@ -24,7 +24,7 @@ namespace {
 const char *const ChildOption = "--export-with-failing-calls";
 
 // The project: the folder Exp3 in the Draft, holding the scene Scene and a
-// text without a title; and the folder Earlier, which no row exports.
+// text without a title; and the text Epilogue after it.
 void describe(CompileProject &project)
 {
     project.add(10, 0, BinderItemType::Folder, QStringLiteral("Exp3"),
@@ -33,10 +33,13 @@ void describe(CompileProject &project)
                 CompileProject::plain(QStringLiteral("The scene's words.")));
     project.add(12, 10, BinderItemType::Text, QString(),
                 CompileProject::plain(QStringLiteral("Words of a text without a title.")));
+    project.add(13, 0, BinderItemType::Text, QStringLiteral("Epilogue"),
+                CompileProject::plain(QStringLiteral("The end.")));
 }
 
-// The child: exports the folder Exp3 (argv[3] "folder") or the text without
-// a title (argv[3] "document") into the location argv[2] in the program
+// The child: exports the folder Exp3 (argv[3] "folder"), the text without a
+// title (argv[3] "document"), or Exp3 and Epilogue under the name Book
+// (argv[3] "several") into the location argv[2] in the program
 // argv[4] names, with the failing-calls library armed for the export, and
 // says every box it showed ("box <text> | <informative text>") and how it
 // ended ("result 1" or "result 0").
@@ -48,15 +51,18 @@ int runChild(int argc, char **argv)
         return 7; // the library was not preloaded
     useEarlierProjects(qstrcmp(argv[4], "earlier") == 0);
     const QString location = QString::fromLocal8Bit(argv[2]);
-    const bool folder = qstrcmp(argv[3], "folder") == 0;
+    const QByteArray what = argv[3];
     CompileProject project;
     describe(project);
     project.open();
     ExportAnswers answers;
     FOLExportFiles dialog;
-    ExportAnswers::whenShown(&dialog, location, QString());
+    ExportAnswers::whenShown(&dialog, location, what == "several" ? QStringLiteral("Book") : QString());
     arm(1);
-    const bool exported = dialog.exportItems({project.at(folder ? 10 : 12)});
+    const bool exported =
+        dialog.exportItems(what == "several"  ? QModelIndexList{project.at(10), project.at(13)}
+                           : what == "folder" ? QModelIndexList{project.at(10)}
+                                              : QModelIndexList{project.at(12)});
     arm(0);
     for (const QString &box : qAsConst(answers.boxes))
         std::printf("box %s\n", qPrintable(QString(box).replace(QLatin1Char('\n'), QStringLiteral(" / "))));
@@ -119,6 +125,16 @@ void tst_ExportFailures::aFailedExportLeavesNothingOfItself_data()
                 << earlier << "folder" << error << "Untitled.rtf" << folder << removed + advice;
             QTest::addRow("%s, one document, %s", program, cause)
                 << earlier << "document" << error << "Untitled.rtf" << QStringList{"Untitled.rtf"} << advice;
+            // The folder of the name given is the export's own too.
+            QTest::addRow("%s, several items under a name, %s", program, cause)
+                << earlier << "several" << error << "Epilogue.rtf"
+                << QStringList{"Book",
+                               "Book/Epilogue.rtf",
+                               "Book/Exp3",
+                               "Book/Exp3/Exp3.rtf",
+                               "Book/Exp3/Scene.rtf",
+                               "Book/Exp3/Untitled.rtf"}
+                << removed + advice;
         }
     }
 }
