@@ -257,7 +257,11 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
         const bool written = printing ? m_ui->formatCombo->printDocument(copy.get(), model->printer())
                                       : m_ui->formatCombo->writeDocument(copy.get(), path);
         if (!written) {
-            if (!printing && !m_ui->formatCombo->writeFailure().isEmpty())
+            // A print stopped leaves none of the (empty) folders made for it
+            // to stand in the way of the next export.
+            if (printing)
+                removeWhatWasMade();
+            else if (!m_ui->formatCombo->writeFailure().isEmpty())
                 tellWriteFailed(target, m_ui->formatCombo->writeFailure());
             else
                 tellStopped(target);
