@@ -176,18 +176,20 @@ QStringList removeLeftoversIn(const QString &folder, StagingList &list)
         if (QFileInfo(clean).absolutePath() == parent.absolutePath() && !candidates.contains(clean))
             candidates << clean;
     }
+    // What is not a staging folder is not the program's to remove, and
+    // goes off the list as at a start.
     QStringList kept;
-    QStringList gone;
+    QStringList offList;
     for (const QString &path : qAsConst(candidates)) {
         switch (removeListed(path)) {
         case Listed::Stays:
             kept << path;
             break;
         case Listed::Gone:
-            gone << path;
+        case Listed::NotStaging:
+            offList << path;
             break;
         case Listed::Held:
-        case Listed::NotStaging:
             break;
         }
     }
@@ -198,7 +200,7 @@ QStringList removeLeftoversIn(const QString &folder, StagingList &list)
     for (const QString &path : listed) {
         const QString clean = QDir::cleanPath(path);
         const QFileInfo info(clean);
-        if (!gone.contains(clean) && (!clean.startsWith(within) || info.exists() || info.isSymLink()))
+        if (!offList.contains(clean) && (!clean.startsWith(within) || info.exists() || info.isSymLink()))
             stillListed << path;
     }
     if (stillListed != listed && !list.write(stillListed))
