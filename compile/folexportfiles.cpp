@@ -1,6 +1,7 @@
 #include "folexportfiles.h"
 
 #include "binderitem.h"
+#include "folcopyadvice.h"
 #include "folfilenames.h"
 #include "folformatcombobox.h"
 #include "folhelddocument.h"
@@ -43,6 +44,8 @@ FOLExportFiles::FOLExportFiles(QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::FOLExportFiles>())
 {
     m_ui->setupUi(this);
+    // A failed write is told here, with what became of the export.
+    m_ui->formatCombo->setTellsFailedWrites(false);
     connect(m_ui->browseButton, &QPushButton::clicked, m_ui->locationCombo, &FOLLocationCombo::browse);
 }
 
@@ -137,10 +140,25 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
         return false;
 
     const QDir folder(base);
+    m_missing.clear();
+    m_exportFolder = folder.absolutePath();
+    m_written.clear();
+    m_made.clear();
+    // The folders made for the export's location are its own.
+    QStringList missingFolders;
+    for (QFileInfo up(folder.absolutePath()); !up.exists() && !up.isSymLink() && !up.isRoot();
+         up.setFile(up.absolutePath()))
+        missingFolders.prepend(up.absoluteFilePath());
+    m_made = missingFolders;
     QString reason;
     if (!folder.exists() && !makePathDurable(folder.absolutePath(), &reason)) {
+        QStringList reasons{reason};
+        const QString removed = removeWhatWasMade();
+        if (!removed.isEmpty())
+            reasons << removed;
+        reasons << whatToDo(folder.absolutePath(), reason);
         FOLMessageBox::couldNotCreate(messageParent(), FOLMessageBox::Directory, folder.absolutePath(),
-                                      {reason, tr("Choose a location you can write to.")}, QMessageBox::Ok);
+                                      reasons, QMessageBox::Ok);
         return false;
     }
 
@@ -160,9 +178,6 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
                                }),
                 items.end());
 
-    m_missing.clear();
-    m_exportFolder = folder.absolutePath();
-    m_written.clear();
     QStringList takenNames;
     for (const QModelIndex &index : qAsConst(items)) {
         if (!exportItem(index, name, folder, takenNames))
@@ -201,17 +216,24 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
         const QString path = folder.absoluteFilePath(name);
         QString reason;
         const bool made = makeFolder(path, &reason);
+        if (made)
+            m_made << path;
         if (!made || !folder.cd(name)) {
             // An export never writes into a folder that is there already,
             // such as one of an earlier export.
             if (made)
                 reason = path + QStringLiteral(": ") + tr("the folder could not be opened");
-            const QStringList reasons =
-                !made && (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-                    ? QStringList{tr("%1 already exists, from an earlier export perhaps. Export into another "
-                                     "location or under another name, or move that folder away first.")
-                                      .arg(QDir::toNativeSeparators(path))}
-                    : QStringList{reason, tr("Choose a location you can write to.")};
+            const bool there = !made && (QFileInfo::exists(path) || QFileInfo(path).isSymLink());
+            QStringList reasons{there ? tr("%1 already exists, from an earlier export perhaps. Export into "
+                                           "another location or under another name, or move that folder "
+                                           "away first.")
+                                            .arg(QDir::toNativeSeparators(path))
+                                      : reason};
+            const QString removed = removeWhatWasMade();
+            if (!removed.isEmpty())
+                reasons << removed;
+            if (!there)
+                reasons << whatToDo(path, reason);
             FOLMessageBox::couldNotCreate(messageParent(), FOLMessageBox::Directory, path, reasons,
                                           QMessageBox::Ok);
             return false;
@@ -224,14 +246,25 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
         FOLTextDocument::removeFootnotes(copy.get());
         FOLTextDocument::removeAnnotations(copy.get());
         const QString path = folder.absoluteFilePath(name);
-        // A failed write or print has been told by the writer, with the
-        // file it tried; a declined replacement or a cancelled print is the
-        // writer's own choice. Either stops the export.
-        const bool written = m_ui->formatCombo->currentFormat() == FOLFormatComboBox::Print
-                                 ? m_ui->formatCombo->printDocument(copy.get(), model->printer())
-                                 : m_ui->formatCombo->writeDocument(copy.get(), path);
+        // A failed print has been told by the writer; a failed write is told
+        // here, with what became of the files written before it; a declined
+        // replacement or a cancelled print is the writer's own choice. Any
+        // of them stops the export.
+        const bool printing = m_ui->formatCombo->currentFormat() == FOLFormatComboBox::Print;
+        const QString target = m_ui->formatCombo->filePathFor(path, m_ui->formatCombo->currentFormat());
+        if (!printing)
+            aboutToWrite(target);
+        const bool written = printing ? m_ui->formatCombo->printDocument(copy.get(), model->printer())
+                                      : m_ui->formatCombo->writeDocument(copy.get(), path);
         if (!written) {
-            tellStopped(m_ui->formatCombo->filePathFor(path, m_ui->formatCombo->currentFormat()));
+            // A print stopped leaves none of the (empty) folders made for it
+            // to stand in the way of the next export.
+            if (printing)
+                removeWhatWasMade();
+            else if (!m_ui->formatCombo->writeFailure().isEmpty())
+                tellWriteFailed(target, m_ui->formatCombo->writeFailure());
+            else
+                tellStopped(target);
             return false;
         }
         if (m_ui->formatCombo->currentFormat() != FOLFormatComboBox::Print)
@@ -242,9 +275,14 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
         const FOLHeldDocument notes(model, index, FOLHeldDocument::Notes);
         const QString path = folder.absoluteFilePath(name + notesSuffix);
         if (notes && !m_missing.leavesOut(notes.get())) {
+            const QString target = m_ui->formatCombo->filePathFor(path, FOLFormatComboBox::RichText);
+            aboutToWrite(target);
             if (!m_ui->formatCombo->writeDocumentAs(notes.get(), path, nullptr,
                                                     FOLFormatComboBox::RichText)) {
-                tellStopped(m_ui->formatCombo->filePathFor(path, FOLFormatComboBox::RichText));
+                if (!m_ui->formatCombo->writeFailure().isEmpty())
+                    tellWriteFailed(target, m_ui->formatCombo->writeFailure());
+                else
+                    tellStopped(target);
                 return false;
             }
             m_written << m_ui->formatCombo->filePathFor(path, FOLFormatComboBox::RichText);
@@ -266,11 +304,10 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
             return false;
         }
         QString reason;
+        aboutToWrite(path);
         if (!FOLSaveFile::writeFile(path, metaDataText(model, index).toUtf8(), &reason) ||
             !syncFolder(folder.absolutePath(), &reason)) {
-            FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path,
-                                        {reason, FOLFormatComboBox::whatToDoAfterFailedWrite(path)},
-                                        QMessageBox::Ok);
+            tellWriteFailed(path, reason);
             return false;
         }
         m_written << path;
@@ -307,6 +344,62 @@ void FOLExportFiles::tellNotReplaced(const QString &path)
                                      .arg(QDir::toNativeSeparators(path)),
                                  what},
                                 QMessageBox::Ok);
+}
+
+void FOLExportFiles::aboutToWrite(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.exists() && !file.isSymLink())
+        m_made << path;
+}
+
+QString FOLExportFiles::removeWhatWasMade()
+{
+    if (m_made.isEmpty())
+        return QString();
+    // Files first, then the folders that held them, each only when it is
+    // what the export made: a folder is removed only when empty, so that
+    // nothing the writer put there since goes with it.
+    QStringList left;
+    bool removedAny = false;
+    for (auto made = m_made.crbegin(); made != m_made.crend(); ++made) {
+        const QFileInfo entry(*made);
+        if (!entry.exists() && !entry.isSymLink())
+            continue;
+        const bool removed = entry.isDir() && !entry.isSymLink() ? QDir().rmdir(*made) : QFile::remove(*made);
+        if (removed)
+            removedAny = true;
+        else
+            left.prepend(QDir::toNativeSeparators(*made));
+    }
+    m_made.clear();
+    m_written.clear();
+    if (!left.isEmpty())
+        return tr("What the export had made could not all be removed again; still there: %1.")
+            .arg(left.join(QStringLiteral(", ")));
+    return removedAny ? tr("What the export had written before was removed again: nothing of it is left.")
+                      : QString();
+}
+
+void FOLExportFiles::tellWriteFailed(const QString &path, const QString &reason)
+{
+    QStringList reasons{reason};
+    const QString removed = removeWhatWasMade();
+    if (!removed.isEmpty())
+        reasons << removed;
+    reasons << whatToDo(path, reason);
+    FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path, reasons, QMessageBox::Ok);
+}
+
+QString FOLExportFiles::whatToDo(const QString &path, const QString &reason) const
+{
+    // The location the writer chose, or the nearest folder of it that is there.
+    QFileInfo location(m_exportFolder.isEmpty() ? path : m_exportFolder);
+    while (!location.exists() && !location.isRoot())
+        location.setFile(location.absolutePath());
+    if (FOLCopyAdvice::isFull(location.absoluteFilePath(), {reason}, QString()))
+        return FOLCopyAdvice::fullDisk(FOLCopyAdvice::Copy::Export, location.absoluteFilePath());
+    return FOLFormatComboBox::whatToDoAfterFailedWrite(path);
 }
 
 int FOLExportFiles::survey(FOLProjectModel *model, const QModelIndex &index,

@@ -66,12 +66,28 @@ private:
     // Says that the file at path was not replaced, as the writer chose, so
     // the export stopped there, and what it wrote before.
     void tellNotReplaced(const QString &path);
+    // Notes a file the export is about to write at path as its own when no
+    // file is there yet, so that a failure takes it away again.
+    void aboutToWrite(const QString &path);
+    // After a failure that stopped the export: removes what the export made
+    // (its files and folders, never anything that was there before) and
+    // says so, or names what could not be removed; empty when it had made
+    // nothing.
+    QString removeWhatWasMade();
+    // Says that the file at path could not be written, why, what became of
+    // what the export made before, and what the writer can do.
+    void tellWriteFailed(const QString &path, const QString &reason);
+    // What to do after a write at path failed for the reason.
+    QString whatToDo(const QString &path, const QString &reason) const;
 
     std::unique_ptr<Ui::FOLExportFiles> m_ui;
     FOLMissingDocuments m_missing;
     // The folder the export writes into, and what it wrote there so far.
     QString m_exportFolder;
     QStringList m_written;
+    // The files and folders this export made (or began to write where
+    // nothing stood), in the order it made them.
+    QStringList m_made;
 };
 
 #endif // FOLEXPORTFILES_H

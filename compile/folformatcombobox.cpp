@@ -437,6 +437,7 @@ bool FOLFormatComboBox::writeDocumentAs(QTextDocument *document, const QString &
                                         int format)
 {
     m_replacingDeclined = false;
+    m_writeFailure.clear();
     if (!document || format < 0 || format >= formatCount)
         return false;
     if (format == Print)
@@ -457,6 +458,9 @@ bool FOLFormatComboBox::writeDocumentAs(QTextDocument *document, const QString &
     QString error;
     if (writeFile(document, target, format, &error))
         return true;
+    m_writeFailure = error;
+    if (!m_tellsFailedWrites)
+        return false;
     FOLMessageBox::couldNotSave(window(), FOLMessageBox::File, target,
                                 {error, whatToDoAfterFailedWrite(target)}, QMessageBox::Ok);
     return false;

@@ -40,6 +40,13 @@ public:
     // Whether the last write stopped because the writer declined to replace
     // the file that stood there.
     bool replacingDeclined() const { return m_replacingDeclined; }
+    // Whether a failed write (not a print) is told here (true at first). A
+    // caller that tells it itself, with what became of the rest of its work,
+    // turns it off and reads the reason from writeFailure().
+    bool tellsFailedWrites() const { return m_tellsFailedWrites; }
+    void setTellsFailedWrites(bool tell) { m_tellsFailedWrites = tell; }
+    // "<file>: <the system's reason>" of the last write, when it failed.
+    QString writeFailure() const { return m_writeFailure; }
     // In the current format, without a printer.
     bool writeDocument(QTextDocument *document, const QString &path);
     // Print, without a path.
@@ -68,6 +75,8 @@ private:
 
     bool m_confirmOverwrite = true;
     bool m_replacingDeclined = false;
+    bool m_tellsFailedWrites = true;
+    QString m_writeFailure;
 };
 
 #endif // FOLFORMATCOMBOBOX_H

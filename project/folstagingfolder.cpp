@@ -156,6 +156,58 @@ Listed removeListed(const QString &listed)
     return removeDirectoryRecursively(path) ? Listed::Gone : Listed::Stays;
 }
 
+// Removes from the folder the staging folders, for places of any name,
+// that copies whose programs ended part-way left there, and takes off the
+// list those it names in the folder, or deeper, that are gone. The list's lock is held.
+// Those that could not be removed are returned.
+QStringList removeLeftoversIn(const QString &folder, StagingList &list)
+{
+    const QDir parent(folder);
+    QStringList candidates;
+    const QFileInfoList entries =
+        parent.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo &entry : entries) {
+        if (stagingName().match(entry.fileName()).hasMatch())
+            candidates << QDir::cleanPath(entry.absoluteFilePath());
+    }
+    const QStringList listed = list.read();
+    for (const QString &path : listed) {
+        const QString clean = QDir::cleanPath(path);
+        if (QFileInfo(clean).absolutePath() == parent.absolutePath() && !candidates.contains(clean))
+            candidates << clean;
+    }
+    // What is not a staging folder is not the program's to remove, and
+    // goes off the list as at a start.
+    QStringList kept;
+    QStringList offList;
+    for (const QString &path : qAsConst(candidates)) {
+        switch (removeListed(path)) {
+        case Listed::Stays:
+            kept << path;
+            break;
+        case Listed::Gone:
+        case Listed::NotStaging:
+            offList << path;
+            break;
+        case Listed::Held:
+            break;
+        }
+    }
+    // Lines of folders in this folder (a copy staged within a staging
+    // folder too) that are gone by now go with them.
+    QStringList stillListed;
+    const QString within = parent.absolutePath() + QLatin1Char('/');
+    for (const QString &path : listed) {
+        const QString clean = QDir::cleanPath(path);
+        const QFileInfo info(clean);
+        if (!offList.contains(clean) && (!clean.startsWith(within) || info.exists() || info.isSymLink()))
+            stillListed << path;
+    }
+    if (stillListed != listed && !list.write(stillListed))
+        qWarning() << "could not update the list of staging folders" << list.failure();
+    return kept;
+}
+
 } // namespace
 
 FOLStagingFolder::FOLStagingFolder() = default;
@@ -182,6 +234,13 @@ bool FOLStagingFolder::make(const QString &place, const QString &purpose, QStrin
     // Listed before it is made. A copy goes on without the list (the next
     // copy to the same place still clears what it leaves).
     StagingList list;
+    // What copies to other places in the same folder left, by this program
+    // or another, goes too, with its lines of the list: a backup's name
+    // carries its time, so none may ever come to the same place again.
+    if (list.isLocked()) {
+        for (const QString &left : removeLeftoversIn(info.absolutePath(), list))
+            qWarning() << "could not remove" << left << "that an earlier copy left";
+    }
     if (!list.isLocked() || !list.add(path))
         qWarning() << "could not list the staging folder" << path << list.failure();
     if (!makeFolder(path, reason)) {

@@ -17,8 +17,9 @@ class QLockFile;
 //
 // The folder holds a lock while this object lives. A program that ended
 // part-way (killed, crashed, the power cut) leaves its folder behind: the
-// next staging for the same place removes it, and so does
-// removeLeftovers, once no running program holds its lock. Every staging
+// next staging in the same folder, for any place and by either program,
+// removes it, and so does removeLeftovers, once no running program holds
+// its lock. Every staging
 // folder is also listed in the user's application data until it is gone,
 // so that the program's next start removes it (removeListedLeftovers) even
 // when no copy goes to that place again.
@@ -31,8 +32,9 @@ public:
     FOLStagingFolder(const FOLStagingFolder &) = delete;
     FOLStagingFolder &operator=(const FOLStagingFolder &) = delete;
 
-    // Removes what earlier stagings for the place left, then makes the
-    // folder beside it, whose parent must exist. False, with "<folder>:
+    // Removes what earlier stagings for the place, and for any other place
+    // in its folder, left, then makes the folder beside it, whose parent
+    // must exist. False, with "<folder>:
     // <the system's reason>" in reason, when it could not be made.
     bool make(const QString &place, const QString &purpose, QString *reason);
     bool isValid() const { return !m_path.isEmpty(); }

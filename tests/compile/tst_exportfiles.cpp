@@ -318,18 +318,21 @@ void tst_ExportFiles::failuresStopTheExport_data()
         << QStringList{"Part.rtf", "Part_MetaData.txt"}
         << "Part_MetaData.txt was not replaced, as you chose, so the export stopped there: it and everything "
            "after it were not written.\nWritten before it, in %1: Part.rtf.";
-    // One box for each failure, naming the file that was tried.
+    // One box for each failure, naming the file that was tried; what the
+    // export wrote before it is taken away again, and the box says so.
     QTest::newRow("the main text cannot be written")
         << "text location read-only" << QStringList{"Could Not Save the File Part.rtf."} << QStringList()
         << "Part.rtf: Permission denied\nChoose a location you can write to.";
     QTest::newRow("the notes cannot be written")
         << "notes blocked" << QStringList{"Could Not Save the File Part_notes.rtf."}
-        << QStringList{"Part.rtf", "Part_notes.rtf/"}
-        << "Part_notes.rtf\nChoose another name, or move that folder away first.";
+        << QStringList{"Part_notes.rtf/"}
+        << "Part_notes.rtf\nWhat the export had written before was removed again: nothing of it is left.\n"
+           "Choose another name, or move that folder away first.";
     QTest::newRow("the metadata cannot be written")
         << "metadata blocked" << QStringList{"Could Not Save the File Part_MetaData.txt."}
-        << QStringList{"Part.rtf", "Part_MetaData.txt/"}
-        << "Part_MetaData.txt\nChoose another name, or move that folder away first.";
+        << QStringList{"Part_MetaData.txt/"}
+        << "Part_MetaData.txt\nWhat the export had written before was removed again: nothing of it is "
+           "left.\nChoose another name, or move that folder away first.";
 }
 
 void tst_ExportFiles::failuresStopTheExport()
@@ -406,28 +409,41 @@ void tst_ExportFiles::failuresStopTheExport()
 
 void tst_ExportFiles::printing_data()
 {
+    QTest::addColumn<bool>("folder");  // a folder item holding both texts, else the two texts
     QTest::addColumn<int>("cancelAt"); // the print dialog's showing that is cancelled, 0 for none
     QTest::addColumn<bool>("result");
     QTest::addColumn<QStringList>("pdfs");
     QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QStringList>("left");
 
     QTest::newRow("each item asks and prints once")
-        << 0 << true << QStringList{"1.pdf", "2.pdf"} << QStringList();
+        << false << 0 << true << QStringList{"1.pdf", "2.pdf"} << QStringList() << QStringList();
     // Cancelling is the writer's choice, not a failure to report.
     QTest::newRow("cancelling the second print dialog stops the export")
-        << 2 << false << QStringList{"1.pdf"} << QStringList();
+        << false << 2 << false << QStringList{"1.pdf"} << QStringList() << QStringList();
+    // A printed folder item is a folder on disk as well.
+    QTest::newRow("a folder item prints each text")
+        << true << 0 << true << QStringList{"1.pdf", "2.pdf", "3.pdf"} << QStringList()
+        << QStringList{"Part/"};
+    // No folder of it stays to stop the next export of the same name.
+    QTest::newRow("cancelling a folder item's print leaves no folder")
+        << true << 2 << false << QStringList{"1.pdf"} << QStringList() << QStringList();
 }
 
 void tst_ExportFiles::printing()
 {
+    QFETCH(bool, folder);
     QFETCH(int, cancelAt);
     QFETCH(bool, result);
     QFETCH(QStringList, pdfs);
     QFETCH(QStringList, boxes);
+    QFETCH(QStringList, left);
 
     CompileProject project;
-    project.text(10, "Storm", "It was a dark and stormy night.");
-    project.text(11, "Calm", "The sea was calm.");
+    if (folder)
+        project.add(20, 0, BinderItemType::Folder, "Part", CompileProject::plain("Part one."));
+    project.text(10, "Storm", "It was a dark and stormy night.", folder ? 20 : 0);
+    project.text(11, "Calm", "The sea was calm.", folder ? 20 : 0);
     project.text(12, "Dawn", "The sun rose.");
     project.open();
     QTemporaryDir target;
@@ -448,17 +464,19 @@ void tst_ExportFiles::printing()
         auto *combo = shown->findChild<FOLFormatComboBox *>(QStringLiteral("formatCombo"));
         combo->setCurrentIndex(combo->findData(int(FOLFormatComboBox::Print)));
     });
-    QCOMPARE(dialog.exportItems({project.at(10), project.at(11)}), result);
+    QCOMPARE(dialog.exportItems(folder ? QModelIndexList{project.at(20)}
+                                       : QModelIndexList{project.at(10), project.at(11)}),
+             result);
     FOLPrintDialog::setAnswer(nullptr);
 
     // Once per item, on the project's page-setup printer.
-    QCOMPARE(asked, cancelAt ? cancelAt : 2);
+    QCOMPARE(asked, cancelAt ? cancelAt : pdfs.size());
     QVERIFY(projectPrinter);
     QCOMPARE(QDir(pages.path()).entryList(QDir::Files), pdfs);
     QFile first(pages.filePath("1.pdf"));
     QVERIFY(first.open(QIODevice::ReadOnly));
     QVERIFY(first.read(5) == "%PDF-");
-    QCOMPARE(tree(target.path()), QStringList());
+    QCOMPARE(tree(target.path()), left);
     QStringList titles;
     for (const QString &box : qAsConst(answers.boxes))
         titles.append(box.section(QStringLiteral(" | "), 0, 0));

@@ -3,7 +3,9 @@
 // The screenshot stays in the build folder (tests/compile/screenshots).
 #include "compileproject.h"
 #include "folexportfiles.h"
+#include "folfailingcallsrun.h"
 #include "folfiledialog.h"
+#include "folmessagebox.h"
 #include "folscreen.h"
 #include "folstyle.h"
 #include "formchild.h"
@@ -21,6 +23,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <cstdio>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -42,6 +48,98 @@ QStringList tree(const QString &folder)
     return entries;
 }
 
+const char *const FullDiskChildOption = "--export-onto-a-full-disk";
+
+// Watches for the message boxes shown over the dialog and answers each as
+// the writer would, by a click on its button (No to a question), noting its
+// text and informative text, and keeping a screenshot of the first that is
+// not a question under the name given.
+struct BoxClicker
+{
+    QStringList seen;
+    QTimer timer;
+    QPointer<QMessageBox> answered;
+
+    BoxClicker(QWidget *dialog, const QString &screenshot)
+    {
+        timer.setInterval(50);
+        QObject::connect(&timer, &QTimer::timeout, dialog, [this, screenshot] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box == answered || !box->isVisible())
+                return;
+            answered = box;
+            seen << box->text() << box->informativeText();
+            const bool question = box->button(QMessageBox::No) != nullptr;
+            if (!question && !FOLScreen::showsWindow(box, screenshot))
+                seen << QStringLiteral("no screenshot");
+            FOLScreen::click(centreOf(box->button(question ? QMessageBox::No : QMessageBox::Ok)));
+        });
+        timer.start();
+    }
+};
+
+// The child, with the failing-calls library preloaded: exports the folder
+// Exp3 (its own text, the scene Scene and a text without a title) into the
+// folder argv[2], driven on the screen as a writer drives it, with the
+// library armed for the export; says each box ("box <text> | <informative>",
+// line ends as " / ") and how it ended ("result 1" or "result 0"). With
+// argv[3] "count" the dialog is filled in and accepted without the screen.
+int runFullDiskChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(new FOLStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    const auto arm = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "folfault_arm"));
+    if (!arm)
+        return 7; // the library was not preloaded
+    const QString location = QString::fromLocal8Bit(argv[2]);
+    const bool onScreen = qstrcmp(argv[3], "count") != 0;
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Folder, "Exp3", CompileProject::plain("The part begins."));
+    project.text(11, "Scene", "The storm came in the night.", 10);
+    project.text(12, QString(), "In the morning the sea was calm.", 10);
+    project.open();
+    FOLFileDialog::setAnswer([&](const FOLFileDialog::Request &) { return QStringList{location}; });
+
+    FOLExportFiles dialog;
+    BoxClicker boxes(&dialog, QStringLiteral("export-full-disk"));
+    if (!onScreen)
+        FOLMessageBox::setAnswer([&](QMessageBox *box) {
+            boxes.seen << box->text() << box->informativeText();
+            return QMessageBox::Ok;
+        });
+    bool drove = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        drove = [&] {
+            if (!onScreen) {
+                formChild<QPushButton>(&dialog, "browseButton")->click();
+                dialog.accept();
+                return true;
+            }
+            if (!FOLScreen::showWindow(&dialog) ||
+                !FOLScreen::click(centreOf(formChild<QPushButton>(&dialog, "browseButton"))))
+                return false;
+            auto *ok = formChild<QDialogButtonBox>(&dialog, "buttonBox")->button(QDialogButtonBox::Ok);
+            return FOLScreen::click(centreOf(ok));
+        }();
+        QTimer::singleShot(drove ? 60000 : 0, &dialog, &QDialog::reject);
+    });
+    arm(1);
+    const bool exported = dialog.exportItems({project.at(10)});
+    arm(0);
+    boxes.timer.stop();
+    FOLFileDialog::setAnswer(nullptr);
+    FOLMessageBox::setAnswer(nullptr);
+    for (int i = 0; i + 1 < boxes.seen.size(); i += 2) {
+        QString box = boxes.seen.at(i) + QStringLiteral(" | ") + boxes.seen.at(i + 1);
+        std::printf("box %s\n", qPrintable(box.replace(QLatin1Char('\n'), QStringLiteral(" / "))));
+    }
+    if (boxes.seen.size() % 2 == 1)
+        std::printf("box %s\n", qPrintable(boxes.seen.last()));
+    std::printf("drove %d\nresult %d\n", drove ? 1 : 0, exported ? 1 : 0);
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 class tst_ExportOnScreen : public QObject
@@ -51,6 +149,7 @@ private slots:
     void initTestCase();
     void aWriterExportsAPartWithItsNotes();
     void aDeclinedReplacementSaysTheExportStopped();
+    void aFullDiskSaysSoAndLeavesNothing();
 };
 
 void tst_ExportOnScreen::initTestCase()
@@ -186,5 +285,64 @@ void tst_ExportOnScreen::aDeclinedReplacementSaysTheExportStopped()
     QCOMPARE(kept.readAll(), QByteArray("mine"));
 }
 
-QTEST_MAIN(tst_ExportOnScreen)
+// The disk fills up as the last file of a folder's export is written: the
+// box the writer sees names the file, says the disk is full and to free room
+// or choose another disk, and that what was written before went again;
+// nothing of the export is left in the folder, and the same export, once
+// there is room, goes through.
+void tst_ExportOnScreen::aFullDiskSaysSoAndLeavesNothing()
+{
+    if (failingCallsLibrary().isEmpty())
+        QSKIP("The failing-calls library was not built.");
+    QTemporaryDir root;
+    const QString location = root.filePath("Exports");
+    QVERIFY(QDir().mkpath(location));
+    QHash<QString, QString> settings{
+        {"FOLFAULT_UNDER", location}, {"FOLFAULT_CALLS", "write,pwrite"}, {"FOLFAULT_ERRNO", "ENOSPC"}};
+    const QString log = QDir::temp().filePath("export-screen-calls.log");
+    const QStringList counting{FullDiskChildOption, location, "count"};
+    const FailingCallsRun whole = runWithFailingCalls(counting, settings, log);
+    QVERIFY2(whole.ended && whole.said("result") == "1", qPrintable(whole.lines.join('\n')));
+    QCOMPARE(tree(location), QStringList({"Exp3/", "Exp3/Exp3.rtf", "Exp3/Scene.rtf", "Exp3/Untitled.rtf"}));
+    QVERIFY(QDir(location + "/Exp3").removeRecursively());
+
+    settings.insert("FOLFAULT_FAIL", QString::number(whole.calls.size()));
+    const FailingCallsRun full =
+        runWithFailingCalls({FullDiskChildOption, location, "screen"}, settings, log);
+    QFile::remove(log);
+    QVERIFY2(full.ended && full.said("drove") == "1", qPrintable(full.lines.join('\n')));
+    QCOMPARE(full.said("result"), QStringLiteral("0"));
+    QCOMPARE(full.injected(), 1);
+    const QString box = full.said("box");
+    QVERIFY2(box.startsWith("Could Not Save the File Untitled.rtf. | "), qPrintable(full.lines.join('\n')));
+    QVERIFY2(box.contains(location + "/Exp3/Untitled.rtf: ") && box.contains("No space left on device"),
+             qPrintable(box));
+    QVERIFY2(box.endsWith(" / What the export had written before was removed again: nothing of it is left. / "
+                          "The disk that holds " +
+                          location +
+                          " is full: the export needs room there for every file it writes. Free some "
+                          "room on that disk, or choose a location on another disk, then export the files "
+                          "again."),
+             qPrintable(box));
+    QVERIFY2(!full.lines.contains("box no screenshot"), qPrintable(full.lines.join('\n')));
+    QCOMPARE(QDir(location).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    // Room again: the same export.
+    settings.remove("FOLFAULT_FAIL");
+    const FailingCallsRun again = runWithFailingCalls(counting, settings, log);
+    QFile::remove(log);
+    QVERIFY2(again.ended && again.said("result") == "1" && again.said("box").isEmpty(),
+             qPrintable(again.lines.join('\n')));
+    QCOMPARE(tree(location), QStringList({"Exp3/", "Exp3/Exp3.rtf", "Exp3/Scene.rtf", "Exp3/Untitled.rtf"}));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], FullDiskChildOption) == 0)
+        return runFullDiskChild(argc, argv);
+    QApplication app(argc, argv);
+    tst_ExportOnScreen test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_exportonscreen.moc"

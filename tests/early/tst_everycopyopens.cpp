@@ -26,6 +26,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -160,10 +161,31 @@ bool backUp(FOLProjectModel *model, const QString &folder, const QString &name, 
 
 // Makes the copy of the kind in root; the project folder that holds the
 // copy (the archive unpacked, for a ZIP backup), or an empty path when the
-// copy was not made.
+// copy was not made. Under another name than Copy, a template and the new
+// project made from it are named after it too.
 QString makeCopy(FOLProjectFolderFormat &format, FOLProjectModel *model, const QString &kind,
-                 const QString &root)
+                 const QString &root, const QString &name = QStringLiteral("Copy"))
 {
+    const bool renamed = name != QLatin1String("Copy");
+    if (renamed && kind != QLatin1String("Save As in the window")) {
+        if (kind == QLatin1String("Save As"))
+            return model->saveAs(root + '/' + name + ".folia") ? root + '/' + name + ".folia" : QString();
+        if (kind == QLatin1String("backup folder"))
+            return backUp(model, root + QStringLiteral("/backups"), name, false)
+                       ? root + QStringLiteral("/backups/") + name + ".folia"
+                       : QString();
+        if (kind == QLatin1String("backup ZIP"))
+            return backUp(model, root + QStringLiteral("/backups"), name, true) &&
+                           QFileInfo(root + QStringLiteral("/backups/") + name + ".zip").isFile()
+                       ? root + QStringLiteral("/backups/") + name + ".zip"
+                       : QString();
+        const QString templateFile = root + '/' + name + QStringLiteral(".foliatemplate");
+        if (!model->saveAsTemplate(templateFile))
+            return QString();
+        const QString made = root + '/' + name + QStringLiteral("New.folia");
+        std::unique_ptr<FOLProjectModel> newProject(format.openProjectFolder(made, templateFile, nullptr));
+        return newProject && newProject->save(true) ? made : QString();
+    }
     if (kind == QLatin1String("Save As"))
         return model->saveAs(root + QStringLiteral("/Copy.folia")) ? root + QStringLiteral("/Copy.folia")
                                                                    : QString();
@@ -406,6 +428,8 @@ private slots:
     void aCopyCutShortLeavesNothingHidden();
     void aCopyCutShortIsClearedAtTheNextStart_data();
     void aCopyCutShortIsClearedAtTheNextStart();
+    void aCopyCutShortIsClearedByAnyCopyThere_data();
+    void aCopyCutShortIsClearedByAnyCopyThere();
     void backupsNeedNoTemporaryFolder_data();
     void backupsNeedNoTemporaryFolder();
     void aFullDiskIsNamed_data();
@@ -1069,6 +1093,121 @@ void tst_EveryCopyOpens::aCopyCutShortIsClearedAtTheNextStart()
         return;
     QVERIFY2(leftBehind > 0, "no cut left anything to clear");
     QVERIFY(boxes.isEmpty());
+}
+
+void tst_EveryCopyOpens::aCopyCutShortIsClearedByAnyCopyThere_data()
+{
+    QTest::addColumn<bool>("earlier"); // the program whose copy was cut short
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("nextEarlier"); // the program that makes the next copy
+    QTest::addColumn<QString>("name");     // of the next copy
+
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        for (const char *kind : {"Save As", "backup folder", "backup ZIP", "template"}) {
+            for (const bool other : {false, true}) {
+                for (const char *name : {"Copy", "Other"}) {
+                    QTest::addRow("%s, %s, then %s, %s name", program, kind,
+                                  other ? "the other program" : "the same program",
+                                  qstrcmp(name, "Copy") == 0 ? "same" : "other")
+                        << earlier << QString::fromLatin1(kind) << (other ? !earlier : earlier)
+                        << QString::fromLatin1(name);
+                }
+            }
+        }
+    }
+}
+
+// The copy is cut short in a child, as a killed program would leave it, and
+// the program it ran in is not started again; a copy of the same kind to
+// the same folder, by either program and under any name, clears what it
+// left there (a backup's name carries its time, so none may ever come to the
+// same place again), and the list of staging folders names none of it.
+void tst_EveryCopyOpens::aCopyCutShortIsClearedByAnyCopyThere()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, kind);
+    QFETCH(bool, nextEarlier);
+    QFETCH(QString, name);
+    if (failingCallsLibrary().isEmpty())
+        QSKIP("The failing-calls library was not built.");
+    const QString root = m_root->path();
+    {
+        useProgram(earlier);
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model = makeProject(format, root + QStringLiteral("/Novel.folia"));
+        QVERIFY(model);
+        QVERIFY(model->save(true));
+    }
+    const auto mainProgram = qScopeGuard([] { useProgram(false); });
+    const QStringList arguments{QString::fromLatin1(ChildOption), kind, root,
+                                QString::fromLatin1(earlier ? "earlier" : "main")};
+    const QHash<QString, QString> counting{{QStringLiteral("FOLFAULT_UNDER"), root}};
+    const QString log = QDir(QDir::tempPath()).filePath(QStringLiteral("calls.log"));
+    const FailingCallsRun whole = runWithFailingCalls(arguments, counting, log);
+    QFile::remove(log);
+    QVERIFY(whole.ended);
+    QCOMPARE(whole.exitCode, 0);
+    const auto clearCopy = [&] {
+        for (const QString &made : {QStringLiteral("/Copy.folia"), QStringLiteral("/backups"),
+                                    QStringLiteral("/unpacked"), QStringLiteral("/New.folia")})
+            QVERIFY(QDir(root + made).removeRecursively());
+        QFile::remove(root + QStringLiteral("/Novel.foliatemplate"));
+    };
+    clearCopy();
+    const QString list = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+                         QStringLiteral("/staging-folders");
+    const auto listedUnderRoot = [&] {
+        QFile file(list);
+        QStringList listed;
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                const QString path = QFile::decodeName(QByteArray::fromPercentEncoding(line));
+                if (path.startsWith(root + QLatin1Char('/')))
+                    listed << path;
+            }
+        }
+        return listed;
+    };
+    // Cut at points spread over the copy until one leaves a staging folder.
+    QStringList left;
+    for (const int eighth : {4, 2, 6, 1, 3, 5, 7}) {
+        QHash<QString, QString> cut = counting;
+        cut.insert(QStringLiteral("FOLFAULT_EXIT"), QString::number(whole.calls.size() * eighth / 8));
+        const FailingCallsRun run = runWithFailingCalls(arguments, cut, log);
+        QFile::remove(log);
+        QVERIFY(run.ended);
+        left = hiddenOf(entriesOf(root));
+        if (run.exitCode == 86 && !left.isEmpty())
+            break;
+        clearCopy();
+        left.clear();
+    }
+    QVERIFY2(!left.isEmpty(), "no cut left anything to clear");
+    QVERIFY(!listedUnderRoot().isEmpty());
+
+    // The next copy there, by the program and under the name of the row,
+    // of a project of that program's own.
+    useProgram(nextEarlier);
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model =
+        nextEarlier == earlier ? std::unique_ptr<FOLProjectModel>(format.openProjectFolder(
+                                     root + QStringLiteral("/Novel.folia"), QString(), nullptr))
+                               : makeProject(format, root + QStringLiteral("/Next.folia"));
+    QVERIFY2(model, qPrintable(format.lastError()));
+    // A folder backup never replaces one the cut copy finished.
+    if (kind == QLatin1String("backup folder") && name == QLatin1String("Copy"))
+        QDir(root + QStringLiteral("/backups/Copy.folia")).removeRecursively();
+    if (kind == QLatin1String("template") && name == QLatin1String("Copy"))
+        QDir(root + QStringLiteral("/New.folia")).removeRecursively();
+    const QString copy = makeCopy(format, model.get(), kind, root, name);
+    QVERIFY2(!copy.isEmpty(), qPrintable(boxes.join('\n') + format.lastError()));
+    model.reset();
+    QVERIFY2(hiddenOf(entriesOf(root)).isEmpty(),
+             qPrintable(QStringLiteral("left: ") + left.join(' ') + QStringLiteral("; still there: ") +
+                        hiddenOf(entriesOf(root)).join(' ')));
+    QVERIFY2(listedUnderRoot().isEmpty(), qPrintable(listedUnderRoot().join(' ')));
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
 }
 
 void tst_EveryCopyOpens::backupsNeedNoTemporaryFolder_data()

@@ -10,9 +10,10 @@
 
 #include <memory>
 
-// The list of staging folders that the program's start goes through: a
-// folder that a running program holds stays, and nothing listed that is not
-// a staging folder is ever removed or followed. (What a copy cut short
+// The list of staging folders that the program's start goes through, and
+// the folder a copy goes to, which the copy goes through for what copies to
+// any place there left: a folder that a running program holds stays, and
+// nothing that is not a staging folder is ever removed or followed. (What a copy cut short
 // leaves is removed: tst_everycopyopens kills copies part-way.)
 class tst_StagingFolder : public QObject
 {
@@ -97,6 +98,15 @@ void tst_StagingFolder::aFolderAtWorkIsKept()
     QCOMPARE(FOLStagingFolder::removeListedLeftovers(), QStringList());
     QVERIFY(QFileInfo::exists(staging->inner() + QStringLiteral("/project.foliax")));
     QCOMPARE(listed(), QStringList{folder});
+    // Another copy into the same folder, to another place.
+    {
+        FOLStagingFolder other;
+        QVERIFY2(other.make(m_root->filePath(QStringLiteral("Other.zip")), QStringLiteral("backup"), &reason),
+                 qPrintable(reason));
+        QVERIFY(QFileInfo::exists(staging->inner() + QStringLiteral("/project.foliax")));
+        QCOMPARE(listed(), QStringList({folder, other.path()}));
+    }
+    QCOMPARE(listed(), QStringList{folder});
 
     // Ended, it is gone and off the list.
     staging.reset();
@@ -109,22 +119,29 @@ void tst_StagingFolder::onlyStagingFoldersAreRemoved_data()
     QTest::addColumn<QString>("entry"); // listed, relative to the root
     QTest::addColumn<QString>("what");
     QTest::addColumn<bool>("removed");
+    QTest::addColumn<bool>("byACopy"); // a copy to another place in the root, else a start
 
     const QString staging = QStringLiteral(".Copy.folia.backup-0123456789ab");
-    QTest::newRow("a staging folder whose program ended") << staging << "staging, dead lock" << true;
-    QTest::newRow("one cut short before its lock was made") << staging << "empty" << true;
-    QTest::newRow("a staging's name, files but no lock") << staging << "no lock" << false;
-    QTest::newRow("a link of a staging's name") << staging << "link" << false;
-    QTest::newRow("a file of a staging's name") << staging << "file" << false;
-    QTest::newRow("a lock that is a link") << staging << "linked lock" << false;
-    QTest::newRow("a folder that is not hidden") << "Copy.folia.backup-0123456789ab"
-                                                 << "staging, dead lock" << false;
-    QTest::newRow("a hidden folder of another name") << ".Copy.folia.mine"
-                                                     << "staging, dead lock" << false;
-    QTest::newRow("a purpose no copy has") << ".Copy.folia.keep-0123456789ab"
-                                           << "staging, dead lock" << false;
-    QTest::newRow("within a staging folder's path") << staging + "/../Novel.folia"
-                                                    << "staging, dead lock" << false;
+    for (const bool byACopy : {false, true}) {
+        const char *by = byACopy ? "a copy beside it" : "a start";
+        QTest::addRow("%s: a staging folder whose program ended", by)
+            << staging << "staging, dead lock" << true << byACopy;
+        QTest::addRow("%s: one cut short before its lock was made", by)
+            << staging << "empty" << true << byACopy;
+        QTest::addRow("%s: a staging's name, files but no lock", by)
+            << staging << "no lock" << false << byACopy;
+        QTest::addRow("%s: a link of a staging's name", by) << staging << "link" << false << byACopy;
+        QTest::addRow("%s: a file of a staging's name", by) << staging << "file" << false << byACopy;
+        QTest::addRow("%s: a lock that is a link", by) << staging << "linked lock" << false << byACopy;
+        QTest::addRow("%s: a folder that is not hidden", by) << "Copy.folia.backup-0123456789ab"
+                                                             << "staging, dead lock" << false << byACopy;
+        QTest::addRow("%s: a hidden folder of another name", by) << ".Copy.folia.mine"
+                                                                 << "staging, dead lock" << false << byACopy;
+        QTest::addRow("%s: a purpose no copy has", by) << ".Copy.folia.keep-0123456789ab"
+                                                       << "staging, dead lock" << false << byACopy;
+        QTest::addRow("%s: within a staging folder's path", by) << staging + "/../Novel.folia"
+                                                                << "staging, dead lock" << false << byACopy;
+    }
 }
 
 void tst_StagingFolder::onlyStagingFoldersAreRemoved()
@@ -132,6 +149,7 @@ void tst_StagingFolder::onlyStagingFoldersAreRemoved()
     QFETCH(QString, entry);
     QFETCH(QString, what);
     QFETCH(bool, removed);
+    QFETCH(bool, byACopy);
 
     const QString root = m_root->path();
     const QString path = root + QLatin1Char('/') + entry;
@@ -161,7 +179,14 @@ void tst_StagingFolder::onlyStagingFoldersAreRemoved()
     }
     list({path});
 
-    QCOMPARE(FOLStagingFolder::removeListedLeftovers(), QStringList());
+    FOLStagingFolder copy;
+    if (byACopy) {
+        QString reason;
+        QVERIFY2(copy.make(root + QStringLiteral("/Other.zip"), QStringLiteral("backup"), &reason),
+                 qPrintable(reason));
+    } else {
+        QCOMPARE(FOLStagingFolder::removeListedLeftovers(), QStringList());
+    }
     const QFileInfo left(folder);
     QCOMPARE(left.exists() || left.isSymLink(), !removed);
     // Never followed, never reached through.
@@ -171,7 +196,7 @@ void tst_StagingFolder::onlyStagingFoldersAreRemoved()
     QVERIFY(QFileInfo::exists(target + QStringLiteral("/.lock")) || what != QLatin1String("link"));
     // Off the list either way: what is not a staging folder is not the
     // program's to remove at any start.
-    QCOMPARE(listed(), QStringList());
+    QCOMPARE(listed(), byACopy ? QStringList{copy.path()} : QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_StagingFolder)

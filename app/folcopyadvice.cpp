@@ -28,6 +28,8 @@ bool FOLCopyAdvice::isFull(const QString &folder, const QStringList &reasons, co
     const QStorageInfo storage(folder);
     if (!storage.isValid())
         return false;
+    if (projectFolder.isEmpty())
+        return storage.bytesAvailable() < 1;
     qint64 size = 0;
     QDirIterator files(projectFolder, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
                        QDirIterator::Subdirectories);
@@ -41,6 +43,11 @@ bool FOLCopyAdvice::isFull(const QString &folder, const QStringList &reasons, co
 QString FOLCopyAdvice::fullDisk(Copy copy, const QString &folder)
 {
     const QString shown = QDir::toNativeSeparators(folder);
+    if (copy == Copy::Export)
+        return tr("The disk that holds %1 is full: the export needs room there for every file it writes. "
+                  "Free some room on that disk, or choose a location on another disk, then export the "
+                  "files again.")
+            .arg(shown);
     if (copy == Copy::Backup)
         return tr("The disk that holds %1 is full: the backup needs room there for a whole copy of the "
                   "project. Free some room on that disk, or choose a location on another disk, then make "

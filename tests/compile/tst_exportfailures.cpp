@@ -1,0 +1,225 @@
+// Export Files stopped by a disk that fills up, or by a folder that may not
+// be written to, part-way through: the writer is told which file failed,
+// why and what fits to do about it, and nothing the export made stays
+// behind to stand in the way of the next export of the same name.
+#include "compileproject.h"
+#include "earlierprojects.h"
+#include "exportanswers.h"
+#include "folexportfiles.h"
+#include "folfailingcallsrun.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+
+const char *const ChildOption = "--export-with-failing-calls";
+
+// The project: the folder Exp3 in the Draft, holding the scene Scene and a
+// text without a title; and the text Epilogue after it.
+void describe(CompileProject &project)
+{
+    project.add(10, 0, BinderItemType::Folder, QStringLiteral("Exp3"),
+                CompileProject::plain(QStringLiteral("The folder's own words.")));
+    project.add(11, 10, BinderItemType::Text, QStringLiteral("Scene"),
+                CompileProject::plain(QStringLiteral("The scene's words.")));
+    project.add(12, 10, BinderItemType::Text, QString(),
+                CompileProject::plain(QStringLiteral("Words of a text without a title.")));
+    project.add(13, 0, BinderItemType::Text, QStringLiteral("Epilogue"),
+                CompileProject::plain(QStringLiteral("The end.")));
+}
+
+// The child: exports the folder Exp3 (argv[3] "folder"), the text without a
+// title (argv[3] "document"), or Exp3 and Epilogue under the name Book
+// (argv[3] "several") into the location argv[2] in the program
+// argv[4] names, with the failing-calls library armed for the export, and
+// says every box it showed ("box <text> | <informative text>") and how it
+// ended ("result 1" or "result 0").
+int runChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const auto arm = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "folfault_arm"));
+    if (!arm)
+        return 7; // the library was not preloaded
+    useEarlierProjects(qstrcmp(argv[4], "earlier") == 0);
+    const QString location = QString::fromLocal8Bit(argv[2]);
+    const QByteArray what = argv[3];
+    CompileProject project;
+    describe(project);
+    project.open();
+    ExportAnswers answers;
+    FOLExportFiles dialog;
+    ExportAnswers::whenShown(&dialog, location, what == "several" ? QStringLiteral("Book") : QString());
+    arm(1);
+    const bool exported =
+        dialog.exportItems(what == "several"  ? QModelIndexList{project.at(10), project.at(13)}
+                           : what == "folder" ? QModelIndexList{project.at(10)}
+                                              : QModelIndexList{project.at(12)});
+    arm(0);
+    for (const QString &box : qAsConst(answers.boxes))
+        std::printf("box %s\n", qPrintable(QString(box).replace(QLatin1Char('\n'), QStringLiteral(" / "))));
+    std::printf("result %d\n", exported ? 1 : 0);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Every file and folder under the folder, hidden ones too.
+QStringList entriesOf(const QString &folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(folder).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+} // namespace
+
+class tst_ExportFailures : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void aFailedExportLeavesNothingOfItself_data();
+    void aFailedExportLeavesNothingOfItself();
+};
+
+void tst_ExportFailures::initTestCase()
+{
+    QVERIFY2(!failingCallsLibrary().isEmpty(), "the failing-calls library was not built");
+}
+
+void tst_ExportFailures::aFailedExportLeavesNothingOfItself_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("lastFile"); // the file whose write fails
+    QTest::addColumn<QStringList>("exported");
+    QTest::addColumn<QString>("says"); // the box's informative text after the reason; %1: the location
+
+    const QString full = QStringLiteral(
+        "The disk that holds %1 is full: the export needs room there for every file it writes. Free some "
+        "room on that disk, or choose a location on another disk, then export the files again.");
+    const QString notWritable = QStringLiteral("Choose a location you can write to.");
+    const QString removed =
+        QStringLiteral("What the export had written before was removed again: nothing of it is left. / ");
+    const QStringList folder{"Exp3", "Exp3/Exp3.rtf", "Exp3/Scene.rtf", "Exp3/Untitled.rtf"};
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        for (const bool isFull : {true, false}) {
+            const char *cause = isFull ? "the disk full" : "the folder not writable";
+            const QString error = QLatin1String(isFull ? "ENOSPC" : "13");
+            const QString advice = isFull ? full : notWritable;
+            QTest::addRow("%s, a folder, %s", program, cause)
+                << earlier << "folder" << error << "Untitled.rtf" << folder << removed + advice;
+            QTest::addRow("%s, one document, %s", program, cause)
+                << earlier << "document" << error << "Untitled.rtf" << QStringList{"Untitled.rtf"} << advice;
+            // The folder of the name given is the export's own too.
+            QTest::addRow("%s, several items under a name, %s", program, cause)
+                << earlier << "several" << error << "Epilogue.rtf"
+                << QStringList{"Book",
+                               "Book/Epilogue.rtf",
+                               "Book/Exp3",
+                               "Book/Exp3/Exp3.rtf",
+                               "Book/Exp3/Scene.rtf",
+                               "Book/Exp3/Untitled.rtf"}
+                << removed + advice;
+        }
+    }
+}
+
+// The export's last write fails as a full disk or a folder that may not be
+// written to would fail it; then, the disk freed, the same export is made.
+void tst_ExportFailures::aFailedExportLeavesNothingOfItself()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, what);
+    QFETCH(QString, error);
+    QFETCH(QString, lastFile);
+    QFETCH(QStringList, exported);
+    QFETCH(QString, says);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString location = root.filePath(QStringLiteral("Exports"));
+    QVERIFY(QDir().mkpath(location));
+    // What was there before the export stays, whatever becomes of it.
+    QFile mine(location + QStringLiteral("/mine.txt"));
+    QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("mine") == 4);
+    mine.close();
+    const QStringList arguments{QString::fromLatin1(ChildOption), location, what,
+                                QLatin1String(earlier ? "earlier" : "main")};
+    QHash<QString, QString> settings{{QStringLiteral("FOLFAULT_UNDER"), location},
+                                     {QStringLiteral("FOLFAULT_CALLS"), QStringLiteral("write,pwrite")},
+                                     {QStringLiteral("FOLFAULT_ERRNO"), error}};
+    const QString log = QDir::temp().filePath(QStringLiteral("exportcalls-%1.log").arg(getpid()));
+    const auto clear = [&] {
+        for (const QString &entry : QDir(location).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (entry != QLatin1String("mine.txt"))
+                QVERIFY(QFileInfo(location + '/' + entry).isDir()
+                            ? QDir(location + '/' + entry).removeRecursively()
+                            : QFile::remove(location + '/' + entry));
+        }
+    };
+
+    // Counted once, whole.
+    const FailingCallsRun whole = runWithFailingCalls(arguments, settings, log);
+    QVERIFY2(whole.ended && whole.exitCode == 0, qPrintable(whole.lines.join('\n')));
+    QVERIFY2(whole.said("result") == "1", qPrintable(whole.lines.join('\n')));
+    QCOMPARE(entriesOf(location), QStringList(exported) << "mine.txt");
+    QVERIFY(!whole.calls.isEmpty());
+    clear();
+
+    settings.insert(QStringLiteral("FOLFAULT_FAIL"), QString::number(whole.calls.size()));
+    const FailingCallsRun failed = runWithFailingCalls(arguments, settings, log);
+    QFile::remove(log);
+    QVERIFY2(failed.ended && failed.exitCode == 0, qPrintable(failed.lines.join('\n')));
+    QCOMPARE(failed.injected(), 1);
+    QCOMPARE(failed.said("result"), QStringLiteral("0"));
+    // One box: the file, the system's reason, what became of the export,
+    // and what fits to do.
+    QStringList boxes;
+    for (const QString &line : failed.lines) {
+        if (line.startsWith(QLatin1String("box ")))
+            boxes << line.mid(4);
+    }
+    QCOMPARE(boxes.size(), 1);
+    const QString box = boxes.first();
+    QVERIFY2(box.startsWith(QStringLiteral("Could Not Save the File %1. | ").arg(lastFile)), qPrintable(box));
+    QVERIFY2(box.contains(QLatin1String(error == "ENOSPC" ? "No space left on device" : "Permission denied")),
+             qPrintable(box));
+    QVERIFY2(box.endsWith(QString(says).arg(QDir::toNativeSeparators(location))), qPrintable(box));
+    // Nothing of the export is left, hidden or not; the writer's own file stays.
+    QCOMPARE(entriesOf(location), QStringList{"mine.txt"});
+
+    // Room again: the same export goes through.
+    settings.remove(QStringLiteral("FOLFAULT_FAIL"));
+    const FailingCallsRun again = runWithFailingCalls(arguments, settings, log);
+    QFile::remove(log);
+    QVERIFY2(again.ended && again.exitCode == 0, qPrintable(again.lines.join('\n')));
+    QVERIFY2(again.said("result") == "1" && again.said("box").isEmpty(), qPrintable(again.lines.join('\n')));
+    QCOMPARE(entriesOf(location), QStringList(exported) << "mine.txt");
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 5 && qstrcmp(argv[1], ChildOption) == 0)
+        return runChild(argc, argv);
+    QApplication app(argc, argv);
+    tst_ExportFailures test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_exportfailures.moc"
