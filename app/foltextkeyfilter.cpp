@@ -1,6 +1,8 @@
 #include "foltextkeyfilter.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -161,8 +163,13 @@ bool FOLTextKeyFilter::eventFilter(QObject *watched, QEvent *event)
     // A key press the read-only field with the focus left goes on to the
     // widgets it lies in, up to its window. An editing key passes them by
     // unheard (still unhandled, it goes on) and reaches the window alone.
+    // The line edit of a combo box or spin box is part of that box, which
+    // hears its keys as its own.
     QWidget *focus = QApplication::focusWidget();
-    if (focus && focus != widget && !widget->isWindow() && widget->isAncestorOf(focus) &&
+    const QWidget *box = qobject_cast<QLineEdit *>(focus) ? focus->parentWidget() : nullptr;
+    const bool partOfABox =
+        qobject_cast<const QComboBox *>(box) || qobject_cast<const QAbstractSpinBox *>(box);
+    if (focus && focus != widget && !widget->isWindow() && widget->isAncestorOf(focus) && !partOfABox &&
         isReadOnlyField(focus) && isEditingKey(focus, key)) {
         key->ignore();
         return true;
