@@ -6,6 +6,7 @@
 #include "folsnapshotkeyfilter.h"
 #include "folstyle.h"
 #include "foltabstop.h"
+#include "foltextkeyfilter.h"
 #include "foltrace.h"
 
 #include <QDataStream>
@@ -106,6 +107,7 @@ int folianterMain(int argc, char **argv, void (*installBuild)())
     step(10);
     QApplication::setStyle(new FOLStyle(QApplication::style()));
     FOLSnapshotKeyFilter::install();
+    FOLTextKeyFilter::install();
 
     step(11);
     registerBinderIcons();
