@@ -1,9 +1,12 @@
+#include "../compile/exportanswers.h"
 #include "earlierprojects.h"
 #include "folcollectionmetadata.h"
 #include "folcompilecontent.h"
 #include "folcompilecontentmodel.h"
 #include "folcompiledraft.h"
 #include "foldocument.h"
+#include "folexportannotations.h"
+#include "folexportfiles.h"
 #include "folmessagebox.h"
 #include "folmissingdocuments.h"
 #include "folmultitextedit.h"
@@ -33,7 +36,8 @@
 // A document whose file could not be read as it was saved (unreadable,
 // gone, cut short, or plain text cut short) is one case whatever reads it
 // first: the editor, the combined text of a selection, a compile that asks
-// before it takes it or says it wrote nothing, a snapshot that refuses it,
+// before it takes it, a compile or an export that says it wrote nothing
+// and why, a snapshot that refuses it,
 // the box of a copy saved as (the window goes on with the copy), or a list
 // that names it beside what was counted or found (the statistics, the
 // targets, a search). That first word of it is the writer's, once: a box,
@@ -106,6 +110,7 @@ void tst_ToldOnce::initTestCase()
 
 void tst_ToldOnce::cleanup()
 {
+    FOLFileDialog::setAnswer(nullptr);
     useEarlierProjects(false);
     m_boxes.clear();
 }
@@ -119,13 +124,14 @@ void tst_ToldOnce::eachDamageIsToldOnce_data()
 
     for (const bool earlier : {false, true}) {
         for (const char *damage : {"unreadable", "gone", "cut short", "plain text cut short"}) {
-            for (const char *first :
-                 {"editor", "combined text", "compile", "snapshot", "save as", "nothing compiled",
-                  "text statistics", "project statistics", "targets", "search"}) {
-                // A compile of the scene alone writes nothing only when
-                // nothing of it could be read.
+            for (const char *first : {"editor", "combined text", "compile", "snapshot", "save as",
+                                      "nothing compiled", "nothing exported", "no annotations exported",
+                                      "text statistics", "project statistics", "targets", "search"}) {
+                // A compile or an export of the scene alone writes nothing
+                // only when nothing of it could be read.
                 const bool leftOut = qstrcmp(damage, "unreadable") == 0 || qstrcmp(damage, "gone") == 0;
-                if (qstrcmp(first, "nothing compiled") == 0 && !leftOut)
+                if ((qstrcmp(first, "nothing compiled") == 0 || qstrcmp(first, "nothing exported") == 0) &&
+                    !leftOut)
                     continue;
                 for (const char *second :
                      {"same selection again", "the scene alone", "another selection", "in a copy"}) {
@@ -301,6 +307,20 @@ void tst_ToldOnce::eachDamageIsToldOnce()
         dialog.show();
         dialog.accept();
         QVERIFY2(m_boxes.size() == 1 && m_boxes.first().contains(QLatin1String("Nothing was compiled")),
+                 qPrintable(m_boxes.join("\n--\n")));
+    } else if (first == QLatin1String("nothing exported")) {
+        // File > Export of the scene alone.
+        FOLExportFiles dialog;
+        ExportAnswers::whenShown(&dialog, m_dir.path(), QStringLiteral("Exported"));
+        QVERIFY(!dialog.exportItems({at(1)}));
+        QVERIFY2(m_boxes.size() == 1 && m_boxes.first().contains(QLatin1String("Nothing was exported")),
+                 qPrintable(m_boxes.join("\n--\n")));
+    } else if (first == QLatin1String("no annotations exported")) {
+        // The scene alone holds none that could be read.
+        FOLExportAnnotations dialog;
+        ExportAnswers::whenShown(&dialog, m_dir.path(), QStringLiteral("Annotations"));
+        QVERIFY(!dialog.exportAnnotations(model.get(), {at(1)}));
+        QVERIFY2(m_boxes.size() == 1 && m_boxes.first().contains(QLatin1String("Nothing was exported")),
                  qPrintable(m_boxes.join("\n--\n")));
     } else if (first == QLatin1String("text statistics")) {
         FOLTextStatistics statistics;
