@@ -56,11 +56,13 @@ void FOLProjectModel::carryToldDamage(const QString &from)
     };
     // What the writer was told of a file here is told of the same file in
     // the copy, with the copy kept of it there: the window shows the copy
-    // now, and it is the same damage.
+    // now, and it is the same damage. Not a file that could not be read:
+    // the copy could not take it, and lacks it (below); one that cannot be
+    // read there later is damage of the copy's own.
     const QSet<QString> told = m_toldPartialReads;
     for (const QString &key : told) {
         const QStringList parts = key.split(QChar(0));
-        if (parts.size() == 3 && parts.at(0).startsWith(folder))
+        if (parts.size() == 3 && parts.at(0).startsWith(folder) && parts.at(1) != QLatin1String("unreadable"))
             m_toldPartialReads.insert(toldDamageKey(moved(parts.at(0)), parts.at(1), moved(parts.at(2))));
     }
     // The copy's box names each file it lacks, and says that its document

@@ -526,6 +526,9 @@ void tst_ToldOnce::theCopysOwnDamageIsTold_data()
                                                                              << "unreadable" << true;
         QTest::addRow("%s, gone, then put back cut short in the copy", program) << earlier << "gone"
                                                                                 << "cut short" << true;
+        QTest::addRow("%s, unreadable, then put back unreadable in the copy", program)
+            << earlier << "unreadable"
+            << "unreadable" << true;
         QTest::addRow("%s, whole, then cut short in the copy", program) << earlier << "whole"
                                                                         << "cut short" << true;
         QTest::addRow("%s, whole, then gone from the copy", program) << earlier << "whole"
