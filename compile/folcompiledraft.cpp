@@ -562,6 +562,8 @@ void FOLCompileDraft::accept()
                              ? tr("Nothing was compiled: the document to compile could not be read.")
                              : tr("Nothing was compiled: the documents to compile could not be read.")) +
                         QStringLiteral("\n\n") + m_missing.text());
+            // Named here with why: no box tells of them again.
+            m_missing.noteTold();
         }
         FOLMessageBox::run(&box);
         return;

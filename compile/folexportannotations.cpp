@@ -121,6 +121,8 @@ bool FOLExportAnnotations::exportAnnotations(FOLProjectModel *model, const QMode
                                   "annotations. The documents below could not be read whole, so they may "
                                   "hold some.")) +
                         QStringLiteral("\n\n") + missing.untakenText());
+            // Named here with why: no box tells of them again.
+            missing.noteTold();
         }
         FOLMessageBox::run(&box);
         return false;

@@ -98,6 +98,8 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
                                   : tr("Nothing was exported: the documents to export could not be read.")) +
                 QStringLiteral("\n\n") + missing.text(),
             QMessageBox::Ok, messageParent());
+        // Named here with why: no box tells of them again.
+        missing.noteTold();
         FOLMessageBox::run(&box);
         return false;
     }

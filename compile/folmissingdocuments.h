@@ -58,6 +58,11 @@ public:
     // views that show them, which tell of them then; no other reader, later
     // and for something else, tells of what this one read.
     void leavePlainTextToViews() const { noteNamed(true); }
+    // The writer was shown the documents left out and those taken in part,
+    // each with what became of its file (in a box, or in a list beside what
+    // an operation counted or found): that was the writer's word of them,
+    // and no box tells of the same damage again.
+    void noteTold() const { noteNamed(false); }
     // One sentence for each document left out, in the order they were met:
     // which document of which item, its file and why it could not be read.
     QStringList lines() const { return m_lines; }

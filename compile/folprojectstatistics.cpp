@@ -85,13 +85,19 @@ void FOLProjectStatistics::recompute()
     // counts, never left for a short count to tell.
     m_ui->missingLabel->setText(missing.countNote());
     m_missingArea->setVisible(!missing.isEmpty());
-    if (isVisible())
+    m_notCounted = missing;
+    if (isVisible()) {
         FOLWindowOnScreen::fit(this, m_missingArea, FOLWindowOnScreen::WhereItStands);
+        m_notCounted.noteTold();
+    }
 }
 
 void FOLProjectStatistics::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // The note under the counts names each document with what became of
+    // its file: the writer's word of them, which no box repeats.
+    m_notCounted.noteTold();
     // Grown around the place it was given, and wholly on the screen.
     FOLWindowOnScreen::fit(this, m_missingArea, FOLWindowOnScreen::AroundItsCentre);
 }

@@ -1,6 +1,8 @@
 #ifndef FOLPROJECTSTATISTICS_H
 #define FOLPROJECTSTATISTICS_H
 
+#include "folmissingdocuments.h"
+
 #include <QDialog>
 #include <QModelIndexList>
 #include <QPointer>
@@ -70,6 +72,8 @@ private:
     QModelIndexList m_selection;
     // What was not counted, scrolling past the height the screen leaves it.
     QScrollArea *m_missingArea = nullptr;
+    // The documents its note names, told once the writer sees it.
+    FOLMissingDocuments m_notCounted;
 };
 
 #endif // FOLPROJECTSTATISTICS_H

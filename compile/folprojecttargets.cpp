@@ -243,8 +243,12 @@ void FOLProjectTargets::updateCounts()
     // one title are told apart, and the writer finds each.
     m_ui->missingLabel->setText(missing.countNote());
     m_missingArea->setVisible(!missing.isEmpty());
-    if (isVisible())
+    // Counted again as it is shown: what the writer sees there is the
+    // writer's word of those documents, which no box repeats.
+    if (isVisible()) {
         FOLWindowOnScreen::fit(this, m_missingArea, FOLWindowOnScreen::WhereItStands);
+        missing.noteTold();
+    }
     updateProgress();
 }
 

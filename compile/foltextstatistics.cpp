@@ -136,8 +136,11 @@ void FOLTextStatistics::setSelection(const QModelIndexList &indexes)
     m_ui->lineCount->setText(QString::number(lines));
     m_ui->missingLabel->setText(missing.countNote());
     m_missingArea->setVisible(!missing.isEmpty());
-    if (isVisible())
+    m_notCounted = missing;
+    if (isVisible()) {
         FOLWindowOnScreen::fit(this, m_missingArea, FOLWindowOnScreen::WhereItStands);
+        m_notCounted.noteTold();
+    }
 
     m_model->clear();
     m_model->setColumnCount(3);
@@ -153,6 +156,9 @@ void FOLTextStatistics::setSelection(const QModelIndexList &indexes)
 void FOLTextStatistics::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // The note under the counts names each document with what became of
+    // its file: the writer's word of them, which no box repeats.
+    m_notCounted.noteTold();
     // Grown around the place it was given, and wholly on the screen.
     FOLWindowOnScreen::fit(this, m_missingArea, FOLWindowOnScreen::AroundItsCentre);
 }

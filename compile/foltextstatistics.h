@@ -1,6 +1,8 @@
 #ifndef FOLTEXTSTATISTICS_H
 #define FOLTEXTSTATISTICS_H
 
+#include "folmissingdocuments.h"
+
 #include <QDialog>
 #include <QModelIndexList>
 
@@ -42,6 +44,8 @@ private:
     std::unique_ptr<Ui::FOLTextStatistics> m_ui;
     QStandardItemModel *m_model = nullptr;
     QScrollArea *m_missingArea = nullptr;
+    // The documents its note names, told once the writer sees it.
+    FOLMissingDocuments m_notCounted;
 };
 
 #endif // FOLTEXTSTATISTICS_H

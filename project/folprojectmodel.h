@@ -968,6 +968,10 @@ private:
     // Another damage of the same file is another entry, told anew.
     static QString toldDamageKey(const QTextDocument *document);
     static QString toldDamageKey(const QString &fileName, const QString &damage, const QString &keptAs);
+    // After a copy was saved and the model moved to it (m_path) from the
+    // folder from: what the writer was told of the files there, and what
+    // the copy's box told of them, is the record of the copy's files too.
+    void carryToldDamage(const QString &from);
     // The same for the snapshots of an item: a list or a snapshot file read
     // in part is told once per file (and copy kept), when the event loop
     // comes back.

@@ -279,6 +279,14 @@ bool FOLProjectModel::saveAs(const QString &path)
     m_snapshotsTakenSinceOpened.clear();
     m_name = ::projectName(folder);
     acceptKeptFiles(staging);
+    // The files the copy's box names (tellUncopiedFiles), as they were
+    // named here.
+    QSet<QString> namedByCopy;
+    for (const QStringList *files :
+         {&m_filesLeftOut, &m_filesMissing, &m_filesGone, &m_filesReadInPart, &m_filesNothingRead}) {
+        for (const QString &entry : *files)
+            namedByCopy.insert(entry.section(QStringLiteral(": "), 0, 0));
+    }
     // Every document is now on disk as it stands, in the project's new folder.
     const QList<BinderItem *> loaded = m_loadedItems;
     for (BinderItem *item : loaded) {
@@ -291,17 +299,18 @@ bool FOLProjectModel::saveAs(const QString &path)
                 FOLProjectFolderFormat::setPartialRead(document, FOLProjectFolderFormat::PartialRead());
             document->setUnchanged(true);
             // One read in part names its file, and the copy kept of it, in
-            // the copy now; told of before, it is not told again.
+            // the copy now; told of before, or by the copy's box, it is not
+            // told again, as what became of it there.
             FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
             const QString oldFolder = oldPath + QLatin1Char('/');
+            const bool told =
+                !read.fileName.isEmpty() &&
+                (m_toldPartialReads.contains(toldDamageKey(document)) || namedByCopy.contains(read.fileName));
             if (read.fileName.startsWith(oldFolder)) {
-                const bool told = m_toldPartialReads.contains(toldDamageKey(document));
                 read.fileName = m_path + read.fileName.mid(oldPath.size());
                 if (read.keptAs.startsWith(oldFolder))
                     read.keptAs = m_path + read.keptAs.mid(oldPath.size());
                 FOLProjectFolderFormat::setPartialRead(document, read);
-                if (told)
-                    m_toldPartialReads.insert(toldDamageKey(document));
             }
             // One whose file could not be read is missing from the copy,
             // and says so from now on (still empty, still read-only).
@@ -309,6 +318,8 @@ bool FOLProjectModel::saveAs(const QString &path)
                 !m_folderFormat->readDocumentFile(m_path, item->ID, document) &&
                 !FOLProjectFolderFormat::documentUnreadable(document))
                 qWarning() << "read in part after it was copied:" << m_path << item->ID << document->kind();
+            if (told)
+                m_toldPartialReads.insert(toldDamageKey(document));
             // Readable by the time it was copied: its text is in the copy,
             // and now the writer's to edit.
             if (!FOLProjectFolderFormat::documentUnreadable(document))
@@ -374,6 +385,8 @@ bool FOLProjectModel::saveAs(const QString &path)
         emit modifiedChanged(false);
     }
     stopAutosave();
+    // Before anything shows the copy's documents.
+    carryToldDamage(oldPath);
     emit pathChanged(m_path);
     tellUncopiedFiles(m_path, oldPath);
     return true;

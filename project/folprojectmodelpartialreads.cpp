@@ -43,8 +43,40 @@ void FOLProjectModel::noteReading(int itemId, const QTextDocument *document) con
 
 QString FOLProjectModel::toldDamageKey(const QString &fileName, const QString &damage, const QString &keptAs)
 {
-    return fileName.isEmpty() ? QString()
-                              : fileName + QLatin1Char('\n') + damage + QLatin1Char('\n') + keptAs;
+    // Parted by a character no file name holds, so that a copy of the
+    // project can take each part to its own place (carryToldDamage).
+    return fileName.isEmpty() ? QString() : fileName + QChar(0) + damage + QChar(0) + keptAs;
+}
+
+void FOLProjectModel::carryToldDamage(const QString &from)
+{
+    const QString folder = from + QLatin1Char('/');
+    const auto moved = [&](const QString &file) {
+        return file.startsWith(folder) ? m_path + file.mid(from.size()) : file;
+    };
+    // What the writer was told of a file here is told of the same file in
+    // the copy, with the copy kept of it there: the window shows the copy
+    // now, and it is the same damage. Not a file that could not be read:
+    // the copy could not take it, and lacks it (below); one that cannot be
+    // read there later is damage of the copy's own.
+    const QSet<QString> told = m_toldPartialReads;
+    for (const QString &key : told) {
+        const QStringList parts = key.split(QChar(0));
+        if (parts.size() == 3 && parts.at(0).startsWith(folder) && parts.at(1) != QLatin1String("unreadable"))
+            m_toldPartialReads.insert(toldDamageKey(moved(parts.at(0)), parts.at(1), moved(parts.at(2))));
+    }
+    // The copy's box names each file it lacks, and says that its document
+    // shows as missing there; and each file of which nothing could be read,
+    // which it took as it stands. Nothing else of the copy counts as told:
+    // damage it has of its own is told when it is read.
+    for (const QStringList *files : {&m_filesLeftOut, &m_filesMissing, &m_filesGone}) {
+        for (const QString &entry : *files)
+            m_toldPartialReads.insert(toldDamageKey(moved(entry.section(QStringLiteral(": "), 0, 0)),
+                                                    QStringLiteral("missing"), QString()));
+    }
+    for (const QString &entry : qAsConst(m_filesNothingRead))
+        m_toldPartialReads.insert(toldDamageKey(moved(entry.section(QStringLiteral(": "), 0, 0)),
+                                                QStringLiteral("nothing read"), QString()));
 }
 
 QString FOLProjectModel::toldDamageKey(const QTextDocument *document)

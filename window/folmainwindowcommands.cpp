@@ -275,6 +275,7 @@ void FOLMainWindow::printCurrentDocument()
                                  : tr("Nothing was printed: none of the documents could be read.")) +
                                 QStringLiteral("\n\n") + missing.text(),
                             QMessageBox::Ok, this);
+            missing.noteTold();
             FOLMessageBox::run(&box);
             return;
         }
@@ -302,6 +303,7 @@ void FOLMainWindow::printCurrentDocument()
                         tr("Nothing was printed: the document could not be read.") + QStringLiteral("\n\n") +
                             missing.text(),
                         QMessageBox::Ok, this);
+        missing.noteTold();
         FOLMessageBox::run(&box);
         return;
     } else if (!missing.isEmpty() &&

@@ -110,6 +110,18 @@ void FOLSearchResults::showNotSearched(const FOLCollectionMetaData *collection)
                      false));
     m_notSearched->setVisible(!missing.isEmpty());
     fitNotSearched();
+    m_notSearchedDocuments = missing;
+    if (m_notSearched->isVisible())
+        m_notSearchedDocuments.noteTold();
+}
+
+void FOLSearchResults::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The note names each document with what became of its file: the
+    // writer's word of them, which no box repeats.
+    if (!m_notSearched->isHidden())
+        m_notSearchedDocuments.noteTold();
 }
 
 void FOLSearchResults::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,8 @@
 #ifndef FOLSEARCHRESULTS_H
 #define FOLSEARCHRESULTS_H
 
+#include "folmissingdocuments.h"
+
 #include <QList>
 #include <QModelIndexList>
 #include <QWidget>
@@ -39,6 +41,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void showIndexes(const QModelIndexList &indexes);
@@ -51,6 +54,8 @@ private:
     void fitNotSearched();
 
     QTextBrowser *m_notSearched = nullptr;
+    // The documents that note names, told once the writer sees it.
+    FOLMissingDocuments m_notSearchedDocuments;
     QListView *m_listView = nullptr;
     FOLProjectModel *m_model = nullptr;
     FOLProjectProxyModel *m_proxy = nullptr;

@@ -97,6 +97,9 @@ private:
     // What an editor shows of the damaged document now, with the notices
     // it brought.
     QString showInEditor(FOLProjectModel *model, const QString &file, bool *readOnly);
+    // The file the damaged document (text, notes or synopsis) names as what
+    // it was read from; empty for one read whole.
+    static QString shownFile(FOLProjectModel *model, const QString &file);
     // Where the damaged scene's synopsis shows without an editor of it (a
     // card, the outliner's cell, the binder's tip), what lacks the mark of
     // a synopsis read in part, or the reason of one of which nothing could
@@ -608,6 +611,19 @@ QString tst_DamagedDocuments::showInEditor(FOLProjectModel *model, const QString
     return shown;
 }
 
+QString tst_DamagedDocuments::shownFile(FOLProjectModel *model, const QString &file)
+{
+    BinderItem *item = model->itemForIndex(model->indexForIdentity(Damaged));
+    if (!item)
+        return QString();
+    const FOLProjectModel::QuietReading quiet(model);
+    model->loadItemDocuments(item);
+    const QTextDocument *document = file == QLatin1String("notes")      ? item->notesDocument
+                                    : file == QLatin1String("synopsis") ? item->synopsisDocument
+                                                                        : item->textDocument;
+    return FOLProjectFolderFormat::partialRead(document).fileName;
+}
+
 QString tst_DamagedDocuments::unmarkedSynopsis(FOLProjectModel *model, bool nothingRead) const
 {
     const QModelIndex scene = model->indexForIdentity(Damaged);
@@ -868,6 +884,9 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
         // view names it in its own words, never with the notice). A reader
         // that refused the text (a snapshot or a roll back of it) said why
         // in its own words, which told the writer: no notice repeats them.
+        // So did the box of a copy saved as, which names each file it could
+        // not take whole: the window goes on with the copy, and shows it
+        // there with no notice.
         bool readOnly = false;
         const int shownStart = m_boxes.size();
         const QString shown = showInEditor(model.get(), file, &readOnly);
@@ -877,7 +896,8 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
             const QString &box = m_boxes.at(i);
             if (i >= shownStart && box.contains(name))
                 shownNotices << box;
-            if (box.startsWith(QLatin1String("Document ")) || box.startsWith(QLatin1String("Snapshot ")))
+            if (box.startsWith(QLatin1String("Document ")) || box.startsWith(QLatin1String("Snapshot ")) ||
+                (reader == QLatin1String("Save As") && i < shownStart))
                 notices << box;
         }
         const bool refused =
@@ -890,13 +910,16 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
         // In one notice: what happened to one file is never told in two boxes.
         QVERIFY2(shownNotices.size() <= 1,
                  qPrintable(at + reader + ", then shown: " + shownNotices.join("\n--\n")));
-        // After Save As, the document is the copy's, and named so.
+        // After Save As, the document is the copy's, and named so where it
+        // shows.
         if (reader == QLatin1String("Save As") && !plain &&
             (file == QLatin1String("text") || file == QLatin1String("notes") ||
-             file == QLatin1String("synopsis")))
-            QVERIFY2(
-                notices.join("\n").contains(QStringLiteral("Copy%1.folia/Files/Docs/").arg(session) + name),
-                qPrintable(at + notices.join("\n--\n")));
+             file == QLatin1String("synopsis"))) {
+            const QString inCopy = QStringLiteral("Copy%1.folia/Files/Docs/").arg(session) + name;
+            QVERIFY2(shownFile(model.get(), file).endsWith(inCopy),
+                     qPrintable(at + shownFile(model.get(), file)));
+            QVERIFY2(shownNotices.isEmpty(), qPrintable(at + shownNotices.join("\n--\n")));
+        }
         // Told once: shown again, it tells nothing new.
         const int after = m_boxes.size();
         showInEditor(model.get(), file, &readOnly);

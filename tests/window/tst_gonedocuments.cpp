@@ -115,8 +115,8 @@ private:
     bool listed(const QString &path, const QString &name) const;
     // The document of the kind in the model: missing, read-only with the
     // reason naming its file, and nothing typed there reaches a file.
-    // noticed: told in a notice as it is read (not by the model that read it
-    // before it made the copy at path).
+    // noticed: told in a notice as it is read (not by the window that made
+    // the copy at path: the copy's box told it there).
     void checkMissing(FOLProjectModel *model, const QString &kind, const QString &path, bool noticed = true);
     QString runReader(const QString &reader, const QString &kind);
     QStringList written() const;
@@ -486,10 +486,20 @@ QString tst_GoneDocuments::runReader(const QString &reader, const QString &kind)
         const QStringList notices = m_boxes.filter(QRegularExpression(QStringLiteral("Files? Not Copied")));
         if (notices.size() != 1 || !notices.first().contains(QDir::cleanPath(copy)))
             m_failures << QStringLiteral("the copy not named as made without the file");
-        // The window goes on with the copy: there the document is missing.
-        checkMissing(model, kind, copy, kind != QLatin1String("project note"));
+        // The window goes on with the copy: there the document is missing,
+        // as the copy's box told, and no notice tells it again.
+        checkMissing(model, kind, copy, false);
         if (QTest::currentTestFailed())
             return told;
+        // Whatever would be told is told once the event loop comes back.
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        if (!m_boxes.filter(QRegularExpression(QStringLiteral("^Documents? Could Not Be Read\n")))
+                 .filter(QDir::toNativeSeparators(fileOf(kind, copy)))
+                 .isEmpty())
+            m_failures << QStringLiteral("told again in the copy: ") + m_boxes.join('\n');
         close();
         if (!open(copy)) {
             m_failures << QStringLiteral("the copy does not open");

@@ -1,5 +1,12 @@
+#include "../compile/exportanswers.h"
 #include "earlierprojects.h"
+#include "folcollectionmetadata.h"
+#include "folcompilecontent.h"
+#include "folcompilecontentmodel.h"
+#include "folcompiledraft.h"
 #include "foldocument.h"
+#include "folexportannotations.h"
+#include "folexportfiles.h"
 #include "folmessagebox.h"
 #include "folmissingdocuments.h"
 #include "folmultitextedit.h"
@@ -7,8 +14,12 @@
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
+#include "folprojectstatistics.h"
+#include "folprojecttargets.h"
+#include "folsearchresults.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
+#include "foltextstatistics.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,11 +36,15 @@
 // A document whose file could not be read as it was saved (unreadable,
 // gone, cut short, or plain text cut short) is one case whatever reads it
 // first: the editor, the combined text of a selection, a compile that asks
-// before it takes it, a snapshot that refuses it. That first reading tells
-// the writer by a box, once. Every later look at the document (the same
-// selection again, the scene alone, another selection that holds it) brings
-// no box of the same damage, and the pane that shows it still says what
-// became of it. In both programs.
+// before it takes it, a compile or an export that says it wrote nothing
+// and why, a snapshot that refuses it,
+// the box of a copy saved as (the window goes on with the copy), or a list
+// that names it beside what was counted or found (the statistics, the
+// targets, a search). That first word of it is the writer's, once: a box,
+// or the list. Every later look at the document (the same selection again,
+// the scene alone, another selection that holds it, the scene in a copy
+// saved as) brings no box of the same damage, and the pane that shows it
+// still says what became of it. In both programs.
 class tst_ToldOnce : public QObject
 {
     Q_OBJECT
@@ -41,6 +56,8 @@ private slots:
     void eachDamageIsToldOnce();
     void aChangedDamageIsToldAgain_data();
     void aChangedDamageIsToldAgain();
+    void theCopysOwnDamageIsTold_data();
+    void theCopysOwnDamageIsTold();
 
 private:
     QTemporaryDir m_dir;
@@ -93,6 +110,7 @@ void tst_ToldOnce::initTestCase()
 
 void tst_ToldOnce::cleanup()
 {
+    FOLFileDialog::setAnswer(nullptr);
     useEarlierProjects(false);
     m_boxes.clear();
 }
@@ -106,8 +124,17 @@ void tst_ToldOnce::eachDamageIsToldOnce_data()
 
     for (const bool earlier : {false, true}) {
         for (const char *damage : {"unreadable", "gone", "cut short", "plain text cut short"}) {
-            for (const char *first : {"editor", "combined text", "compile", "snapshot"}) {
-                for (const char *second : {"same selection again", "the scene alone", "another selection"}) {
+            for (const char *first : {"editor", "combined text", "compile", "snapshot", "save as",
+                                      "nothing compiled", "nothing exported", "no annotations exported",
+                                      "text statistics", "project statistics", "targets", "search"}) {
+                // A compile or an export of the scene alone writes nothing
+                // only when nothing of it could be read.
+                const bool leftOut = qstrcmp(damage, "unreadable") == 0 || qstrcmp(damage, "gone") == 0;
+                if ((qstrcmp(first, "nothing compiled") == 0 || qstrcmp(first, "nothing exported") == 0) &&
+                    !leftOut)
+                    continue;
+                for (const char *second :
+                     {"same selection again", "the scene alone", "another selection", "in a copy"}) {
                     QTest::addRow("%s, %s, first %s, then %s", earlier ? "earlier build" : "main program",
                                   damage, first, second)
                         << earlier << damage << first << second;
@@ -150,8 +177,7 @@ void tst_ToldOnce::eachDamageIsToldOnce()
         QVERIFY(model->save(true));
         format.waitForBackgroundWrites();
     }
-    const QString fileName =
-        docsPathOf(path).filePath(documentFileName(IDs.at(1), FOLTextDocument::MainText));
+    QString fileName = docsPathOf(path).filePath(documentFileName(IDs.at(1), FOLTextDocument::MainText));
     if (plain) {
         // Plain text the program read whole before, then cut between two
         // letters: every byte left is plain text still.
@@ -175,8 +201,10 @@ void tst_ToldOnce::eachDamageIsToldOnce()
     } else {
         QVERIFY(QFile::setPermissions(fileName, QFileDevice::Permissions()));
     }
+    // The file as the window names it: in the copy, once saved there.
+    const QString original = fileName;
     const auto readable =
-        qScopeGuard([&fileName] { QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner); });
+        qScopeGuard([original] { QFile::setPermissions(original, QFile::ReadOwner | QFile::WriteOwner); });
     m_boxes.clear();
 
     FOLProjectFolderFormat format;
@@ -210,6 +238,27 @@ void tst_ToldOnce::eachDamageIsToldOnce()
             QCoreApplication::processEvents();
         }
     };
+    // File > Save As: the window goes on with the copy, whose box names
+    // what it could not take whole.
+    const auto saveAs = [&] {
+        static int copies = 0;
+        const QString copy = m_dir.filePath(QStringLiteral("Copy-%1.folia").arg(++copies));
+        const int before = m_boxes.size();
+        if (!model->saveAs(copy))
+            return false;
+        format.waitForBackgroundWrites();
+        settle();
+        fileName = docsPathOf(model->path()).filePath(documentFileName(IDs.at(1), FOLTextDocument::MainText));
+        return m_boxes.size() == before + 1 &&
+               m_boxes.last().contains(QDir::toNativeSeparators(QFileInfo(original).fileName()));
+    };
+    // What a list beside its counts or finds says, for the readers that
+    // name the scene there.
+    QString listed;
+    const auto labelText = [](const QWidget *window) {
+        const auto *label = window->findChild<QLabel *>(QStringLiteral("missingLabel"));
+        return label && label->isVisible() ? label->text() : QString();
+    };
 
     showAlone(0);
     settle();
@@ -237,18 +286,93 @@ void tst_ToldOnce::eachDamageIsToldOnce()
                                    QStringLiteral("Left out."), QStringLiteral("Compile Without Them"),
                                    QStringLiteral("Taken cut."), QStringLiteral("Compile What Was Read"),
                                    QStringLiteral("Both.")));
-    } else {
+    } else if (first == QLatin1String("snapshot")) {
         QVERIFY(!model->takeSnapshot(at(1), QString()));
         // Told as the window tells a snapshot not taken.
         QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("Could Not Take Snapshot."));
         box.setInformativeText(model->snapshotErrors().join(QLatin1Char('\n')));
         FOLMessageBox::run(&box);
+    } else if (first == QLatin1String("save as")) {
+        QVERIFY2(saveAs(), qPrintable(model->saveErrors().join('\n') + m_boxes.join("\n--\n")));
+    } else if (first == QLatin1String("nothing compiled")) {
+        // The scene alone chosen on the Content page: nothing of it could
+        // be read, and the compile says that it wrote nothing, and why.
+        FOLCompileDraft dialog;
+        dialog.setProjectModel(model.get());
+        FOLCompileContentModel *rows = dialog.contentPage()->model();
+        for (int row = 0; row < rows->rowCount(); ++row)
+            rows->setData(rows->index(row, FOLCompileContentModel::IncludeColumn),
+                          row == 1 ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+        QCOMPARE(dialog.compileItems(), QModelIndexList{at(1)});
+        dialog.show();
+        dialog.accept();
+        QVERIFY2(m_boxes.size() == 1 && m_boxes.first().contains(QLatin1String("Nothing was compiled")),
+                 qPrintable(m_boxes.join("\n--\n")));
+    } else if (first == QLatin1String("nothing exported")) {
+        // File > Export of the scene alone.
+        FOLExportFiles dialog;
+        ExportAnswers::whenShown(&dialog, m_dir.path(), QStringLiteral("Exported"));
+        QVERIFY(!dialog.exportItems({at(1)}));
+        QVERIFY2(m_boxes.size() == 1 && m_boxes.first().contains(QLatin1String("Nothing was exported")),
+                 qPrintable(m_boxes.join("\n--\n")));
+    } else if (first == QLatin1String("no annotations exported")) {
+        // The scene alone holds none that could be read.
+        FOLExportAnnotations dialog;
+        ExportAnswers::whenShown(&dialog, m_dir.path(), QStringLiteral("Annotations"));
+        QVERIFY(!dialog.exportAnnotations(model.get(), {at(1)}));
+        QVERIFY2(m_boxes.size() == 1 && m_boxes.first().contains(QLatin1String("Nothing was exported")),
+                 qPrintable(m_boxes.join("\n--\n")));
+    } else if (first == QLatin1String("text statistics")) {
+        FOLTextStatistics statistics;
+        statistics.setSelection({at(0), at(1), at(2)});
+        statistics.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&statistics));
+        listed = labelText(&statistics);
+    } else if (first == QLatin1String("project statistics")) {
+        FOLCompileDraft compile;
+        compile.setProjectModel(model.get());
+        FOLProjectStatistics statistics;
+        statistics.setCompileDraft(&compile);
+        statistics.setSelection({at(1)});
+        statistics.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&statistics));
+        listed = labelText(&statistics);
+    } else if (first == QLatin1String("targets")) {
+        FOLProjectTargets targets;
+        targets.setProjectModel(model.get());
+        targets.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&targets));
+        listed = labelText(&targets);
+    } else {
+        FOLSearchResults results;
+        results.setProjectModel(model.get());
+        results.resize(300, 400);
+        results.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&results));
+        FOLCollectionMetaData search(CollectionType::RecentSearch);
+        search.searchText = QStringLiteral("ferry");
+        search.searchOperator = SearchOperator::All;
+        search.searchType = SearchType::All;
+        search.searchScope = SearchScope::All;
+        results.showCollection(search);
+        listed = results.notSearchedText();
     }
     settle();
-    // One damage, one box: the notice, or the operation's own word of it.
-    QVERIFY2(m_boxes.size() == 1, qPrintable(m_boxes.join("\n--\n")));
-    QVERIFY2(m_boxes.first().contains(QDir::toNativeSeparators(fileName)), qPrintable(m_boxes.first()));
-    const QStringList told = m_boxes;
+    const bool lists = first.contains(QLatin1String("statistics")) || first == QLatin1String("targets") ||
+                       first == QLatin1String("search");
+    if (lists) {
+        // Named in the list, with its file: that was the writer's word of
+        // it, and no box tells it.
+        QVERIFY2(listed.contains(QDir::toNativeSeparators(fileName)), qPrintable(listed));
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join("\n--\n")));
+    } else {
+        // One damage, one box: the notice, or the operation's own word of it.
+        QVERIFY2(m_boxes.size() == 1, qPrintable(m_boxes.join("\n--\n")));
+        QVERIFY2(m_boxes.first().contains(
+                     QDir::toNativeSeparators(first == QLatin1String("save as") ? original : fileName)),
+                 qPrintable(m_boxes.first()));
+    }
+    QStringList told = m_boxes;
 
     // Another item, then a save: documents no view holds are let go, and
     // read again at the next look.
@@ -259,12 +383,19 @@ void tst_ToldOnce::eachDamageIsToldOnce()
     settle();
 
     // The second look.
-    if (second == QLatin1String("same selection again"))
+    if (second == QLatin1String("same selection again")) {
         first == QLatin1String("editor") ? showAlone(1) : showTogether({0, 1, 2});
-    else if (second == QLatin1String("the scene alone"))
+    } else if (second == QLatin1String("the scene alone")) {
         showAlone(1);
-    else
+    } else if (second == QLatin1String("another selection")) {
         showTogether({1, 2});
+    } else {
+        // Saved as a copy first: the copy's box names the scene again, as
+        // what the copy holds of it; the scene shown there is not told anew.
+        QVERIFY2(saveAs(), qPrintable(model->saveErrors().join('\n') + m_boxes.join("\n--\n")));
+        told = m_boxes;
+        showAlone(1);
+    }
     settle();
     QVERIFY2(m_boxes == told, qPrintable(m_boxes.join("\n--\n")));
 
@@ -372,6 +503,127 @@ void tst_ToldOnce::aChangedDamageIsToldAgain()
     settle();
     QVERIFY2(m_boxes.size() == boxes, qPrintable(m_boxes.join("\n--\n")));
     QVERIFY2(m_boxes.last().contains(QDir::toNativeSeparators(fileName)), qPrintable(m_boxes.last()));
+}
+
+void tst_ToldOnce::theCopysOwnDamageIsTold_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("before"); // the damage read, and told, before the project is saved as a copy
+    QTest::addColumn<QString>("after");  // what becomes of the copy's file then
+    QTest::addColumn<bool>("toldAgain");
+
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        QTest::addRow("%s, cut short, copied as it was", program) << earlier << "cut short"
+                                                                  << "as copied" << false;
+        QTest::addRow("%s, unreadable, missing from the copy", program) << earlier << "unreadable"
+                                                                        << "as copied" << false;
+        QTest::addRow("%s, gone, missing from the copy", program) << earlier << "gone"
+                                                                  << "as copied" << false;
+        QTest::addRow("%s, cut short, then gone from the copy", program) << earlier << "cut short"
+                                                                         << "gone" << true;
+        QTest::addRow("%s, cut short, then unreadable in the copy", program) << earlier << "cut short"
+                                                                             << "unreadable" << true;
+        QTest::addRow("%s, gone, then put back cut short in the copy", program) << earlier << "gone"
+                                                                                << "cut short" << true;
+        QTest::addRow("%s, unreadable, then put back unreadable in the copy", program)
+            << earlier << "unreadable"
+            << "unreadable" << true;
+        QTest::addRow("%s, whole, then cut short in the copy", program) << earlier << "whole"
+                                                                        << "cut short" << true;
+        QTest::addRow("%s, whole, then gone from the copy", program) << earlier << "whole"
+                                                                     << "gone" << true;
+    }
+}
+
+// The record of what the writer was told follows the window to the copy
+// saved as, and no further: damage the copy's file comes to have of its
+// own is told when that file is read, once.
+void tst_ToldOnce::theCopysOwnDamageIsTold()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, toldAgain);
+
+    useEarlierProjects(earlier);
+    static int projects = 0;
+    const QString path = m_dir.filePath(QStringLiteral("Copied-%1.folia").arg(++projects));
+    FOLProjectFolderFormat format;
+    int ID = -1;
+    {
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex scene = model->index(0, 0, model->draftFolderIndex());
+        ID = model->identity(scene);
+        FOLTextDocument *text = model->textDocument(scene);
+        QTextCursor(text).insertText(QStringLiteral("The ferry left at dawn with the mail. ").repeated(30));
+        model->releaseDocument(text);
+        QVERIFY(model->save(true));
+        format.waitForBackgroundWrites();
+    }
+    const QString original = docsPathOf(path).filePath(documentFileName(ID, FOLTextDocument::MainText));
+    const QByteArray stored = fileBytes(original);
+    QString copyFile;
+    const auto readable = qScopeGuard([&] {
+        for (const QString &file : {original, copyFile})
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    });
+    const auto damage = [&](const QString &fileName, const QString &how) {
+        QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner);
+        if (how == QLatin1String("gone"))
+            return QFile::remove(fileName);
+        if (!writeBytes(fileName, stored.left(stored.size() / 2)))
+            return false;
+        return how == QLatin1String("cut short") ||
+               QFile::setPermissions(fileName, QFileDevice::Permissions());
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    if (before != QLatin1String("whole"))
+        QVERIFY(damage(original, before));
+    m_boxes.clear();
+
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    const auto look = [&] {
+        FOLTextDocument *text = model->textDocument(model->indexForIdentity(ID));
+        model->releaseDocument(text);
+        settle();
+    };
+    look();
+    QCOMPARE(m_boxes.size(), before == QLatin1String("whole") ? 0 : 1);
+
+    // Let go by a save, then saved as a copy: its box names the damaged
+    // file, and the window goes on with the copy.
+    QVERIFY(model->save(true));
+    format.waitForBackgroundWrites();
+    settle();
+    const QString copy = m_dir.filePath(QStringLiteral("Copied-%1-copy.folia").arg(projects));
+    QVERIFY2(model->saveAs(copy), qPrintable(model->saveErrors().join('\n')));
+    format.waitForBackgroundWrites();
+    settle();
+    QCOMPARE(m_boxes.size(), before == QLatin1String("whole") ? 0 : 2);
+    const int told = m_boxes.size();
+    copyFile = docsPathOf(model->path()).filePath(documentFileName(ID, FOLTextDocument::MainText));
+    QVERIFY(copyFile != original);
+
+    if (after != QLatin1String("as copied"))
+        QVERIFY(damage(copyFile, after));
+    look();
+    QVERIFY2(m_boxes.size() == told + (toldAgain ? 1 : 0), qPrintable(m_boxes.join("\n--\n")));
+    if (toldAgain)
+        QVERIFY2(m_boxes.last().contains(QDir::toNativeSeparators(copyFile)), qPrintable(m_boxes.last()));
+    // Read once more as it is: told no more.
+    QVERIFY(model->save(true));
+    format.waitForBackgroundWrites();
+    settle();
+    look();
+    QVERIFY2(m_boxes.size() == told + (toldAgain ? 1 : 0), qPrintable(m_boxes.join("\n--\n")));
 }
 
 QTEST_MAIN(tst_ToldOnce)

@@ -97,8 +97,9 @@ QStringList makeDamagedProject(const QString &path)
 // Scenes whose files are cut short, plain text or gone, in the real
 // program: the writer is told of each once, when it is first read, and not
 // again at every look. A selection of all the scenes shown again, or a scene
-// chosen after a compile asked about it, brings no new box; the pane still
-// says what became of the text. In both programs.
+// chosen after a compile asked about it, or after the copy saved as named
+// it, brings no new box; the pane still says what became of the text. In
+// both programs.
 class tst_ToldOnceOnScreen : public QObject
 {
     Q_OBJECT
@@ -110,6 +111,8 @@ private slots:
     void combinedViewTellsOnce();
     void sceneNamedByACompileIsNotToldAgain_data();
     void sceneNamedByACompileIsNotToldAgain();
+    void sceneNamedByTheCopysBoxIsNotToldAgain_data();
+    void sceneNamedByTheCopysBoxIsNotToldAgain();
 
 private:
     // Closes the box titled so with Return and waits for the project window
@@ -309,6 +312,106 @@ void tst_ToldOnceOnScreen::sceneNamedByACompileIsNotToldAgain()
         QVERIFY2(FOLScreen::findWindow(anyBox, 0).isEmpty(), qPrintable(boxesShown(*m_program).join('\n')));
         QCOMPARE(boxesShown(*m_program), asked);
     }
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+}
+
+void tst_ToldOnceOnScreen::sceneNamedByTheCopysBoxIsNotToldAgain_data()
+{
+    combinedViewTellsOnce_data();
+}
+
+// File > Save As before any damaged scene was shown: the copy's box names
+// the scene cut short, the one whose file is gone and the one that could not
+// be read, and the window goes on with the copy. Each of them clicked there
+// shows with the pane's notice (or read-only with the reason), and no box
+// comes for it. The scene of plain text, which that box did not name, is
+// told when it is first shown, once.
+void tst_ToldOnceOnScreen::sceneNamedByTheCopysBoxIsNotToldAgain()
+{
+    QFETCH(QString, executable);
+    QFETCH(bool, earlier);
+
+    const QString folder =
+        m_dir.filePath(earlier ? QStringLiteral("copied-earlier") : QStringLiteral("copied-main"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Told.folia"));
+    useEarlierProjects(earlier);
+    const QStringList files = makeDamagedProject(path);
+    QVERIFY(!files.isEmpty());
+    const QString shot = earlier ? QStringLiteral("earlier-") : QString();
+    const QString copyWindow = QStringLiteral("^Folianter - Copy");
+    const QString copyBox = QStringLiteral("^Files? Not Copied$");
+    const QString anyBox = QStringLiteral("^Documents? (Not Read|Read|Could Not)");
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Told"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(boxesShown(*m_program).isEmpty());
+
+    const int mark = m_program->traceLines().size();
+    const auto notices = [&] { return m_program->traceLines().mid(mark).filter(QStringLiteral("notice ")); };
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+s")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Save As$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                QDir(folder).filePath(QStringLiteral("Copy"))}));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(!m_program->focusWindow(copyBox).isEmpty(), qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("copy-names-them"));
+    // One box names the three; the plain text is whole, and no part of it.
+    QCOMPARE(notices().size(), 1);
+    for (const int i : {0, 2, 3})
+        QVERIFY2(notices().first().contains(QFileInfo(files.at(i)).fileName()),
+                 qPrintable(notices().first()));
+    QVERIFY2(!notices().first().contains(QFileInfo(files.at(1)).fileName()), qPrintable(notices().first()));
+    QVERIFY2(closeBox(copyBox, copyWindow), qPrintable(m_program->failure()));
+
+    // Each scene the box named clicked in the copy: Crossing, Harbour,
+    // Locked.
+    const QList<int> rows{1, 3, 4};
+    const QStringList names{QStringLiteral("cut"), QStringLiteral("gone"), QStringLiteral("locked")};
+    for (int i = 0; i < rows.size(); ++i) {
+        QVERIFY(FOLScreen::click(window.topLeft() + FirstSceneRow + QPoint(0, rows.at(i) * RowHeight)));
+        FOLScreen::parkMouse();
+        // Whatever would be told is told once the event loop comes back,
+        // before the window answers a save.
+        const int saved = m_program->traceLines().size();
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+        QVERIFY2(m_program->waitForTrace({QStringLiteral("save finished")}, saved),
+                 qPrintable(m_program->failure()));
+        QImage image = FOLScreen::grabScreen(window);
+        if (i == 0) {
+            // The pane's notice over the text.
+            QVERIFY2(m_program->waitForScreen(
+                         window,
+                         [](const QImage &shown) {
+                             return FOLScreen::countNear(shown, QPalette().color(QPalette::ToolTipBase), 4) >=
+                                    100 * 20;
+                         },
+                         QStringLiteral("the pane's notice"), &image),
+                     qPrintable(m_program->failure()));
+        }
+        FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("copy-then-") + names.at(i));
+        QVERIFY2(FOLScreen::findWindow(anyBox, 0).isEmpty(), qPrintable(notices().join('\n')));
+        QCOMPARE(notices().size(), 1);
+    }
+
+    // The plain text, never told: told now, in the copy's words.
+    QVERIFY(FOLScreen::click(window.topLeft() + FirstSceneRow + QPoint(0, 2 * RowHeight)));
+    const QString plainBox = QStringLiteral("^Document Read as Plain Text$");
+    QVERIFY2(!m_program->focusWindow(plainBox).isEmpty(), qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("copy-then-plain"));
+    QCOMPARE(notices().size(), 2);
+    const QString copied = QDir(folder).filePath(QStringLiteral("Copy.folia"));
+    QVERIFY2(notices().last().contains(
+                 QDir::toNativeSeparators(docsPathOf(copied).filePath(QFileInfo(files.at(1)).fileName()))),
+             qPrintable(notices().last()));
+    QVERIFY2(closeBox(plainBox, copyWindow), qPrintable(m_program->failure()));
 
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
