@@ -8,7 +8,9 @@ class QDir;
 // The earlier build names a project's file after its folder: the folder's
 // name up to the first ".folia" (or the whole name without one), followed by
 // ".foliax" ("Novel.folia" holds "Novel.foliax"). A folder whose name starts
-// with ".folia" holds no project file: the path is empty.
+// with ".folia" holds no project file: the path is empty. A project that
+// holds one project file of another name (the main program's) keeps it:
+// this naming serves a folder without one, or with more than one.
 QString earlierProjectFile(const QDir &folder);
 
 // Whether a path names a project, by the earlier build's rules:
