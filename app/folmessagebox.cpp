@@ -404,6 +404,7 @@ FOLMessageBox::Button FOLMessageBox::projectRecovered(QWidget *parent, const QSt
     box.setIcon(QMessageBox::Warning);
     box.setStandardButtons(buttons);
     box.setText(tr("Project %1 Was Recovered.").arg(shownName(Project, path)));
+    box.setWindowTitle(titleFor(box.text()));
     box.setInformativeText(informative);
     return run(&box);
 }
