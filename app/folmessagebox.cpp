@@ -429,13 +429,22 @@ FOLMessageBox::Button FOLMessageBox::otherProjectFiles(QWidget *parent, const QS
                                           : tr("Project Has %1 Project Files").arg(others.size() + 1));
     box.setStandardButtons(buttons);
     box.setText(tr("Project %1 Has More Than One Project File.").arg(shownName(Project, path)));
-    box.setInformativeText(
-        tr("The project at %1 holds more than one project file. Folianter opened %2 and saves into it. It "
-           "left as they are, and shows nothing of: %3. Another program may read and save one of those "
-           "instead, so that the project's changes are split between the files. To keep the project in one "
-           "file, see what each file holds, then move the files you no longer need out of the project "
-           "folder.")
-            .arg(QFileInfo(path).absoluteFilePath(), described(usedFile), left.join(QStringLiteral(", "))));
+    const QString opened = tr("The project at %1 holds more than one project file. Folianter opened %2 and "
+                              "saves into it.")
+                               .arg(QFileInfo(path).absoluteFilePath(), described(usedFile));
+    const QString leftText =
+        left.size() == 1
+            ? tr("It left %1 as it is, and shows nothing of what it holds. Another program may read and save "
+                 "that file instead, so that the project's changes are split between the two. To keep the "
+                 "project in one file, see what each file holds, then move the one you no longer need out of "
+                 "the project folder.")
+                  .arg(left.first())
+            : tr("It left %1 as they are, and shows nothing of what they hold. Another program may read and "
+                 "save one of those instead, so that the project's changes are split between the files. To "
+                 "keep the project in one file, see what each file holds, then move the files you no longer "
+                 "need out of the project folder.")
+                  .arg(left.join(QStringLiteral(", ")));
+    box.setInformativeText(opened + QLatin1Char(' ') + leftText);
     return run(&box);
 }
 

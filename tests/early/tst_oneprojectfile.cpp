@@ -223,18 +223,24 @@ void tst_OneProjectFile::bothProgramsKeepToOneProjectFile()
 
 void tst_OneProjectFile::twoProjectFilesAreKeptAndTold_data()
 {
-    QTest::addColumn<bool>("earlier"); // the program that opens the project
-    QTest::newRow("main program") << false;
-    QTest::newRow("earlier build") << true;
+    QTest::addColumn<bool>("earlier");     // the program that opens the project
+    QTest::addColumn<bool>("writersCopy"); // a third, a copy the writer made there
+    for (const bool earlier : {false, true}) {
+        for (const bool writersCopy : {false, true})
+            QTest::addRow("%s%s", programName(earlier), writersCopy ? ", and a copy of the writer's" : "")
+                << earlier << writersCopy;
+    }
 }
 
 // A project holding both programs' project files, each edited since by its
-// own program: each program opens the one it names its own, as before, and
-// the writer is told of the other by name; a save writes only its own and
-// leaves the other, and the box comes at every open while both are there.
+// own program (and perhaps a copy the writer made beside them): each
+// program opens the one it names its own, as before, and the writer is told
+// of the others by name; a save writes only its own and leaves the others,
+// and the box comes at every open while they are there.
 void tst_OneProjectFile::twoProjectFilesAreKeptAndTold()
 {
     QFETCH(bool, earlier);
+    QFETCH(bool, writersCopy);
     const QString path = m_dir->filePath(QStringLiteral("P3.folia"));
     {
         useEarlierProjects(false);
@@ -252,9 +258,16 @@ void tst_OneProjectFile::twoProjectFilesAreKeptAndTold()
         const QByteArray bytes = bytesOf(mainFile).replace("Main scene", "Earlier scene");
         QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
     }
+    const QString copyFile = path + QStringLiteral("/Old copy.foliax");
+    if (writersCopy)
+        QVERIFY(QFile::copy(mainFile, copyFile));
     const QString own = earlier ? earlierFile : mainFile;
-    const QString other = earlier ? mainFile : earlierFile;
-    const QByteArray otherBytes = bytesOf(other);
+    QStringList others{earlier ? mainFile : earlierFile};
+    if (writersCopy)
+        others << copyFile;
+    QList<QByteArray> othersBytes;
+    for (const QString &other : others)
+        othersBytes << bytesOf(other);
 
     useEarlierProjects(earlier);
     for (int open = 0; open < 2; ++open) {
@@ -265,16 +278,22 @@ void tst_OneProjectFile::twoProjectFilesAreKeptAndTold()
                  earlier ? QStringLiteral("Earlier scene") : QStringLiteral("Main scene"));
         QCOMPARE(m_boxes.size(), 1);
         const QString told = m_boxes.takeFirst();
-        QVERIFY2(told.startsWith(QStringLiteral("Project Has Two Project Files\n")), qPrintable(told));
-        QVERIFY2(told.contains(QFileInfo(own).fileName()) && told.contains(QFileInfo(other).fileName()),
+        QVERIFY2(told.startsWith(writersCopy ? QStringLiteral("Project Has 3 Project Files\n")
+                                             : QStringLiteral("Project Has Two Project Files\n")),
                  qPrintable(told));
+        QVERIFY2(told.contains(QFileInfo(own).fileName()), qPrintable(told));
+        for (const QString &other : others)
+            QVERIFY2(told.contains(QFileInfo(other).fileName()), qPrintable(told));
         addScene(model.get(), QStringLiteral("Scene %1").arg(open), QStringLiteral("Words."));
         QVERIFY(model->save(true));
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('\n')));
     }
-    QCOMPARE(projectFilesIn(path),
-             (QStringList{QStringLiteral("P3.foliax"), QStringLiteral("project.foliax")}));
-    QCOMPARE(bytesOf(other), otherBytes);
+    QStringList all{QStringLiteral("P3.foliax"), QStringLiteral("project.foliax")};
+    if (writersCopy)
+        all.prepend(QStringLiteral("Old copy.foliax"));
+    QCOMPARE(projectFilesIn(path), all);
+    for (int i = 0; i < others.size(); ++i)
+        QCOMPARE(bytesOf(others.at(i)), othersBytes.at(i));
     QVERIFY(bytesOf(own).contains("Scene 1"));
 }
 
