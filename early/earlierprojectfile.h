@@ -17,7 +17,8 @@ QString earlierProjectFile(const QDir &folder);
 // - a path ending in ".foliax" when its folder is named after it ("N.foliax"
 //   in "N.folia") and it is a plain file or does not exist yet;
 // - a path ending in ".folia" that does not exist yet, or a folder holding
-//   the project file named after it ("N.folia" holding "N.foliax");
+//   the project file named after it ("N.folia" holding "N.foliax") or one
+//   project file of any other name;
 // - nothing else (an empty path, a plain file named ".folia", other names).
 // In mode 1 a project file, or a project folder that does not exist, must
 // also carry this program's format version. Suffixes are case-sensitive.
