@@ -339,8 +339,9 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
         }
     }
 
-    // A project file of the other program's naming beside this one's: it
-    // is left as it is, and the writer hears that it is there unread.
+    // Further project files beside the one read (the other program's, as
+    // older versions of the programs could leave one, or a writer's copy)
+    // are left as they are, and the writer hears that they are there unread.
     QStringList otherProjectFiles;
     if (projectFileThere) {
         const QStringList files =
