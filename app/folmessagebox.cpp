@@ -5,8 +5,10 @@
 #include "foltrace.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPointer>
 
 namespace {
@@ -406,7 +408,47 @@ FOLMessageBox::Button FOLMessageBox::projectRecovered(QWidget *parent, const QSt
     box.setIcon(QMessageBox::Warning);
     box.setStandardButtons(buttons);
     box.setText(tr("Project %1 Was Recovered.").arg(shownName(Project, path)));
+    box.setWindowTitle(titleFor(box.text()));
     box.setInformativeText(informative);
+    return run(&box);
+}
+
+FOLMessageBox::Button FOLMessageBox::otherProjectFiles(QWidget *parent, const QString &path,
+                                                       const QString &usedFile, const QStringList &others,
+                                                       Buttons buttons)
+{
+    // Each file with the time it was last saved, so that the writer can
+    // tell which holds the latest work.
+    const auto described = [](const QString &file) {
+        const QFileInfo info(file);
+        return tr("%1 (saved %2)")
+            .arg(info.fileName(), QLocale().toString(info.lastModified(), QLocale::ShortFormat));
+    };
+    QStringList left;
+    for (const QString &other : others)
+        left << described(other);
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(others.size() == 1 ? tr("Project Has Two Project Files")
+                                          : tr("Project Has %1 Project Files").arg(others.size() + 1));
+    box.setStandardButtons(buttons);
+    box.setText(tr("Project %1 Has More Than One Project File.").arg(shownName(Project, path)));
+    const QString opened = tr("The project at %1 holds more than one project file. Folianter opened %2 and "
+                              "saves into it.")
+                               .arg(QFileInfo(path).absoluteFilePath(), described(usedFile));
+    const QString leftText =
+        left.size() == 1
+            ? tr("It left %1 as it is, and shows nothing of what it holds. Another program may read and save "
+                 "that file instead, so that the project's changes are split between the two. To keep the "
+                 "project in one file, see what each file holds, then move the one you no longer need out of "
+                 "the project folder.")
+                  .arg(left.first())
+            : tr("It left %1 as they are, and shows nothing of what they hold. Another program may read and "
+                 "save one of those instead, so that the project's changes are split between the files. To "
+                 "keep the project in one file, see what each file holds, then move the files you no longer "
+                 "need out of the project folder.")
+                  .arg(left.join(QStringLiteral(", ")));
+    box.setInformativeText(opened + QLatin1Char(' ') + leftText);
     return run(&box);
 }
 

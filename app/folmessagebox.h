@@ -99,6 +99,12 @@ public:
                                    const QString &damagedPath, int gathered, const QString &gatheredIn,
                                    Buttons buttons);
 
+    // The project at path holds more than one project file: it was opened
+    // from usedFile, and the others (file paths) were left as they are. The
+    // caller offers Ok.
+    static Button otherProjectFiles(QWidget *parent, const QString &path, const QString &usedFile,
+                                    const QStringList &others, Buttons buttons);
+
     // The window title of a box whose text is a heading ("Could Not
     // Duplicate."): that heading without its closing stop, so that the
     // box is not titled with the program's name alone.

@@ -51,8 +51,13 @@ bool earlierIsProjectPath(int mode, const QString &path)
             return mode != 1 || hasOurVersion(path);
         if (!info.isDir())
             return false;
-        return QFileInfo(QDir(path).filePath(baseName(info, projectFolderSuffix) + projectFileSuffix))
-            .isFile();
+        // Its one project file, whatever its name (the main program's too),
+        // as the project is opened from it.
+        const QDir folder(path);
+        if (folder.entryList({QLatin1Char('*') + projectFileSuffix}, QDir::Files | QDir::CaseSensitive)
+                .size() == 1)
+            return true;
+        return QFileInfo(folder.filePath(baseName(info, projectFolderSuffix) + projectFileSuffix)).isFile();
     }
     return false;
 }

@@ -327,8 +327,14 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
             QBuffer buffer(&data);
             buffer.open(QIODevice::ReadOnly);
             model = FOLProjectFileReader::readProjectModel(&buffer, project, this);
-            if (model)
+            if (model) {
                 recoveredFrom = copy;
+                // What the window read is the copy; the project file it
+                // stands for is the one on disk now, as stamped, whatever
+                // it holds: another program that saves over it before this
+                // window does is met as on any other open.
+                model->setProjectFileRecovered(FOLFileStamp::of(projectFile), data);
+            }
         }
         if (!model) {
             m_lastError = translate("Could not read the project file %1: %2").arg(projectFile, error);
@@ -346,6 +352,19 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
             }
             qWarning() << "project file" << projectFile << "could not be read (" << error << "); opened"
                        << recoveredFrom;
+        }
+    }
+
+    // Further project files beside the one read (the other program's, as
+    // older versions of the programs could leave one, or a writer's copy)
+    // are left as they are, and the writer hears that they are there unread.
+    QStringList otherProjectFiles;
+    if (projectFileThere) {
+        const QStringList files =
+            project.entryList({QStringLiteral("*.foliax")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+        for (const QString &name : files) {
+            if (name != projectFileInfo.fileName())
+                otherProjectFiles << project.absoluteFilePath(name);
         }
     }
 
@@ -378,6 +397,12 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
         FOLMessageBox::projectRecovered(qobject_cast<QWidget *>(parent), project.absolutePath(),
                                         QFileInfo(recoveredFrom).fileName(), damaged, gathered, gatheredIn,
                                         QMessageBox::Ok);
+    }
+    if (!otherProjectFiles.isEmpty()) {
+        qWarning() << "project" << project.absolutePath() << "opened from" << projectFile
+                   << "holds other project files:" << otherProjectFiles;
+        FOLMessageBox::otherProjectFiles(qobject_cast<QWidget *>(parent), project.absolutePath(), projectFile,
+                                         otherProjectFiles, QMessageBox::Ok);
     }
     return model;
 }

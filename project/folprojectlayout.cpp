@@ -193,11 +193,14 @@ QString newProjectFileName(const QDir &folder)
 
 QString findProjectFile(const QDir &folder)
 {
-    if (installedNaming)
-        return installedNaming(folder);
+    // A folder's one project file is the project's under whatever name the
+    // program that made it gave it: either program reads and saves that one,
+    // and a project never comes to hold a second of another name.
     const QStringList files = folder.entryList({QLatin1Char('*') + ProjectFileSuffix},
                                                QDir::Files | QDir::CaseSensitive, QDir::Unsorted);
     if (files.size() == 1)
         return folder.absoluteFilePath(files.first());
+    if (installedNaming)
+        return installedNaming(folder);
     return folder.absoluteFilePath(DefaultProjectFileName);
 }

@@ -48,17 +48,18 @@ QString filesEntryPath(const QString &path, const QString &name);
 QDir docsPathOf(const QString &path);
 QString snapshotsPathOf(const QString &path, int itemId);
 
-// The absolute path of the single "*.foliax" file in the folder, or of
-// "project.foliax" there when there is none or more than one; or, when the
-// program installed a naming of its own, the file that naming gives.
+// The absolute path of the single "*.foliax" file in the folder, whatever
+// its name; when there is none or more than one, of "project.foliax" there,
+// or of the file the program's installed naming gives.
 QString findProjectFile(const QDir &folder);
 // The name of the project file that a new or copied project in the folder
 // is given: "project.foliax", or the installed naming's name.
 QString newProjectFileName(const QDir &folder);
 
 // A program's own naming of the project file in a folder: an absolute path,
-// or an empty one when the folder can hold no project file. Null restores
-// the main program's lookup.
+// or an empty one when the folder can hold no project file of its naming.
+// It names the file of a new project, and of one that holds no single
+// project file. Null restores the main program's naming.
 using FOLProjectFileNaming = QString (*)(const QDir &folder);
 void setProjectFileNaming(FOLProjectFileNaming naming);
 

@@ -808,6 +808,11 @@ public slots:
     // disk yet: what set-up gave it is what this window knows, and a
     // project file there at its first save is another program's.
     void setNoProjectFileYet();
+    // For a project read from a copy of its project file (bytes), the
+    // project file on disk being unreadable (as stamped) or gone (an
+    // invalid stamp): the copy is what this window read, and a project file
+    // another program saves there since is met at the next save.
+    void setProjectFileRecovered(const FOLFileStamp &stamp, const QByteArray &bytes);
 
 protected:
     void timerEvent(QTimerEvent *event) override;

@@ -450,6 +450,18 @@ void FOLProjectModel::setNoProjectFileYet()
     m_projectFileOpened = m_projectFileListed;
 }
 
+void FOLProjectModel::setProjectFileRecovered(const FOLFileStamp &stamp, const QByteArray &bytes)
+{
+    setProjectFileRead(stamp, bytes);
+    // The copy is not on disk as the project file: the next save writes it.
+    m_projectFileChanged = true;
+    // Without a project file on disk, one found at the next save is
+    // another program's.
+    m_projectFileAwaited = !stamp.isValid();
+    m_projectFileListed = bytes;
+    m_projectFileOpened = bytes;
+}
+
 QHash<int, QString> FOLProjectModel::listedIdentities()
 {
     QHash<int, QString> IDs;

@@ -68,7 +68,8 @@ enum class InTheWay {
     DeadLink,
     EarlierProject, // as the earlier build writes it, to New Project in that program
     EarlierProjectAndWritersFile,
-    EarlierProjectInMain // the same, to New Project in the main program
+    EarlierProjectInMain, // the same, to New Project in the main program
+    MainProjectInEarlier  // the main program's, to New Project in the earlier build
 };
 
 // Translates a few texts of one context, as a translation file would.
@@ -475,6 +476,13 @@ void tst_NewProjectAssistant::createDecides_data()
     QTest::newRow("the earlier build's project, replaced by the main program")
         << "Novel" << InTheWay::EarlierProjectInMain << int(QMessageBox::Yes) << true << "Novel.folia"
         << QStringList{exists} << false;
+    // The main program's project, whose file the earlier build opens too.
+    QTest::newRow("the main program's project, replaced by the earlier build")
+        << "Novel" << InTheWay::MainProjectInEarlier << int(QMessageBox::Yes) << true << "Novel.folia"
+        << QStringList{exists} << false;
+    QTest::newRow("the main program's project, kept by the earlier build")
+        << "Novel" << InTheWay::MainProjectInEarlier << int(QMessageBox::No) << true << ""
+        << QStringList{exists} << true;
     QTest::newRow("the earlier build's project with the writer's file beside its list")
         << "Novel" << InTheWay::EarlierProjectAndWritersFile << int(QMessageBox::Yes) << true << ""
         << QStringList{QStringLiteral("\"Novel.folia\" holds files of yours and cannot be replaced")} << true;
@@ -545,6 +553,19 @@ void tst_NewProjectAssistant::createDecides()
         useEarlierProjects(inTheWay != InTheWay::EarlierProjectInMain);
         break;
     }
+    case InTheWay::MainProjectInEarlier: {
+        // Written and closed by the main program itself, with a document.
+        std::unique_ptr<FOLProjectModel> main(m_host->format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(main);
+        FOLTextDocument *text = main->textDocument(main->indexForIdentity(3));
+        QTextCursor(text).insertText(QStringLiteral("Old words."));
+        main->releaseDocument(text);
+        QVERIFY(main->save(true));
+        main.reset();
+        QVERIFY(QFileInfo(path + QStringLiteral("/project.foliax")).isFile());
+        useEarlierProjects(true);
+        break;
+    }
     }
     m_answer = QMessageBox::StandardButton(answer);
     m_host->hasFormat = hasFormat;
@@ -579,7 +600,7 @@ void tst_NewProjectAssistant::createDecides()
         QVERIFY(openedSpy.isEmpty());
     }
     if ((inTheWay == InTheWay::Project || inTheWay == InTheWay::EarlierProject ||
-         inTheWay == InTheWay::EarlierProjectInMain) &&
+         inTheWay == InTheWay::EarlierProjectInMain || inTheWay == InTheWay::MainProjectInEarlier) &&
         !kept)
         QVERIFY2(goneWhenCreated, "the old project is removed before the new one is asked for");
     if (inTheWay != InTheWay::Nothing)

@@ -1011,6 +1011,8 @@ void TestEarlierBuild::projectPathRules_data()
     QTest::newRow("folder of another version") << "Old.folia" << 1 << true;
     QTest::newRow("folder without its project file") << "Empty.folia" << 2 << false;
     QTest::newRow("folder holding another project file") << "Dir.folia" << 2 << false;
+    QTest::newRow("folder holding the main program's project file") << "Main.folia" << 1 << true;
+    QTest::newRow("folder holding two project files of other names") << "Two.folia" << 2 << false;
     QTest::newRow("dots belong to the name") << "Mr. Smith.folia" << 1 << true;
     QTest::newRow("folder still to be made") << "New.folia" << 2 << true;
     QTest::newRow("folder still to be made, version asked") << "New.folia" << 1 << false;
@@ -1040,6 +1042,10 @@ void TestEarlierBuild::projectPathRules()
     make(QStringLiteral("Other/Novel.foliax"));
     make(QStringLiteral("Mr. Smith.folia/Mr. Smith.foliax"));
     make(QStringLiteral("Plain.folia"));
+    make(QStringLiteral("Main.folia/project.foliax"));
+    make(QStringLiteral("Main.folia/Files/version.txt"), QByteArray::number(ProjectFormatVersion));
+    make(QStringLiteral("Two.folia/project.foliax"));
+    make(QStringLiteral("Two.folia/Old.foliax"));
     QVERIFY(root.mkpath(QStringLiteral("Empty.folia")));
     QVERIFY(root.mkpath(QStringLiteral("Dir.folia/Dir.foliax")));
 

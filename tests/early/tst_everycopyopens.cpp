@@ -1356,11 +1356,8 @@ void tst_EveryCopyOpens::aCopyNamesTheOtherProgramsFilesAfterItsOwn_data()
 
     for (const bool earlier : {false, true}) {
         const char *program = earlier ? "earlier build" : "main program";
-        // The earlier build opens only the projects whose file is named
-        // after their folder; the main program opens either's.
+        // Either program opens a project of the other's making.
         for (const bool madeByEarlier : {false, true}) {
-            if (earlier && !madeByEarlier)
-                continue;
             const char *made = madeByEarlier ? "made by the earlier build" : "made by the main program";
             for (const char *kind : {"Save As", "backup folder", "backup ZIP", "template"})
                 QTest::addRow("%s, a project %s, %s", program, made, kind)

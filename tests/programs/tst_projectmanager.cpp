@@ -523,13 +523,16 @@ QString namedAfterTheFolder(const QDir &folder)
 
 } // namespace
 
-// A project whose file has another name than the one this program looks for
-// is refused with the reason, neither opened empty nor passed over in silence.
+// A project whose files have other names than the one this program looks
+// for (one alone is the project's, whatever its name) is refused with the
+// reason, neither opened empty nor passed over in silence.
 void tst_ProjectManager::aProjectFileOfAnotherNameIsExplained()
 {
     const QString project = makeProject(QStringLiteral("Novel.folia"));
     QVERIFY(!project.isEmpty());
     QVERIFY(QFile::exists(project + QStringLiteral("/project.foliax")));
+    QVERIFY(
+        QFile::copy(project + QStringLiteral("/project.foliax"), project + QStringLiteral("/Old.foliax")));
     const QStringList before = snapshotTree(project);
 
     setProjectFileNaming(&namedAfterTheFolder);
@@ -542,15 +545,18 @@ void tst_ProjectManager::aProjectFileOfAnotherNameIsExplained()
     QCOMPARE(m_shown.first().title, QStringLiteral("Could Not Open Project"));
     QCOMPARE(
         m_shown.first().informative,
-        QStringLiteral("There is no project file Novel.foliax in %1, which holds project.foliax instead.")
+        QStringLiteral(
+            "There is no project file Novel.foliax in %1, which holds Old.foliax, project.foliax instead.")
             .arg(project));
     QVERIFY(manager->mainWindows().isEmpty());
     QCOMPARE(snapshotTree(project), before);
 
-    // The program that names it so opens it.
+    // The program that names one of them so opens it, and tells of the other.
     m_shown.clear();
     QVERIFY(manager->openProject(project));
-    QCOMPARE(m_shown.size(), 0);
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().title, QStringLiteral("Project Has Two Project Files"));
+    QVERIFY(m_shown.first().informative.contains(QLatin1String("Old.foliax")));
     QCOMPARE(manager->mainWindows().size(), 1);
 }
 

@@ -9,12 +9,12 @@
 #include "typingintoprojects.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -116,15 +116,11 @@ void tst_MadeProjectSavedElsewhere::whatTheOtherSavedStays_data()
                     {true, false, "early, other main"},
                     {false, false, "main, other main"},
                     {true, true, "early, other early"}};
-    for (const char *made : {"opened", "new blank", "new from a template", "Save As"}) {
+    // Either program opens a project of the other's making, under the
+    // name its project file has.
+    for (const char *made :
+         {"opened", "recovered from its copy", "new blank", "new from a template", "Save As"}) {
         for (const auto &pairing : pairings) {
-            // The earlier build opens only a project of its own making; a
-            // new project with no project file yet tells neither program
-            // whose it is.
-            const bool mixed = pairing.thisEarlier != pairing.otherEarlier;
-            if ((!pairing.thisEarlier && pairing.otherEarlier && strcmp(made, "opened") != 0) ||
-                (mixed && strcmp(made, "new blank") == 0))
-                continue;
             for (const char *other : {"added a scene", "renamed a label", "deleted a text"}) {
                 QTest::addRow("%s, %s, %s", made, pairing.name, other)
                     << made << pairing.thisEarlier << pairing.otherEarlier << other;
@@ -149,7 +145,8 @@ void tst_MadeProjectSavedElsewhere::whatTheOtherSavedStays()
     useEarlierProjects(thisEarlier);
     FOLProjectFolderFormat formatA;
     std::unique_ptr<FOLProjectModel> a;
-    if (made == QLatin1String("opened")) {
+    const bool recovered = made == QLatin1String("recovered from its copy");
+    if (made == QLatin1String("opened") || recovered) {
         {
             // Made by the earlier build where either program is that one.
             useEarlierProjects(thisEarlier || otherEarlier);
@@ -158,8 +155,20 @@ void tst_MadeProjectSavedElsewhere::whatTheOtherSavedStays()
             QVERIFY2(maker, qPrintable(making.lastError()));
             QVERIFY(maker->save(true));
         }
+        if (recovered) {
+            // The project file broken off half-way: both programs open the
+            // project from its zipped copy.
+            QFile projectFile(findProjectFile(QDir(path)));
+            QVERIFY(projectFile.open(QIODevice::ReadWrite));
+            QVERIFY(projectFile.resize(projectFile.size() / 2));
+        }
         useEarlierProjects(thisEarlier);
         a.reset(formatA.openProjectFolder(path, QString(), nullptr));
+        if (recovered) {
+            QCOMPARE(m_boxes.size(), 1);
+            QVERIFY2(m_boxes.takeFirst().contains(QLatin1String("Was Recovered.")),
+                     qPrintable(m_boxes.join('\n')));
+        }
     } else if (made == QLatin1String("new blank")) {
         a.reset(formatA.openProjectFolder(path, QString(), nullptr));
     } else if (made == QLatin1String("new from a template")) {
@@ -176,6 +185,11 @@ void tst_MadeProjectSavedElsewhere::whatTheOtherSavedStays()
     FOLProjectFolderFormat formatB;
     std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
     QVERIFY2(b, qPrintable(formatB.lastError()));
+    if (recovered) {
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes.takeFirst().contains(QLatin1String("Was Recovered.")),
+                 qPrintable(m_boxes.join('\n')));
+    }
     int deleted = -1;
     if (other == QLatin1String("added a scene")) {
         const QModelIndex draft = b->draftFolderIndex();

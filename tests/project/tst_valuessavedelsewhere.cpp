@@ -1128,10 +1128,6 @@ void tst_ValuesSavedElsewhere::theProgramsOwnCollectionsAreNoneOfTheWriters_data
     for (const bool madeEarlier : {false, true}) {
         for (const bool thisEarlier : {false, true}) {
             for (const bool otherEarlier : {false, true}) {
-                // The earlier build opens only a project file named after
-                // its folder, which the main program does not write.
-                if (!madeEarlier && (thisEarlier || otherEarlier))
-                    continue;
                 // Both give keywords where the one program's own
                 // collections meet the other's file without them.
                 const bool mixed = madeEarlier && !(thisEarlier && otherEarlier);

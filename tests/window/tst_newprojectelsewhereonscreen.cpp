@@ -54,16 +54,16 @@ void tst_NewProjectElsewhereOnScreen::aNewProjectKeepsWhatAnotherProgramSaved_da
     QTest::addColumn<bool>("otherEarlier");    // the other program is the earlier build
 
     const QString novel = QStringLiteral(":/StandardTemplates/Novel (Standard Manuscript Format)");
-    QTest::newRow("main program, from a template, other main")
-        << QStringLiteral(FOLIANTER_PROGRAM) << novel << false;
-    QTest::newRow("main program, blank, other main")
-        << QStringLiteral(FOLIANTER_PROGRAM) << QString() << false;
-    QTest::newRow("earlier build, from a template, other main")
-        << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << novel << false;
-    QTest::newRow("earlier build, from a template, other earlier")
-        << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << novel << true;
-    QTest::newRow("earlier build, blank, other earlier")
-        << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << QString() << true;
+    for (const bool earlier : {false, true}) {
+        for (const bool blank : {false, true}) {
+            for (const bool otherEarlier : {false, true}) {
+                QTest::addRow("%s, %s, other %s", earlier ? "earlier build" : "main program",
+                              blank ? "blank" : "from a template", otherEarlier ? "earlier" : "main")
+                    << (earlier ? QStringLiteral(FOLIANTER_EARLY_PROGRAM) : QStringLiteral(FOLIANTER_PROGRAM))
+                    << (blank ? QString() : novel) << otherEarlier;
+            }
+        }
+    }
 }
 
 // The writer makes "P3" in the new-project window the program shows at its
@@ -158,6 +158,9 @@ void tst_NewProjectElsewhereOnScreen::aNewProjectKeepsWhatAnotherProgramSaved()
     QCOMPARE(titles.filter(QStringLiteral("SecondAdd")).size(), 1);
     QVERIFY2(titles.filter(QStringLiteral("Saved by Another Program")).isEmpty(),
              qPrintable(titles.join('|')));
+    // Both programs keep to one project file.
+    const QStringList projectFiles = QDir(path).entryList({QStringLiteral("*.foliax")}, QDir::Files);
+    QVERIFY2(projectFiles.size() == 1, qPrintable(projectFiles.join('|')));
 }
 
 QTEST_MAIN(tst_NewProjectElsewhereOnScreen)
