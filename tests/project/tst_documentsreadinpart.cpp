@@ -638,7 +638,6 @@ void tst_DocumentsReadInPart::aDamagedProjectNoteNamesTheCopysFileAfterSaveAs()
     const QString copyPath = QDir::cleanPath(QFileInfo(copy).absoluteFilePath());
     QCOMPARE(model->path(), copyPath);
     const QString now = said();
-    { QFile f("/tmp/said.txt"); f.open(QIODevice::Append); f.write((QString(QTest::currentDataTag()) + ": " + QDir(copyPath + "/Files/ProjectNotes").entryList(QDir::Files).join(" ") + "\n----\n").toUtf8()); }
     // (Only as the file a note missing from the copy was to be copied from.)
     QVERIFY2(!now.contains(path + QLatin1Char('/')) || now.count(path + QLatin1Char('/')) ==
                                                            now.count(QStringLiteral("to be copied from")),
