@@ -978,6 +978,7 @@ void tst_DocumentsReadInPart::documentsOfOneCaseAreToldInBinderOrder()
 
 void tst_DocumentsReadInPart::aProjectMadeFromATemplateTellsWhatItsOwnWould_data()
 {
+    QTest::addColumn<QString>("document");
     QTest::addColumn<QString>("damage");
     QTest::addColumn<bool>("fromTemplate");
 
@@ -985,26 +986,32 @@ void tst_DocumentsReadInPart::aProjectMadeFromATemplateTellsWhatItsOwnWould_data
     // not read is never packed (the template is refused), the others may
     // have been damaged before or after.
     for (const bool fromTemplate : {false, true}) {
-        for (const QString damage : {"unreadable", "cut short", "gone", "picture", "empty"}) {
-            if (fromTemplate && damage == QLatin1String("unreadable"))
-                continue;
-            QTest::addRow("%s, %s", qPrintable(damage), fromTemplate ? "made from a template" : "opened")
-                << damage << fromTemplate;
+        for (const QString document : {"text", "notes", "project note"}) {
+            for (const QString damage : {"unreadable", "cut short", "gone", "picture", "empty"}) {
+                if (fromTemplate && damage == QLatin1String("unreadable"))
+                    continue;
+                QTest::addRow("%s %s, %s", qPrintable(document), qPrintable(damage),
+                              fromTemplate ? "made from a template" : "opened")
+                    << document << damage << fromTemplate;
+            }
         }
     }
 }
 
-// A project whose scene "Gamma" has a damaged text: opened as it is, or
-// made from a template that holds it so. Either way the box that comes up
-// as the scenes are first shown names Gamma, with what became of its file:
-// never an empty scene to type into.
+// A project whose scene "Gamma" has a damaged text or notes, or whose
+// project note "Plot" is damaged: opened as it is, or made from a template
+// that holds it so. Either way the box that comes up as the project opens
+// and its scenes are first shown names the document by title, with what
+// became of its file: never an empty one to type into.
 void tst_DocumentsReadInPart::aProjectMadeFromATemplateTellsWhatItsOwnWould()
 {
+    QFETCH(QString, document);
     QFETCH(QString, damage);
     QFETCH(bool, fromTemplate);
 
     const QString path = m_dir.filePath("Novel.folia");
     int gamma = -1;
+    int note = -1;
     {
         std::unique_ptr<FOLProjectModel> model = makeProject(path);
         QVERIFY(model);
@@ -1016,11 +1023,26 @@ void tst_DocumentsReadInPart::aProjectMadeFromATemplateTellsWhatItsOwnWould()
         FOLTextDocument *text = model->textDocument(added);
         QTextCursor(text).insertText("Gamma's own words.");
         model->releaseDocument(text);
-        QVERIFY(model->save());
+        FOLTextDocument *notes = model->notesDocument(added);
+        QTextCursor(notes).insertText("Notes in Gamma's own words.");
+        model->releaseDocument(notes);
+        note = model->addProjectNote("Plot");
+        QTextCursor(model->projectNote(note)).insertText("The plot in its own words.");
+        QVERIFY(model->forceSave());
         m_format.waitForBackgroundWrites();
     }
-    const QString name = documentFileName(gamma, FOLTextDocument::MainText);
-    const QByteArray stored = fileBytes(docsPathOf(path).filePath(name));
+    // Its file's name in the folder that holds it, its title as told.
+    const bool projectNote = document == QLatin1String("project note");
+    const QString folder = projectNote ? QStringLiteral("Files/ProjectNotes") : QStringLiteral("Files/Docs");
+    const QString name =
+        projectNote ? QStringLiteral("Note-%1.rtf").arg(note)
+                    : documentFileName(gamma, document == QLatin1String("notes") ? FOLTextDocument::Notes
+                                                                                 : FOLTextDocument::MainText);
+    const QString title = projectNote                          ? QStringLiteral("The project note \"Plot\"")
+                          : document == QLatin1String("notes") ? QStringLiteral("The notes of \"Gamma\"")
+                                                               : QStringLiteral("The text of \"Gamma\"");
+    const QString fileName = path + QLatin1Char('/') + folder + QLatin1Char('/') + name;
+    const QByteArray stored = fileBytes(fileName);
     QVERIFY(stored.contains("own words."));
     // The damaged file's bytes; null for a file that is not there.
     const QByteArray damaged =
@@ -1062,7 +1084,7 @@ void tst_DocumentsReadInPart::aProjectMadeFromATemplateTellsWhatItsOwnWould()
             }
             QByteArray bytes;
             QVERIFY(from.readFile(entry.name, &bytes, qint64(1) << 24));
-            if (entry.name.endsWith(QStringLiteral("/Files/Docs/") + name)) {
+            if (entry.name.endsWith(QLatin1Char('/') + folder + QLatin1Char('/') + name)) {
                 found = true;
                 if (damaged.isNull())
                     continue;
@@ -1079,7 +1101,7 @@ void tst_DocumentsReadInPart::aProjectMadeFromATemplateTellsWhatItsOwnWould()
         file.close();
         opened = m_dir.filePath("Made/Novel.folia");
     } else {
-        const QString file = docsPathOf(path).filePath(name);
+        const QString &file = fileName;
         if (damage == QLatin1String("unreadable"))
             QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
         else if (damaged.isNull())
@@ -1087,10 +1109,8 @@ void tst_DocumentsReadInPart::aProjectMadeFromATemplateTellsWhatItsOwnWould()
         else
             writeBytes(file, damaged);
     }
-    const auto readable = qScopeGuard([&] {
-        QFile::setPermissions(docsPathOf(path).filePath(name),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    });
+    const auto readable = qScopeGuard(
+        [&] { QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
 
     m_boxes.clear();
     std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(opened, templatePath, nullptr));
@@ -1104,15 +1124,21 @@ void tst_DocumentsReadInPart::aProjectMadeFromATemplateTellsWhatItsOwnWould()
     QCoreApplication::processEvents();
     const QString told = m_boxes.join(QStringLiteral("\n\n"));
     QCOMPARE(m_boxes.size(), 1);
-    QVERIFY2(told.contains(QStringLiteral("\"Gamma\"")), qPrintable(told));
-    QVERIFY2(told.contains(name), qPrintable(told));
+    QVERIFY2(told.contains(title), qPrintable(told));
+    QVERIFY2(told.contains(QLatin1Char('/') + folder + QLatin1Char('/') + name), qPrintable(told));
     QVERIFY2(!told.contains(QStringLiteral("\"Scene\"")), qPrintable(told));
-    const FOLTextDocument *text = model->textDocument(model->indexForIdentity(gamma));
-    QVERIFY(text);
-    QVERIFY(FOLProjectFolderFormat::readNotWhole(text) || FOLProjectFolderFormat::documentUnreadable(text));
-    model->releaseDocument(const_cast<FOLTextDocument *>(text));
-    for (FOLTextDocument *document : shown)
-        model->releaseDocument(document);
+    FOLTextDocument *text = model->textDocument(model->indexForIdentity(gamma));
+    FOLTextDocument *notes = model->notesDocument(model->indexForIdentity(gamma));
+    QVERIFY(text && notes);
+    const QTextDocument *found = projectNote                          ? model->projectNote(note)
+                                 : document == QLatin1String("notes") ? notes
+                                                                      : text;
+    QVERIFY(found);
+    QVERIFY(FOLProjectFolderFormat::readNotWhole(found) || FOLProjectFolderFormat::documentUnreadable(found));
+    model->releaseDocument(text);
+    model->releaseDocument(notes);
+    for (FOLTextDocument *each : shown)
+        model->releaseDocument(each);
 }
 
 QTEST_MAIN(tst_DocumentsReadInPart)
