@@ -986,7 +986,7 @@ void tst_DocumentsReadInPart::aProjectMadeFromATemplateTellsWhatItsOwnWould_data
     // not read is never packed (the template is refused), the others may
     // have been damaged before or after.
     for (const bool fromTemplate : {false, true}) {
-        for (const QString document : {"text", "notes", "project note"}) {
+        for (const QString document : {"text", "notes", "synopsis", "project note"}) {
             for (const QString damage : {"unreadable", "cut short", "gone", "picture", "empty"}) {
                 if (fromTemplate && damage == QLatin1String("unreadable"))
                     continue;
@@ -998,7 +998,7 @@ void tst_DocumentsReadInPart::aProjectMadeFromATemplateTellsWhatItsOwnWould_data
     }
 }
 
-// A project whose scene "Gamma" has a damaged text or notes, or whose
+// A project whose scene "Gamma" has a damaged text, notes or synopsis, or whose
 // project note "Plot" is damaged: opened as it is, or made from a template
 // that holds it so. Either way the box that comes up as the project opens
 // and its scenes are first shown names the document by title, with what
@@ -1026,6 +1026,7 @@ void tst_DocumentsReadInPart::aProjectMadeFromATemplateTellsWhatItsOwnWould()
         FOLTextDocument *notes = model->notesDocument(added);
         QTextCursor(notes).insertText("Notes in Gamma's own words.");
         model->releaseDocument(notes);
+        model->setSynopsis(added, "A synopsis in Gamma's own words.");
         note = model->addProjectNote("Plot");
         QTextCursor(model->projectNote(note)).insertText("The plot in its own words.");
         QVERIFY(model->forceSave());
@@ -1034,13 +1035,16 @@ void tst_DocumentsReadInPart::aProjectMadeFromATemplateTellsWhatItsOwnWould()
     // Its file's name in the folder that holds it, its title as told.
     const bool projectNote = document == QLatin1String("project note");
     const QString folder = projectNote ? QStringLiteral("Files/ProjectNotes") : QStringLiteral("Files/Docs");
+    const int kind = document == QLatin1String("notes")      ? FOLTextDocument::Notes
+                     : document == QLatin1String("synopsis") ? FOLTextDocument::Synopsis
+                                                             : FOLTextDocument::MainText;
     const QString name =
-        projectNote ? QStringLiteral("Note-%1.rtf").arg(note)
-                    : documentFileName(gamma, document == QLatin1String("notes") ? FOLTextDocument::Notes
-                                                                                 : FOLTextDocument::MainText);
+        projectNote ? QStringLiteral("Note-%1.rtf").arg(note) : documentFileName(gamma, kind);
     const QString title = projectNote                          ? QStringLiteral("The project note \"Plot\"")
                           : document == QLatin1String("notes") ? QStringLiteral("The notes of \"Gamma\"")
-                                                               : QStringLiteral("The text of \"Gamma\"");
+                          : document == QLatin1String("synopsis")
+                              ? QStringLiteral("The synopsis of \"Gamma\"")
+                              : QStringLiteral("The text of \"Gamma\"");
     const QString fileName = path + QLatin1Char('/') + folder + QLatin1Char('/') + name;
     const QByteArray stored = fileBytes(fileName);
     QVERIFY(stored.contains("own words."));
@@ -1130,9 +1134,11 @@ void tst_DocumentsReadInPart::aProjectMadeFromATemplateTellsWhatItsOwnWould()
     FOLTextDocument *text = model->textDocument(model->indexForIdentity(gamma));
     FOLTextDocument *notes = model->notesDocument(model->indexForIdentity(gamma));
     QVERIFY(text && notes);
-    const QTextDocument *found = projectNote                          ? model->projectNote(note)
-                                 : document == QLatin1String("notes") ? notes
-                                                                      : text;
+    const QTextDocument *found = projectNote                      ? model->projectNote(note)
+                                 : kind == FOLTextDocument::Notes ? notes
+                                 : kind == FOLTextDocument::Synopsis
+                                     ? model->itemForIndex(model->indexForIdentity(gamma))->synopsisDocument
+                                     : text;
     QVERIFY(found);
     QVERIFY(FOLProjectFolderFormat::readNotWhole(found) || FOLProjectFolderFormat::documentUnreadable(found));
     model->releaseDocument(text);
