@@ -83,6 +83,8 @@ FOLTextEdit *FOLMultiTextEdit::createEditor(const QModelIndex &index)
     editor->setLineWrapColumnOrWidth(m_wrapWidth);
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No header says which text a section is.
+    editor->setNamesItsDocument(true);
     editor->setIndex(index);
     return editor;
 }

@@ -83,11 +83,19 @@ void FOLTextEdit::setTextDocument(QTextDocument *document)
     attachDocument(document);
 }
 
+void FOLTextEdit::setNamesItsDocument(bool names)
+{
+    if (names == m_namesItsDocument)
+        return;
+    m_namesItsDocument = names;
+    showUnreadable();
+}
+
 void FOLTextEdit::showUnreadable()
 {
     // A text whose file could not be read is shown as it is, empty, with
     // why and what to do in its place: typed words could go nowhere.
-    const QString unreadable = FOLProjectModel::unreadableDocumentText(m_document);
+    const QString unreadable = FOLProjectModel::unreadableDocumentText(m_document, m_namesItsDocument);
     // Only the lock set here is taken off again: an editor its owner made
     // read-only (a preview) stays so.
     if (!unreadable.isEmpty()) {

@@ -46,6 +46,10 @@ public:
     void setTextDocument(QTextDocument *document);
     // Shows the text of a project item, acquired from its model.
     void setIndex(const QModelIndex &index);
+    // One of several texts shown together, under no header of its own: what
+    // it says in place of a text that could not be read names the text's
+    // document first. False at start.
+    void setNamesItsDocument(bool names);
     // The project item whose text is shown; invalid for other documents.
     QModelIndex documentIndex() const;
 
@@ -301,6 +305,7 @@ private:
     bool m_attaching = false;
     // Made read-only here because its text could not be read, not by its owner.
     bool m_lockedUnreadable = false;
+    bool m_namesItsDocument = false;
     QMetaObject::Connection m_pathConnection;
     QSizeF m_lastPageSize;
 

@@ -448,8 +448,9 @@ public:
     static bool readInPart(const QTextDocument *document);
     // What a view that shows a document whose file could not be read at all
     // says in its place, read-only: why, and what the writer can do. Empty
-    // for any other document.
-    static QString unreadableDocumentText(const QTextDocument *document);
+    // for any other document. Named: for a view that shows it among others,
+    // under no header of its own, it begins with the document's title.
+    static QString unreadableDocumentText(const QTextDocument *document, bool named = false);
     // The same for the item's synopsis, which its editors (a card, the
     // outliner's cell, the inspector's card) show read-only in its place;
     // empty when the synopsis can be edited. Reads the item's documents.

@@ -343,13 +343,33 @@ QString FOLProjectModel::splitRefusal(const QTextDocument *document)
                .arg(title);
 }
 
-QString FOLProjectModel::unreadableDocumentText(const QTextDocument *document)
+QString FOLProjectModel::unreadableDocumentText(const QTextDocument *document, bool named)
 {
     if (!FOLProjectFolderFormat::documentUnreadable(document))
         return QString();
     const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
     const auto *own = qobject_cast<const FOLTextDocument *>(document);
     const bool synopsis = own && own->kind() == FOLTextDocument::Synopsis;
+    if (named && own && own->kind() == FOLTextDocument::MainText) {
+        // Which text it is comes first, as in every notice of it.
+        const QString title = titleOfDocument(document);
+        if (read.missing)
+            return tr("The text of \"%1\" cannot be edited: it is missing from this project, and nothing "
+                      "typed "
+                      "here could be saved.")
+                       .arg(title) +
+                   QLatin1Char(' ') + unreadableReason(document);
+        if (read.damaged)
+            return tr("The text of \"%1\" cannot be edited: nothing of its file could be read, and nothing "
+                      "typed here could be saved.")
+                       .arg(title) +
+                   QLatin1Char(' ') + unreadableReason(document);
+        return tr("The text of \"%1\" cannot be edited: its file %2 could not be read: %3 The file stays as "
+                  "it "
+                  "is, and nothing typed here could be saved. Make the file readable for your account, then "
+                  "close the project and open it again.")
+            .arg(title, QDir::toNativeSeparators(read.fileName), read.problem);
+    }
     if (read.missing)
         return (synopsis
                     ? tr("This synopsis cannot be edited: it is missing from this project, and nothing "

@@ -5,6 +5,8 @@
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "foltextdocument.h"
+#include "folxmlvalues.h"
+#include "folziparchive.h"
 #include "rtfdialect.h"
 #include "rtfdocumentreader.h"
 #include "rtfdocumentwriter.h"
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +60,8 @@ private slots:
     void onlyTheTextShownIsToldAfterAReaderNamedThem();
     void documentsOfOneCaseAreToldInBinderOrder_data();
     void documentsOfOneCaseAreToldInBinderOrder();
+    void aProjectMadeFromATemplateTellsWhatItsOwnWould_data();
+    void aProjectMadeFromATemplateTellsWhatItsOwnWould();
 
 private:
     // The fixture (a file under tests/rtf/data) as the program stores it:
@@ -633,7 +638,6 @@ void tst_DocumentsReadInPart::aDamagedProjectNoteNamesTheCopysFileAfterSaveAs()
     const QString copyPath = QDir::cleanPath(QFileInfo(copy).absoluteFilePath());
     QCOMPARE(model->path(), copyPath);
     const QString now = said();
-    { QFile f("/tmp/said.txt"); f.open(QIODevice::Append); f.write((QString(QTest::currentDataTag()) + ": " + QDir(copyPath + "/Files/ProjectNotes").entryList(QDir::Files).join(" ") + "\n----\n").toUtf8()); }
     // (Only as the file a note missing from the copy was to be copied from.)
     QVERIFY2(!now.contains(path + QLatin1Char('/')) || now.count(path + QLatin1Char('/')) ==
                                                            now.count(QStringLiteral("to be copied from")),
@@ -970,6 +974,177 @@ void tst_DocumentsReadInPart::documentsOfOneCaseAreToldInBinderOrder()
         QVERIFY2(at > last, qPrintable(text));
         last = at;
     }
+}
+
+void tst_DocumentsReadInPart::aProjectMadeFromATemplateTellsWhatItsOwnWould_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("fromTemplate");
+
+    // A template holds its files as they were packed: one the project could
+    // not read is never packed (the template is refused), the others may
+    // have been damaged before or after.
+    for (const bool fromTemplate : {false, true}) {
+        for (const QString document : {"text", "notes", "synopsis", "project note"}) {
+            for (const QString damage : {"unreadable", "cut short", "gone", "picture", "empty"}) {
+                if (fromTemplate && damage == QLatin1String("unreadable"))
+                    continue;
+                QTest::addRow("%s %s, %s", qPrintable(document), qPrintable(damage),
+                              fromTemplate ? "made from a template" : "opened")
+                    << document << damage << fromTemplate;
+            }
+        }
+    }
+}
+
+// A project whose scene "Gamma" has a damaged text, notes or synopsis, or whose
+// project note "Plot" is damaged: opened as it is, or made from a template
+// that holds it so. Either way the box that comes up as the project opens
+// and its scenes are first shown names the document by title, with what
+// became of its file: never an empty one to type into.
+void tst_DocumentsReadInPart::aProjectMadeFromATemplateTellsWhatItsOwnWould()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, damage);
+    QFETCH(bool, fromTemplate);
+
+    const QString path = m_dir.filePath("Novel.folia");
+    int gamma = -1;
+    int note = -1;
+    {
+        std::unique_ptr<FOLProjectModel> model = makeProject(path);
+        QVERIFY(model);
+        const QModelIndex draft = model->draftFolderIndex();
+        QVERIFY(model->insertRows(model->rowCount(draft), 1, draft));
+        const QModelIndex added = model->index(model->rowCount(draft) - 1, 0, draft);
+        model->setTitle(added, "Gamma");
+        gamma = model->identity(added);
+        FOLTextDocument *text = model->textDocument(added);
+        QTextCursor(text).insertText("Gamma's own words.");
+        model->releaseDocument(text);
+        FOLTextDocument *notes = model->notesDocument(added);
+        QTextCursor(notes).insertText("Notes in Gamma's own words.");
+        model->releaseDocument(notes);
+        model->setSynopsis(added, "A synopsis in Gamma's own words.");
+        note = model->addProjectNote("Plot");
+        QTextCursor(model->projectNote(note)).insertText("The plot in its own words.");
+        QVERIFY(model->forceSave());
+        m_format.waitForBackgroundWrites();
+    }
+    // Its file's name in the folder that holds it, its title as told.
+    const bool projectNote = document == QLatin1String("project note");
+    const QString folder = projectNote ? QStringLiteral("Files/ProjectNotes") : QStringLiteral("Files/Docs");
+    const int kind = document == QLatin1String("notes")      ? FOLTextDocument::Notes
+                     : document == QLatin1String("synopsis") ? FOLTextDocument::Synopsis
+                                                             : FOLTextDocument::MainText;
+    const QString name =
+        projectNote ? QStringLiteral("Note-%1.rtf").arg(note) : documentFileName(gamma, kind);
+    const QString title = projectNote                          ? QStringLiteral("The project note \"Plot\"")
+                          : document == QLatin1String("notes") ? QStringLiteral("The notes of \"Gamma\"")
+                          : document == QLatin1String("synopsis")
+                              ? QStringLiteral("The synopsis of \"Gamma\"")
+                              : QStringLiteral("The text of \"Gamma\"");
+    const QString fileName = path + QLatin1Char('/') + folder + QLatin1Char('/') + name;
+    const QByteArray stored = fileBytes(fileName);
+    QVERIFY(stored.contains("own words."));
+    // The damaged file's bytes; null for a file that is not there.
+    const QByteArray damaged =
+        damage == QLatin1String("cut short") ? stored.left(stored.indexOf("own words."))
+        : damage == QLatin1String("picture") ? QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+        : damage == QLatin1String("empty")   ? QByteArray("")
+                                             : QByteArray();
+
+    QString opened = path;
+    QString templatePath;
+    if (fromTemplate) {
+        // The template is packed whole, then its Gamma damaged in it.
+        templatePath = m_dir.filePath("Damaged.foliatemplate");
+        {
+            std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+            QVERIFY(model);
+            QVERIFY2(m_format.saveAsTemplate(templatePath, model.get()), qPrintable(m_format.lastError()));
+        }
+        QFile file(templatePath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString xml = QString::fromUtf8(file.readAll());
+        file.close();
+        const QRegularExpression hex(QStringLiteral("<ProjectZipData>([0-9A-Fa-f]*)</ProjectZipData>"));
+        const QRegularExpressionMatch match = hex.match(xml);
+        QVERIFY(match.hasMatch());
+        QByteArray zipped = textToBytes(match.captured(1));
+        QBuffer in(&zipped);
+        FOLZipArchive from(&in);
+        QVERIFY(from.open(FOLZipArchive::ReadOnly));
+        QByteArray rezipped;
+        QBuffer out(&rezipped);
+        FOLZipArchive to(&out);
+        QVERIFY(to.open(FOLZipArchive::WriteOnly));
+        bool found = false;
+        for (const FOLZipArchive::Entry &entry : from.entries()) {
+            if (entry.isDirectory) {
+                QVERIFY(to.addDirectory(entry.name));
+                continue;
+            }
+            QByteArray bytes;
+            QVERIFY(from.readFile(entry.name, &bytes, qint64(1) << 24));
+            if (entry.name.endsWith(QLatin1Char('/') + folder + QLatin1Char('/') + name)) {
+                found = true;
+                if (damaged.isNull())
+                    continue;
+                bytes = damaged;
+            }
+            QVERIFY(to.addFile(entry.name, bytes));
+        }
+        QVERIFY(found);
+        QVERIFY(to.close());
+        from.close();
+        xml.replace(match.capturedStart(1), match.capturedLength(1), bytesToText(rezipped));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(xml.toUtf8()) > 0);
+        file.close();
+        opened = m_dir.filePath("Made/Novel.folia");
+    } else {
+        const QString &file = fileName;
+        if (damage == QLatin1String("unreadable"))
+            QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
+        else if (damaged.isNull())
+            QVERIFY(QFile::remove(file));
+        else
+            writeBytes(file, damaged);
+    }
+    const auto readable = qScopeGuard(
+        [&] { QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
+
+    m_boxes.clear();
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(opened, templatePath, nullptr));
+    QVERIFY2(model, qPrintable(m_format.lastError()));
+    // The scenes as a view first shows them.
+    const QModelIndex draft = model->draftFolderIndex();
+    QList<FOLTextDocument *> shown;
+    for (int row = 0; row < model->rowCount(draft); ++row)
+        shown << model->textDocument(model->index(row, 0, draft));
+    QTRY_VERIFY(!m_boxes.isEmpty());
+    QCoreApplication::processEvents();
+    const QString told = m_boxes.join(QStringLiteral("\n\n"));
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY2(told.contains(title), qPrintable(told));
+    QVERIFY2(told.contains(QLatin1Char('/') + folder + QLatin1Char('/') + name), qPrintable(told));
+    QVERIFY2(!told.contains(QStringLiteral("\"Scene\"")), qPrintable(told));
+    FOLTextDocument *text = model->textDocument(model->indexForIdentity(gamma));
+    FOLTextDocument *notes = model->notesDocument(model->indexForIdentity(gamma));
+    QVERIFY(text && notes);
+    const QTextDocument *found = projectNote                      ? model->projectNote(note)
+                                 : kind == FOLTextDocument::Notes ? notes
+                                 : kind == FOLTextDocument::Synopsis
+                                     ? model->itemForIndex(model->indexForIdentity(gamma))->synopsisDocument
+                                     : text;
+    QVERIFY(found);
+    QVERIFY(FOLProjectFolderFormat::readNotWhole(found) || FOLProjectFolderFormat::documentUnreadable(found));
+    model->releaseDocument(text);
+    model->releaseDocument(notes);
+    for (FOLTextDocument *each : shown)
+        model->releaseDocument(each);
 }
 
 QTEST_MAIN(tst_DocumentsReadInPart)

@@ -123,13 +123,15 @@ void tst_ToldOnce::eachDamageIsToldOnce_data()
     QTest::addColumn<QString>("second");
 
     for (const bool earlier : {false, true}) {
-        for (const char *damage : {"unreadable", "gone", "cut short", "plain text cut short"}) {
+        for (const char *damage :
+             {"unreadable", "gone", "cut short", "plain text cut short", "not rich text", "empty"}) {
             for (const char *first : {"editor", "combined text", "compile", "snapshot", "save as",
                                       "nothing compiled", "nothing exported", "no annotations exported",
                                       "text statistics", "project statistics", "targets", "search"}) {
                 // A compile or an export of the scene alone writes nothing
                 // only when nothing of it could be read.
-                const bool leftOut = qstrcmp(damage, "unreadable") == 0 || qstrcmp(damage, "gone") == 0;
+                const bool leftOut = qstrcmp(damage, "unreadable") == 0 || qstrcmp(damage, "gone") == 0 ||
+                                     qstrcmp(damage, "not rich text") == 0 || qstrcmp(damage, "empty") == 0;
                 if ((qstrcmp(first, "nothing compiled") == 0 || qstrcmp(first, "nothing exported") == 0) &&
                     !leftOut)
                     continue;
@@ -198,6 +200,10 @@ void tst_ToldOnce::eachDamageIsToldOnce()
         QVERIFY(writeBytes(fileName, stored.left(stored.size() / 2)));
     } else if (damage == QLatin1String("gone")) {
         QVERIFY(QFile::remove(fileName));
+    } else if (damage == QLatin1String("not rich text")) {
+        QVERIFY(writeBytes(fileName, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
+    } else if (damage == QLatin1String("empty")) {
+        QVERIFY(writeBytes(fileName, QByteArray()));
     } else {
         QVERIFY(QFile::setPermissions(fileName, QFileDevice::Permissions()));
     }
@@ -400,13 +406,19 @@ void tst_ToldOnce::eachDamageIsToldOnce()
     QVERIFY2(m_boxes == told, qPrintable(m_boxes.join("\n--\n")));
 
     // The pane says what became of it: a mark over what was read, or the
-    // editor read-only with the reason in place of the text.
+    // editor read-only with the reason in place of the text. Among other
+    // texts, under no header of its own, that begins with which text it is.
     const FOLTextEdit *editor = editorOf(view, IDs.at(1));
     QVERIFY(editor);
-    if (damage == QLatin1String("unreadable") || damage == QLatin1String("gone")) {
+    const bool combined = view.currentPage() == FOLDocument::CompositePage;
+    const QString named = QStringLiteral("The text of \"Crossing\"");
+    if (damage == QLatin1String("unreadable") || damage == QLatin1String("gone") ||
+        damage == QLatin1String("not rich text") || damage == QLatin1String("empty")) {
         QVERIFY(editor->isReadOnly());
         QVERIFY2(editor->placeholderText().contains(QDir::toNativeSeparators(fileName)),
                  qPrintable(editor->placeholderText()));
+        if (combined)
+            QVERIFY2(editor->placeholderText().startsWith(named), qPrintable(editor->placeholderText()));
     } else {
         const auto *mark = view.findChild<QLabel *>(view.currentPage() == FOLDocument::CompositePage
                                                         ? QStringLiteral("compositeReadInPartNotice")
@@ -414,6 +426,8 @@ void tst_ToldOnce::eachDamageIsToldOnce()
         QVERIFY(mark);
         QVERIFY(!mark->isHidden());
         QVERIFY2(mark->text().contains(QDir::toNativeSeparators(fileName)), qPrintable(mark->text()));
+        if (combined)
+            QVERIFY2(mark->text().startsWith(named), qPrintable(mark->text()));
         // Read in part, and kept aside as it was found.
         QCOMPARE(fileBytes(fileName + QStringLiteral(".damaged")), fileBytes(fileName));
     }
