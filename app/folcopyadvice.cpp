@@ -43,6 +43,18 @@ bool FOLCopyAdvice::isFull(const QString &folder, const QStringList &reasons, co
 QString FOLCopyAdvice::fullDisk(Copy copy, const QString &folder)
 {
     const QString shown = QDir::toNativeSeparators(folder);
+    if (copy == Copy::Compile)
+        return tr("The disk that holds %1 is full: the compiled manuscript needs room there. Free some room "
+                  "on that disk, or choose a location on another disk, then compile again.")
+            .arg(shown);
+    if (copy == Copy::Annotations)
+        return tr("The disk that holds %1 is full: the annotations need room there. Free some room on that "
+                  "disk, or choose a location on another disk, then export the annotations again.")
+            .arg(shown);
+    if (copy == Copy::Print)
+        return tr("The disk that holds %1 is full: the printed pages need room there. Free some room on "
+                  "that disk, or choose a file on another disk, then print again.")
+            .arg(shown);
     if (copy == Copy::Export)
         return tr("The disk that holds %1 is full: the export needs room there for every file it writes. "
                   "Free some room on that disk, or choose a location on another disk, then export the "
