@@ -81,7 +81,10 @@ void FOLCopyAdvice::advise(Copy copy, const QString &folder, const QString &proj
     const QString text = reasons->join(QLatin1Char('\n'));
     if (!saysAny(*reasons, {EACCES, EPERM, EROFS}) || text.contains(QLatin1String("you can write to")))
         return;
-    *reasons << (copy == Copy::Backup
-                     ? tr("Choose a location you can write to, then make the backup again.")
-                     : tr("Choose a location you can write to, then save the project again with Save As."));
+    if (copy == Copy::Backup)
+        *reasons << tr("Choose a location you can write to, then make the backup again.");
+    else if (copy == Copy::SaveAs)
+        *reasons << tr("Choose a location you can write to, then save the project again with Save As.");
+    else
+        *reasons << tr("Choose a location you can write to.");
 }

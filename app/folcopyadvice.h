@@ -22,7 +22,7 @@ public:
     static bool isFull(const QString &folder, const QStringList &reasons, const QString &projectFolder);
     // What to do when the disk that holds the folder is full.
     static QString fullDisk(Copy copy, const QString &folder);
-    // Adds to the reasons of a copy of a project that failed, to be made in the folder,
+    // Adds to the reasons of a copy that failed, to be made in the folder,
     // what to do about a full disk, or about a place that may not be
     // written to where no reason says yet what to do about it.
     static void advise(Copy copy, const QString &folder, const QString &projectFolder, QStringList *reasons);
