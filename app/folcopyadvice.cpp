@@ -43,6 +43,18 @@ bool FOLCopyAdvice::isFull(const QString &folder, const QStringList &reasons, co
 QString FOLCopyAdvice::fullDisk(Copy copy, const QString &folder)
 {
     const QString shown = QDir::toNativeSeparators(folder);
+    if (copy == Copy::Compile)
+        return tr("The disk that holds %1 is full: the compiled manuscript needs room there. Free some room "
+                  "on that disk, or choose a location on another disk, then compile again.")
+            .arg(shown);
+    if (copy == Copy::Annotations)
+        return tr("The disk that holds %1 is full: the annotations need room there. Free some room on that "
+                  "disk, or choose a location on another disk, then export the annotations again.")
+            .arg(shown);
+    if (copy == Copy::Print)
+        return tr("The disk that holds %1 is full: the printed pages need room there. Free some room on "
+                  "that disk, or choose a file on another disk, then print again.")
+            .arg(shown);
     if (copy == Copy::Export)
         return tr("The disk that holds %1 is full: the export needs room there for every file it writes. "
                   "Free some room on that disk, or choose a location on another disk, then export the "
@@ -69,7 +81,10 @@ void FOLCopyAdvice::advise(Copy copy, const QString &folder, const QString &proj
     const QString text = reasons->join(QLatin1Char('\n'));
     if (!saysAny(*reasons, {EACCES, EPERM, EROFS}) || text.contains(QLatin1String("you can write to")))
         return;
-    *reasons << (copy == Copy::Backup
-                     ? tr("Choose a location you can write to, then make the backup again.")
-                     : tr("Choose a location you can write to, then save the project again with Save As."));
+    if (copy == Copy::Backup)
+        *reasons << tr("Choose a location you can write to, then make the backup again.");
+    else if (copy == Copy::SaveAs)
+        *reasons << tr("Choose a location you can write to, then save the project again with Save As.");
+    else
+        *reasons << tr("Choose a location you can write to.");
 }

@@ -1,11 +1,11 @@
 #include "folexportannotations.h"
 
 #include "folfilenames.h"
-#include "folformatcombobox.h"
 #include "folhelddocument.h"
 #include "follocationcombo.h"
 #include "folmessagebox.h"
 #include "folmissingdocuments.h"
+#include "foloutputplace.h"
 #include "folprojectmodel.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
@@ -159,11 +159,15 @@ bool FOLExportAnnotations::exportAnnotations(FOLProjectModel *model, const QMode
             tr("The annotations would be written to %1.").arg(QDir::toNativeSeparators(path))))
         return false;
 
+    const FOLOutputPlace place(path);
     QString reason;
     if (!writeFile(document.get(), path, &reason)) {
-        FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path,
-                                    {reason, FOLFormatComboBox::whatToDoAfterFailedWrite(path)},
-                                    QMessageBox::Ok);
+        QStringList reasons{reason};
+        const QString became = place.afterFailedWrite(FOLCopyAdvice::Copy::Annotations);
+        if (!became.isEmpty())
+            reasons << became;
+        reasons << FOLOutputPlace::whatToDo(path, reason, FOLCopyAdvice::Copy::Annotations);
+        FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path, reasons, QMessageBox::Ok);
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "folhelddocument.h"
 #include "follocationcombo.h"
 #include "folmessagebox.h"
+#include "foloutputplace.h"
 #include "folprojectfolderformat.h"
 #include "folprojectfolders.h"
 #include "folprojectmodel.h"
@@ -46,6 +47,7 @@ FOLExportFiles::FOLExportFiles(QWidget *parent)
     m_ui->setupUi(this);
     // A failed write is told here, with what became of the export.
     m_ui->formatCombo->setTellsFailedWrites(false);
+    m_ui->formatCombo->setWrittenFor(FOLCopyAdvice::Copy::Export);
     connect(m_ui->browseButton, &QPushButton::clicked, m_ui->locationCombo, &FOLLocationCombo::browse);
 }
 
@@ -264,7 +266,8 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
             if (printing)
                 removeWhatWasMade();
             else if (!m_ui->formatCombo->writeFailure().isEmpty())
-                tellWriteFailed(target, m_ui->formatCombo->writeFailure());
+                tellWriteFailed(target, m_ui->formatCombo->writeFailure(),
+                                m_ui->formatCombo->whatBecameOfTheFile());
             else
                 tellStopped(target);
             return false;
@@ -282,7 +285,8 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
             if (!m_ui->formatCombo->writeDocumentAs(notes.get(), path, nullptr,
                                                     FOLFormatComboBox::RichText)) {
                 if (!m_ui->formatCombo->writeFailure().isEmpty())
-                    tellWriteFailed(target, m_ui->formatCombo->writeFailure());
+                    tellWriteFailed(target, m_ui->formatCombo->writeFailure(),
+                                    m_ui->formatCombo->whatBecameOfTheFile());
                 else
                     tellStopped(target);
                 return false;
@@ -383,9 +387,11 @@ QString FOLExportFiles::removeWhatWasMade()
                       : QString();
 }
 
-void FOLExportFiles::tellWriteFailed(const QString &path, const QString &reason)
+void FOLExportFiles::tellWriteFailed(const QString &path, const QString &reason, const QString &became)
 {
     QStringList reasons{reason};
+    if (!became.isEmpty())
+        reasons << became;
     const QString removed = removeWhatWasMade();
     if (!removed.isEmpty())
         reasons << removed;
@@ -401,7 +407,7 @@ QString FOLExportFiles::whatToDo(const QString &path, const QString &reason) con
         location.setFile(location.absolutePath());
     if (FOLCopyAdvice::isFull(location.absoluteFilePath(), {reason}, QString()))
         return FOLCopyAdvice::fullDisk(FOLCopyAdvice::Copy::Export, location.absoluteFilePath());
-    return FOLFormatComboBox::whatToDoAfterFailedWrite(path);
+    return FOLOutputPlace::whatToDo(path, reason, FOLCopyAdvice::Copy::Export);
 }
 
 int FOLExportFiles::survey(FOLProjectModel *model, const QModelIndex &index,

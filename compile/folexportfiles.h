@@ -75,8 +75,9 @@ private:
     // nothing.
     QString removeWhatWasMade();
     // Says that the file at path could not be written, why, what became of
-    // what the export made before, and what the writer can do.
-    void tellWriteFailed(const QString &path, const QString &reason);
+    // it (became, from the writer) and of what the export made before, and
+    // what the writer can do.
+    void tellWriteFailed(const QString &path, const QString &reason, const QString &became = QString());
     // What to do after a write at path failed for the reason.
     QString whatToDo(const QString &path, const QString &reason) const;
 

@@ -1,6 +1,7 @@
 #include "folformatcombobox.h"
 
 #include "folmessagebox.h"
+#include "foloutputplace.h"
 #include "folprintdialog.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
@@ -438,6 +439,7 @@ bool FOLFormatComboBox::writeDocumentAs(QTextDocument *document, const QString &
 {
     m_replacingDeclined = false;
     m_writeFailure.clear();
+    m_whatBecameOfTheFile.clear();
     if (!document || format < 0 || format >= formatCount)
         return false;
     if (format == Print)
@@ -455,24 +457,20 @@ bool FOLFormatComboBox::writeDocumentAs(QTextDocument *document, const QString &
         m_replacingDeclined = true;
         return false;
     }
+    const FOLOutputPlace place(target);
     QString error;
     if (writeFile(document, target, format, &error))
         return true;
     m_writeFailure = error;
+    m_whatBecameOfTheFile = place.afterFailedWrite(m_writtenFor);
     if (!m_tellsFailedWrites)
         return false;
-    FOLMessageBox::couldNotSave(window(), FOLMessageBox::File, target,
-                                {error, whatToDoAfterFailedWrite(target)}, QMessageBox::Ok);
+    QStringList reasons{error};
+    if (!m_whatBecameOfTheFile.isEmpty())
+        reasons << m_whatBecameOfTheFile;
+    reasons << FOLOutputPlace::whatToDo(target, error, m_writtenFor);
+    FOLMessageBox::couldNotSave(window(), FOLMessageBox::File, target, reasons, QMessageBox::Ok);
     return false;
-}
-
-QString FOLFormatComboBox::whatToDoAfterFailedWrite(const QString &path)
-{
-    // A folder of that name is never replaced by a file.
-    const QFileInfo file(path);
-    if (file.isDir() && !file.isSymLink())
-        return tr("Choose another name, or move that folder away first.");
-    return tr("Choose a location you can write to.");
 }
 
 bool FOLFormatComboBox::writeDocument(QTextDocument *document, const QString &path)
@@ -489,13 +487,14 @@ bool FOLFormatComboBox::print(QTextDocument *document, QPrinter *printer)
 {
     if (!printer || !FOLPrintDialog::exec(printer, window()))
         return false;
-    return printPages(document, printer, window());
+    return printPages(document, printer, window(), m_writtenFor);
 }
 
-bool FOLFormatComboBox::printPages(QTextDocument *document, QPrinter *printer, QWidget *parent)
+bool FOLFormatComboBox::printPages(QTextDocument *document, QPrinter *printer, QWidget *parent,
+                                   FOLCopyAdvice::Copy copy)
 {
     if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
-        return printToPdfFile(document, printer, parent);
+        return printToPdfFile(document, printer, parent, copy);
     printOnPages(document, printer, printer->resolution());
     if (printer->printerState() != QPrinter::Error)
         return true;
@@ -517,13 +516,18 @@ QString FOLFormatComboBox::filePathFor(const QString &path, int format)
     return path + QLatin1Char('.') + QLatin1String(formats[format].suffixes[0]);
 }
 
-bool FOLFormatComboBox::printToPdfFile(QTextDocument *document, QPrinter *printer, QWidget *parent)
+bool FOLFormatComboBox::printToPdfFile(QTextDocument *document, QPrinter *printer, QWidget *parent,
+                                       FOLCopyAdvice::Copy copy)
 {
     // The pages go to a file of their own first, with everything the print
     // dialog set; the chosen file is then replaced by a whole copy of it,
     // written beside it, synced and renamed, as a compiled PDF is.
     const QString target = printer->outputFileName();
+    const FOLOutputPlace place(target);
     QString error;
+    // What to do after a failure of the pages' own file, in the temporary
+    // folder, is no choice of the writer's: only the copy's is told.
+    bool copying = false;
     QTemporaryDir scratch;
     if (scratch.isValid()) {
         const QString pages = scratch.filePath(QStringLiteral("pages.pdf"));
@@ -531,6 +535,7 @@ bool FOLFormatComboBox::printToPdfFile(QTextDocument *document, QPrinter *printe
         printOnPages(document, printer, printer->resolution());
         const bool printed = printer->printerState() != QPrinter::Error && isWholePdf(pages);
         printer->setOutputFileName(target);
+        copying = printed;
         if (!printed)
             error = tr("%1: the pages could not be written whole.").arg(QDir::toNativeSeparators(pages));
         else if (FOLSaveFile::copyFile(pages, target, &error) &&
@@ -539,6 +544,12 @@ bool FOLFormatComboBox::printToPdfFile(QTextDocument *document, QPrinter *printe
     } else {
         error = scratch.errorString();
     }
-    FOLMessageBox::couldNotSave(parent, FOLMessageBox::File, target, {error}, QMessageBox::Ok);
+    QStringList reasons{error};
+    const QString became = place.afterFailedWrite(copy);
+    if (!became.isEmpty())
+        reasons << became;
+    if (copying)
+        reasons << FOLOutputPlace::whatToDo(target, error, copy);
+    FOLMessageBox::couldNotSave(parent, FOLMessageBox::File, target, reasons, QMessageBox::Ok);
     return false;
 }

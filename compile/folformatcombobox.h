@@ -1,6 +1,8 @@
 #ifndef FOLFORMATCOMBOBOX_H
 #define FOLFORMATCOMBOBOX_H
 
+#include "folcopyadvice.h"
+
 #include <QComboBox>
 
 class QPrinter;
@@ -24,6 +26,11 @@ public:
 
     int currentFormat() const;
 
+    // What the writes are for (a compile at first): what the writer is told
+    // to do after one failed depends on it.
+    FOLCopyAdvice::Copy writtenFor() const { return m_writtenFor; }
+    void setWrittenFor(FOLCopyAdvice::Copy copy) { m_writtenFor = copy; }
+
     // Whether the writer asks before it replaces an existing file (true at
     // first). A caller whose own file dialog has asked already turns it off.
     bool confirmOverwrite() const { return m_confirmOverwrite; }
@@ -35,7 +42,9 @@ public:
     // printer is not used). True when the document was printed or written;
     // false for no document, an unknown format, no path, a declined question,
     // a cancelled print dialog or a failed write. A failed write or print is
-    // told here, with the file and what to do; the rest need no word.
+    // told here, with the file, why, what became of it and what to do; the
+    // rest need no word. A failed write leaves no file of its own behind,
+    // and an earlier file at its place as it was.
     bool writeDocumentAs(QTextDocument *document, const QString &path, QPrinter *printer, int format);
     // Whether the last write stopped because the writer declined to replace
     // the file that stood there.
@@ -47,6 +56,10 @@ public:
     void setTellsFailedWrites(bool tell) { m_tellsFailedWrites = tell; }
     // "<file>: <the system's reason>" of the last write, when it failed.
     QString writeFailure() const { return m_writeFailure; }
+    // What became of the file's place after the last write failed (a file
+    // of its own taken away again, an earlier one kept), as a sentence for
+    // the box that tells it; empty when there is nothing to say.
+    QString whatBecameOfTheFile() const { return m_whatBecameOfTheFile; }
     // In the current format, without a printer.
     bool writeDocument(QTextDocument *document, const QString &path);
     // Print, without a path.
@@ -54,8 +67,10 @@ public:
 
     // Prints the document on a printer the print dialog has set up: into a
     // PDF file chosen there as a whole file put in place (never a cut one),
-    // else on the printer. False, the user told (over parent), when it failed.
-    static bool printPages(QTextDocument *document, QPrinter *printer, QWidget *parent);
+    // else on the printer. False, the user told (over parent), when it failed;
+    // what to do after a failed print into a file fits printing for copy.
+    static bool printPages(QTextDocument *document, QPrinter *printer, QWidget *parent,
+                           FOLCopyAdvice::Copy copy = FOLCopyAdvice::Copy::Print);
 
     // The file a document saved in the format at path goes to: the path
     // itself when its suffix is the format's (in any letter case), else the
@@ -63,20 +78,19 @@ public:
     // "Chapter.pdf"; "notes.final" saved as RTF gives "notes.final.rtf").
     static QString filePathFor(const QString &path, int format);
 
-    // What the writer can do when a file could not be written at path, as a
-    // sentence for the box that says so.
-    static QString whatToDoAfterFailedWrite(const QString &path);
-
 private:
     bool print(QTextDocument *document, QPrinter *printer);
     // Printing to a PDF file chosen in the print dialog: the file is
     // replaced only by a whole one, and a failure is told.
-    static bool printToPdfFile(QTextDocument *document, QPrinter *printer, QWidget *parent);
+    static bool printToPdfFile(QTextDocument *document, QPrinter *printer, QWidget *parent,
+                               FOLCopyAdvice::Copy copy);
 
     bool m_confirmOverwrite = true;
     bool m_replacingDeclined = false;
     bool m_tellsFailedWrites = true;
+    FOLCopyAdvice::Copy m_writtenFor = FOLCopyAdvice::Copy::Compile;
     QString m_writeFailure;
+    QString m_whatBecameOfTheFile;
 };
 
 #endif // FOLFORMATCOMBOBOX_H

@@ -1,15 +1,18 @@
 // The Compile dialog in a real window on an X screen, driven as a writer
 // drives it: open the details, pick a page, choose a custom separator and
-// type it, compile to plain text. The screenshots stay in the build folder
-// (tests/compile/screenshots) for a person to look at.
+// type it, compile to plain text, compile onto a disk that fills up. The
+// screenshots stay in the build folder (tests/compile/screenshots) for a
+// person to look at.
 #include "compileproject.h"
 #include "folcompiledraft.h"
 #include "folcompileformatting.h"
 #include "folcompileseparators.h"
+#include "folfailingcallsrun.h"
 #include "folfiledialog.h"
 #include "folformatcombobox.h"
 #include "folformatpreview.h"
 #include "folloadcompilesettings.h"
+#include "folmessagebox.h"
 #include "folsavedcompilesettings.h"
 #include "folscreen.h"
 #include "folstyle.h"
@@ -29,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyleFactory>
@@ -36,6 +40,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <cstdio>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -46,6 +54,100 @@ template <typename T> T *child(QObject *owner, const char *name)
     if (!found)
         qFatal("no %s named %s", T::staticMetaObject.className(), name);
     return found;
+}
+
+QPoint centreOf(const QWidget *widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+QPushButton *compileButtonOf(QDialog *dialog)
+{
+    for (QAbstractButton *button : child<QDialogButtonBox>(dialog, "buttonBox")->buttons()) {
+        if (button->text() == QLatin1String("Compile"))
+            return qobject_cast<QPushButton *>(button);
+    }
+    return nullptr;
+}
+
+const char *const FullDiskChildOption = "--compile-onto-a-full-disk";
+
+// The child, with the failing-calls library preloaded: compiles a scene to
+// rich text as Manuscript in the folder argv[2], over the manuscript compiled
+// there before, driven on the screen as a writer drives it (Yes to the
+// question whether to replace it, OK to any other box, a screenshot of the
+// first such box kept), with the library armed for the compile. Says each
+// box ("box <text> | <informative>", line ends as " / ") and whether the
+// dialog closed ("result 1" or "result 0"). With argv[3] "count" the dialog
+// is accepted without the screen.
+int runFullDiskChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(new FOLStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    const auto arm = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "folfault_arm"));
+    if (!arm)
+        return 7; // the library was not preloaded
+    const QString location = QString::fromLocal8Bit(argv[2]);
+    const bool onScreen = qstrcmp(argv[3], "count") != 0;
+    CompileProject project;
+    project.text(11, QStringLiteral("Storm"), QStringLiteral("It was a dark and stormy night."));
+    project.open();
+    const QString path = QDir(location).filePath(QStringLiteral("Manuscript"));
+    FOLFileDialog::setAnswer([path](const FOLFileDialog::Request &) { return QStringList{path}; });
+
+    FOLCompileDraft dialog;
+    dialog.setProjectModel(project.model.get());
+    child<FOLFormatComboBox>(&dialog, "compileCombo")->setCurrentIndex(FOLFormatComboBox::RichText);
+    QStringList seen;
+    QTimer boxes;
+    QPointer<QMessageBox> answered;
+    bool screenshot = false;
+    bool told = false; // a box that is no question was answered
+    if (onScreen) {
+        boxes.setInterval(50);
+        QObject::connect(&boxes, &QTimer::timeout, &dialog, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box == answered || !box->isVisible() || !box->isActiveWindow())
+                return;
+            answered = box;
+            seen << box->text() + QStringLiteral(" | ") + box->informativeText();
+            QAbstractButton *yes = box->button(QMessageBox::Yes);
+            if (!yes && !screenshot)
+                screenshot = FOLScreen::showsWindow(box, QStringLiteral("compile-full-disk"));
+            told = told || !yes;
+            FOLScreen::click(centreOf(yes ? yes : box->button(QMessageBox::Ok)));
+        });
+        boxes.start();
+    } else {
+        FOLMessageBox::setAnswer([&](QMessageBox *box) {
+            seen << box->text() + QStringLiteral(" | ") + box->informativeText();
+            return box->standardButtons().testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+        });
+    }
+    bool drove = !onScreen;
+    if (onScreen)
+        drove = FOLScreen::showWindow(&dialog) && FOLScreen::click(centreOf(compileButtonOf(&dialog)));
+    arm(1);
+    if (onScreen) {
+        // The compile runs from the click, in the event loop; it ends with
+        // the dialog closed, or with the box that says why told and gone.
+        QDeadlineTimer deadline(60000);
+        while (drove && !deadline.hasExpired() && dialog.isVisible() &&
+               !(told && !QApplication::activeModalWidget()))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    } else {
+        dialog.accept();
+    }
+    arm(0);
+    boxes.stop();
+    FOLFileDialog::setAnswer(nullptr);
+    FOLMessageBox::setAnswer(nullptr);
+    for (QString box : qAsConst(seen))
+        std::printf("box %s\n", qPrintable(box.replace(QLatin1Char('\n'), QStringLiteral(" / "))));
+    std::printf("drove %d\nscreenshot %d\nresult %d\n", drove ? 1 : 0, screenshot ? 1 : 0,
+                dialog.isVisible() ? 0 : 1);
+    std::fflush(stdout);
+    return 0;
 }
 
 } // namespace
@@ -59,6 +161,7 @@ private slots:
     void aWriterCompilesWithACustomSeparator();
     void typingANameWithoutItsSuffixDoesNotReplaceAFileUnasked();
     void aChosenPresetStaysNamedWhileTheWriterLooksAround();
+    void aFullDiskSaysSoAndKeepsTheEarlierManuscript();
 
 private:
     // Does the step once a modal window of that type is active and its
@@ -67,8 +170,7 @@ private:
     template <typename T>
     void whenActive(const std::function<bool(T *)> &ready, const std::function<void(T *)> &step,
                     QString *lastSeen, QDeadlineTimer deadline = QDeadlineTimer(60000));
-    static QPushButton *compileButton(QDialog *dialog);
-    static QPoint centreOf(const QWidget *widget) { return widget->mapToGlobal(widget->rect().center()); }
+    static QPushButton *compileButton(QDialog *dialog) { return compileButtonOf(dialog); }
 };
 
 void tst_CompileDialogOnScreen::initTestCase()
@@ -108,15 +210,6 @@ void tst_CompileDialogOnScreen::whenActive(const std::function<bool(T *)> &ready
         }
         whenActive<T>(ready, step, lastSeen, deadline);
     });
-}
-
-QPushButton *tst_CompileDialogOnScreen::compileButton(QDialog *dialog)
-{
-    for (QAbstractButton *button : child<QDialogButtonBox>(dialog, "buttonBox")->buttons()) {
-        if (button->text() == QLatin1String("Compile"))
-            return qobject_cast<QPushButton *>(button);
-    }
-    return nullptr;
 }
 
 // A writer hand-finished "Manuscript.rtf" in a word processor and compiles
@@ -299,5 +392,76 @@ void tst_CompileDialogOnScreen::aWriterCompilesWithACustomSeparator()
              QByteArray("Part One\n\nIt was a dark and stormy night.\n* * *\nThe sea was calm.\n"));
 }
 
-QTEST_MAIN(tst_CompileDialogOnScreen)
+// The disk fills up as a compile replaces the manuscript compiled before: the
+// box the writer sees names the file, says the earlier manuscript is kept as
+// it was and does not hold this compile, and that the disk is full, to free
+// room or choose another disk; the dialog stays open to compile again, and
+// nothing of the compile is left beside the earlier manuscript.
+void tst_CompileDialogOnScreen::aFullDiskSaysSoAndKeepsTheEarlierManuscript()
+{
+    QVERIFY2(!failingCallsLibrary().isEmpty(), "the failing-calls library was not built");
+    QTemporaryDir root;
+    const QString location = root.filePath(QStringLiteral("Manuscripts"));
+    QVERIFY(QDir().mkpath(location));
+    const QString target = QDir(location).filePath(QStringLiteral("Manuscript.rtf"));
+    const QByteArray earlier = "{\\rtf1 the manuscript compiled before}";
+    const auto writeEarlier = [&] {
+        QFile file(target);
+        return file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size();
+    };
+    QVERIFY(writeEarlier());
+    QHash<QString, QString> settings{{QStringLiteral("FOLFAULT_UNDER"), location},
+                                     {QStringLiteral("FOLFAULT_CALLS"), QStringLiteral("write,pwrite")},
+                                     {QStringLiteral("FOLFAULT_ERRNO"), QStringLiteral("ENOSPC")}};
+    const QString log = QDir::temp().filePath(QStringLiteral("compile-screen-calls.log"));
+    const FailingCallsRun whole =
+        runWithFailingCalls({FullDiskChildOption, location, QStringLiteral("count")}, settings, log);
+    QVERIFY2(whole.ended && whole.said("result") == "1", qPrintable(whole.lines.join('\n')));
+    QVERIFY(!whole.calls.isEmpty());
+    QVERIFY(writeEarlier());
+
+    settings.insert(QStringLiteral("FOLFAULT_FAIL"), QString::number(whole.calls.size()));
+    const FailingCallsRun full =
+        runWithFailingCalls({FullDiskChildOption, location, QStringLiteral("screen")}, settings, log);
+    QFile::remove(log);
+    QVERIFY2(full.ended && full.said("drove") == "1", qPrintable(full.lines.join('\n')));
+    QCOMPARE(full.injected(), 1);
+    QCOMPARE(full.said("result"), QStringLiteral("0"));
+    QStringList boxes;
+    for (const QString &line : full.lines) {
+        if (line.startsWith(QLatin1String("box ")))
+            boxes << line.mid(4);
+    }
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY2(boxes.first().startsWith(QLatin1String("File Manuscript.rtf Already Exists.  Continue? | ")),
+             qPrintable(boxes.first()));
+    const QString box = boxes.last();
+    QVERIFY2(box.startsWith(QLatin1String("Could Not Save the File Manuscript.rtf. | ")), qPrintable(box));
+    QVERIFY2(box.contains(target + QStringLiteral(": ")) &&
+                 box.contains(QLatin1String("No space left on device")),
+             qPrintable(box));
+    QVERIFY2(
+        box.endsWith(QStringLiteral(" / The earlier %1 is kept as it was: it does not hold this compile. / "
+                                    "The disk that holds %2 is full: the compiled manuscript needs room "
+                                    "there. Free some room on that disk, or choose a location on another "
+                                    "disk, then compile again.")
+                         .arg(target, location)),
+        qPrintable(box));
+    QCOMPARE(full.said("screenshot"), QStringLiteral("1"));
+    QCOMPARE(QDir(location).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Manuscript.rtf")});
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), earlier);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], FullDiskChildOption) == 0)
+        return runFullDiskChild(argc, argv);
+    QApplication app(argc, argv);
+    tst_CompileDialogOnScreen test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_compiledialogonscreen.moc"

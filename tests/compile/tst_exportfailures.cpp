@@ -106,7 +106,9 @@ void tst_ExportFailures::aFailedExportLeavesNothingOfItself_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("lastFile"); // the file whose write fails
     QTest::addColumn<QStringList>("exported");
-    QTest::addColumn<QString>("says"); // the box's informative text after the reason; %1: the location
+    QTest::addColumn<bool>("before"); // the document's file was there before, from an earlier export
+    // The box's informative text after the reason; %1: the location, <file>: the file.
+    QTest::addColumn<QString>("says");
 
     const QString full = QStringLiteral(
         "The disk that holds %1 is full: the export needs room there for every file it writes. Free some "
@@ -114,6 +116,7 @@ void tst_ExportFailures::aFailedExportLeavesNothingOfItself_data()
     const QString notWritable = QStringLiteral("Choose a location you can write to.");
     const QString removed =
         QStringLiteral("What the export had written before was removed again: nothing of it is left. / ");
+    const QString kept = QStringLiteral("The earlier <file> is kept as it was. / ");
     const QStringList folder{"Exp3", "Exp3/Exp3.rtf", "Exp3/Scene.rtf", "Exp3/Untitled.rtf"};
     for (const bool earlier : {false, true}) {
         const char *program = earlier ? "earlier build" : "main program";
@@ -122,9 +125,13 @@ void tst_ExportFailures::aFailedExportLeavesNothingOfItself_data()
             const QString error = QLatin1String(isFull ? "ENOSPC" : "13");
             const QString advice = isFull ? full : notWritable;
             QTest::addRow("%s, a folder, %s", program, cause)
-                << earlier << "folder" << error << "Untitled.rtf" << folder << removed + advice;
+                << earlier << "folder" << error << "Untitled.rtf" << folder << false << removed + advice;
             QTest::addRow("%s, one document, %s", program, cause)
-                << earlier << "document" << error << "Untitled.rtf" << QStringList{"Untitled.rtf"} << advice;
+                << earlier << "document" << error << "Untitled.rtf" << QStringList{"Untitled.rtf"} << false
+                << advice;
+            QTest::addRow("%s, one document over an earlier file, %s", program, cause)
+                << earlier << "document" << error << "Untitled.rtf" << QStringList{"Untitled.rtf"} << true
+                << kept + advice;
             // The folder of the name given is the export's own too.
             QTest::addRow("%s, several items under a name, %s", program, cause)
                 << earlier << "several" << error << "Epilogue.rtf"
@@ -134,7 +141,7 @@ void tst_ExportFailures::aFailedExportLeavesNothingOfItself_data()
                                "Book/Exp3/Exp3.rtf",
                                "Book/Exp3/Scene.rtf",
                                "Book/Exp3/Untitled.rtf"}
-                << removed + advice;
+                << false << removed + advice;
         }
     }
 }
@@ -148,6 +155,7 @@ void tst_ExportFailures::aFailedExportLeavesNothingOfItself()
     QFETCH(QString, error);
     QFETCH(QString, lastFile);
     QFETCH(QStringList, exported);
+    QFETCH(bool, before);
     QFETCH(QString, says);
 
     QTemporaryDir root;
@@ -158,6 +166,15 @@ void tst_ExportFailures::aFailedExportLeavesNothingOfItself()
     QFile mine(location + QStringLiteral("/mine.txt"));
     QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("mine") == 4);
     mine.close();
+    const QString earlierFile = location + QStringLiteral("/Untitled.rtf");
+    const QByteArray earlierBytes = "{\\rtf1 an earlier export}";
+    const auto putEarlier = [&] {
+        if (!before)
+            return true;
+        QFile file(earlierFile);
+        return file.open(QIODevice::WriteOnly) && file.write(earlierBytes) == earlierBytes.size();
+    };
+    QVERIFY(putEarlier());
     const QStringList arguments{QString::fromLatin1(ChildOption), location, what,
                                 QLatin1String(earlier ? "earlier" : "main")};
     QHash<QString, QString> settings{{QStringLiteral("FOLFAULT_UNDER"), location},
@@ -180,6 +197,7 @@ void tst_ExportFailures::aFailedExportLeavesNothingOfItself()
     QCOMPARE(entriesOf(location), QStringList(exported) << "mine.txt");
     QVERIFY(!whole.calls.isEmpty());
     clear();
+    QVERIFY(putEarlier());
 
     settings.insert(QStringLiteral("FOLFAULT_FAIL"), QString::number(whole.calls.size()));
     const FailingCallsRun failed = runWithFailingCalls(arguments, settings, log);
@@ -188,27 +206,42 @@ void tst_ExportFailures::aFailedExportLeavesNothingOfItself()
     QCOMPARE(failed.injected(), 1);
     QCOMPARE(failed.said("result"), QStringLiteral("0"));
     // One box: the file, the system's reason, what became of the export,
-    // and what fits to do.
+    // and what fits to do. An earlier file was asked about before.
     QStringList boxes;
+    int questions = 0;
     for (const QString &line : failed.lines) {
-        if (line.startsWith(QLatin1String("box ")))
+        if (line.startsWith(QLatin1String("box Could Not")))
             boxes << line.mid(4);
+        else if (line.startsWith(QLatin1String("box ")))
+            ++questions;
     }
+    QCOMPARE(questions, before ? 1 : 0);
     QCOMPARE(boxes.size(), 1);
     const QString box = boxes.first();
     QVERIFY2(box.startsWith(QStringLiteral("Could Not Save the File %1. | ").arg(lastFile)), qPrintable(box));
     QVERIFY2(box.contains(QLatin1String(error == "ENOSPC" ? "No space left on device" : "Permission denied")),
              qPrintable(box));
-    QVERIFY2(box.endsWith(QString(says).arg(QDir::toNativeSeparators(location))), qPrintable(box));
-    // Nothing of the export is left, hidden or not; the writer's own file stays.
-    QCOMPARE(entriesOf(location), QStringList{"mine.txt"});
+    says.replace(QLatin1String("<file>"), QDir::toNativeSeparators(earlierFile));
+    if (says.contains(QLatin1String("%1")))
+        says = says.arg(QDir::toNativeSeparators(location));
+    QVERIFY2(box.endsWith(says), qPrintable(box));
+    // Nothing of the export is left, hidden or not; the writer's own file
+    // stays, and so does an earlier export's, as it was.
+    const QStringList left = before ? QStringList{"Untitled.rtf", "mine.txt"} : QStringList{"mine.txt"};
+    QCOMPARE(entriesOf(location), left);
+    if (before) {
+        QFile file(earlierFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), earlierBytes);
+    }
 
     // Room again: the same export goes through.
     settings.remove(QStringLiteral("FOLFAULT_FAIL"));
     const FailingCallsRun again = runWithFailingCalls(arguments, settings, log);
     QFile::remove(log);
     QVERIFY2(again.ended && again.exitCode == 0, qPrintable(again.lines.join('\n')));
-    QVERIFY2(again.said("result") == "1" && again.said("box").isEmpty(), qPrintable(again.lines.join('\n')));
+    QVERIFY2(again.said("result") == "1" && !again.lines.join('\n').contains(QLatin1String("box Could Not")),
+             qPrintable(again.lines.join('\n')));
     QCOMPARE(entriesOf(location), QStringList(exported) << "mine.txt");
 }
 
