@@ -28,6 +28,9 @@ bool matchesAny(const QKeyEvent *key, std::initializer_list<QKeySequence::Standa
     return false;
 }
 
+// Set on a widget that shows one text without being a text field.
+const char *const StandsForTextProperty = "folStandsForText";
+
 // A rich or plain text editor: typed characters, the keys that edit and move
 // in it, and the clipboard, undo, word and selection sequences.
 bool textEditorKey(const QKeyEvent *key)
@@ -124,15 +127,24 @@ bool FOLTextKeyFilter::isEditingKey(const QWidget *field, const QKeyEvent *key)
 {
     if (!field || !key || key->key() == 0 || key->key() == Qt::Key_unknown)
         return false;
-    if (qobject_cast<const QTextEdit *>(field) || qobject_cast<const QPlainTextEdit *>(field))
+    if (qobject_cast<const QTextEdit *>(field) || qobject_cast<const QPlainTextEdit *>(field) ||
+        field->property(StandsForTextProperty).toBool())
         return textEditorKey(key);
     if (qobject_cast<const QLineEdit *>(field))
         return lineEditKey(key);
     return false;
 }
 
+void FOLTextKeyFilter::standsForText(QWidget *widget)
+{
+    if (widget)
+        widget->setProperty(StandsForTextProperty, true);
+}
+
 bool FOLTextKeyFilter::isReadOnlyField(const QWidget *widget)
 {
+    if (widget && widget->property(StandsForTextProperty).toBool())
+        return true;
     if (const auto *text = qobject_cast<const QTextEdit *>(widget))
         return text->isReadOnly();
     if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))

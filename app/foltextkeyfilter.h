@@ -34,6 +34,10 @@ public:
     static bool isEditingKey(const QWidget *field, const QKeyEvent *key);
     // Whether the widget is a text field that takes no typing.
     static bool isReadOnlyField(const QWidget *widget);
+    // Marks a widget that shows one text and is no text field itself (a view
+    // painting one card, whose editor opens over it): its keys are those of
+    // a read-only text, so that Delete pressed on it never acts elsewhere.
+    static void standsForText(QWidget *widget);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

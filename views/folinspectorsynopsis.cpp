@@ -10,6 +10,7 @@
 #include "folstatusbar.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
+#include "foltextkeyfilter.h"
 #include "folunreadabletip.h"
 
 #include <QAction>
@@ -35,6 +36,9 @@ FOLInspectorSynopsis::FOLInspectorSynopsis(QWidget *parent)
 
     m_delegate->setSingleCardMode(true);
     m_view->setItemDelegate(m_delegate);
+    // The card is the synopsis: a key pressed on it (one that cannot be
+    // edited, say) is the synopsis's, never the window's Delete.
+    FOLTextKeyFilter::standsForText(m_view);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

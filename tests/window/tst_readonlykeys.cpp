@@ -27,6 +27,7 @@
 #include "foltextkeyfilter.h"
 #include "folwindowactionsets.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -83,6 +84,8 @@ QString textOf(const QWidget *field)
         return plain->toPlainText();
     if (const auto *line = qobject_cast<const QLineEdit *>(field))
         return line->text();
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(field))
+        return view->currentIndex().data(Qt::ToolTipRole).toString();
     return QStringLiteral("<no text field>");
 }
 
@@ -178,7 +181,8 @@ void tst_ReadOnlyKeys::keysStayInTheReadOnlyText_data()
     for (const bool earlier : {false, true}) {
         for (const char *place :
              {"first editor", "second editor", "combined text", "full screen", "script mode",
-              "document notes", "project notes", "inspector synopsis", "corkboard card"}) {
+              "document notes", "project notes", "inspector synopsis", "inspector synopsis card",
+              "corkboard card"}) {
             for (const char *damage : {"empty file", "no right to read"}) {
                 QTest::addRow("%s, %s, %s", earlier ? "earlier build" : "main program", place, damage)
                     << earlier << QString::fromLatin1(place) << QString::fromLatin1(damage);
@@ -233,7 +237,7 @@ void tst_ReadOnlyKeys::keysStayInTheReadOnlyText()
                 QStringLiteral("Files/ProjectNotes/Note-%1.rtf").arg(model->projectNoteIDs().constFirst()));
         else if (place == QLatin1String("document notes"))
             damaged = docs.filePath(documentFileName(id, FOLTextDocument::Notes));
-        else if (place == QLatin1String("inspector synopsis") || place == QLatin1String("corkboard card"))
+        else if (place.startsWith(QLatin1String("inspector synopsis")) || place == QLatin1String("corkboard card"))
             damaged = docs.filePath(documentFileName(id, FOLTextDocument::Synopsis));
         else if (place != QLatin1String("title field"))
             damaged = docs.filePath(documentFileName(id, FOLTextDocument::MainText));
@@ -320,6 +324,11 @@ void tst_ReadOnlyKeys::keysStayInTheReadOnlyText()
             }
             return editor;
         };
+    } else if (place == QLatin1String("inspector synopsis card")) {
+        // Clicked where no editor opens: the card itself has the keys.
+        first->setSource(crossing);
+        window->setInspectorItem(crossing);
+        field = [inspector] { return inspector->synopsisPane()->cardView(); };
     } else if (place == QLatin1String("corkboard card")) {
         first->setSource(QModelIndexList{landing, crossing});
         QVERIFY(first->setViewMode(FOLEditorPane::CorkboardMode));
@@ -347,7 +356,9 @@ void tst_ReadOnlyKeys::keysStayInTheReadOnlyText()
 
     QWidget *shown = field();
     QVERIFY(shown);
-    QVERIFY2(FOLTextKeyFilter::isReadOnlyField(shown), "the text shown takes typing");
+    // (The card is no text field: what it shows is the synopsis's own.)
+    if (place != QLatin1String("inspector synopsis card"))
+        QVERIFY2(FOLTextKeyFilter::isReadOnlyField(shown), "the text shown takes typing");
     const QString before = textOf(shown);
     const auto textOfLanding = [&] {
         FOLTextDocument *text = model->textDocument(landing);
