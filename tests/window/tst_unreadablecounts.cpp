@@ -5,7 +5,7 @@
 // emptied) is not read, never counted as one of no words; a text read only in
 // part (its file cut short, rich or plain text) counts what was read and says
 // so. In both programs' projects, alone and among other texts.
-#include "../compile/compileproject.h"
+#include "damagedscenes.h"
 #include "earlierprojects.h"
 #include "folmessagebox.h"
 #include "folprojectactions.h"
@@ -27,88 +27,7 @@
 
 #include <sys/stat.h>
 
-namespace {
-
-// Draft > Part (a folder without text) > Whole, then two scenes damaged
-// alike.
-const int Part = 30;
-const int Whole = 31;
-const int First = 12;
-const int Second = 13;
-const char *const Words = "alpha beta gamma delta epsilon zeta";
-
-// Writes the project, damages the two scenes' files and opens it again.
-// Empty on a failure, which the test has reported.
-std::unique_ptr<FOLProjectModel> damagedProject(CompileProject &project, const QString &damage,
-                                                QStringList *locked)
-{
-    project.add(Part, 0, BinderItemType::Folder, QStringLiteral("Part"));
-    project.text(Whole, QStringLiteral("Whole"), QStringLiteral("It begins here."), Part);
-    for (const int ID : {First, Second})
-        project.text(ID, QStringLiteral("Untitled"), QString::fromLatin1(Words), Part);
-    project.open();
-    if (!project.model->takeSnapshot(project.at(First), QStringLiteral("Whole")) ||
-        !project.model->save(true))
-        return nullptr;
-    project.format.waitForBackgroundWrites();
-    project.model.reset();
-    const QDir docs = docsPathOf(project.path);
-    const auto fileOf = [&docs](int ID) {
-        return docs.filePath(documentFileName(ID, FOLTextDocument::MainText));
-    };
-    if (damage == QLatin1String("plain text cut short")) {
-        // Plain text the program read whole and saved unchanged: its
-        // records know the file as that plain text.
-        for (const int ID : {First, Second}) {
-            QFile file(fileOf(ID));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                file.write(QByteArray(Words) + '\n') < 0)
-                return nullptr;
-        }
-        const std::unique_ptr<FOLProjectModel> model(
-            project.format.openProjectFolder(project.path, QString(), nullptr));
-        if (!model)
-            return nullptr;
-        for (const int ID : {First, Second}) {
-            FOLTextDocument *text = model->textDocument(model->indexForIdentity(ID));
-            if (!FOLProjectFolderFormat::partialRead(text).plainText)
-                return nullptr;
-            model->releaseDocument(text);
-        }
-        if (!model->save(true))
-            return nullptr;
-        project.format.waitForBackgroundWrites();
-        QCoreApplication::processEvents();
-    }
-    for (const int ID : {First, Second}) {
-        const QString name = fileOf(ID);
-        QFile file(name);
-        if (damage == QLatin1String("unreadable")) {
-            if (::chmod(QFile::encodeName(name).constData(), 0) != 0)
-                return nullptr;
-            *locked << name;
-            if (file.open(QIODevice::ReadOnly))
-                qFatal("the test runs with rights that read any file");
-        } else if (damage == QLatin1String("gone")) {
-            if (!file.remove())
-                return nullptr;
-        } else if (damage == QLatin1String("emptied")) {
-            if (!file.resize(0))
-                return nullptr;
-        } else if (damage.contains(QLatin1String("cut short"))) {
-            // Cut after "gamma", what was read of it.
-            if (!file.open(QIODevice::ReadWrite))
-                return nullptr;
-            const QByteArray bytes = file.readAll();
-            if (!bytes.contains("gamma") || !file.resize(bytes.indexOf("gamma") + 5))
-                return nullptr;
-        }
-    }
-    return std::unique_ptr<FOLProjectModel>(
-        project.format.openProjectFolder(project.path, QString(), nullptr));
-}
-
-} // namespace
+using namespace DamagedScenes;
 
 class tst_UnreadableCounts : public QObject
 {
