@@ -147,7 +147,8 @@ public:
     // Selection, statistics, index cards.
     QAction *revealInBinderAction() const { return m_revealInBinder; }
     QAction *openInOtherEditorAction() const { return m_openInOtherEditor; }
-    // Disabled; shows the selection's counts ("Words: %1   Chars: %2").
+    // Disabled; shows the selection's counts ("Words: %1   Chars: %2"), with
+    // the editor line's note of texts not read whole ("(read in part)").
     QAction *selectionCountAction() const { return m_selectionCount; }
     QAction *projectStatisticsAction() const { return m_projectStatistics; }
     QAction *textStatisticsAction() const { return m_textStatistics; }

@@ -249,6 +249,9 @@ void FOLSelection::updateSummary()
     m_commonType = BinderItemType::Text;
     m_wordTotal = 0;
     m_characterTotal = 0;
+    m_textsCounted = 0;
+    m_textsNotRead = 0;
+    m_textsReadInPart = 0;
 
     QSet<int> labels;
     QSet<int> statuses;
@@ -264,6 +267,12 @@ void FOLSelection::updateSummary()
         // Root folders and research files answer -1: they add nothing.
         m_wordTotal += qMax(0, m_model->wordCount(index));
         m_characterTotal += qMax(0, m_model->characterCount(index));
+        // A text not read, or read only in part, is not counted as whole.
+        if (const QTextDocument *text = m_model->countedText(index)) {
+            ++m_textsCounted;
+            m_textsNotRead += FOLProjectModel::unreadTexts({text});
+            m_textsReadInPart += FOLProjectModel::textsReadInPart({text});
+        }
     }
 
     SelectionFlags flags;

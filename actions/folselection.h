@@ -228,6 +228,11 @@ private:
     int m_commonStatusID = -1;
     int m_wordTotal = 0;
     int m_characterTotal = 0;
+    // Of the selected items' texts: how many were counted, and of those how
+    // many could not be read or were read only in part.
+    int m_textsCounted = 0;
+    int m_textsNotRead = 0;
+    int m_textsReadInPart = 0;
     BinderItemType m_commonType = BinderItemType::Text;
 
     bool m_updatePending = false;

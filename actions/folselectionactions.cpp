@@ -143,7 +143,8 @@ void FOLSelection::updateActions()
     }
 
     actions->selectionCountAction()->setText(
-        tr("Words: %1   Chars: %2").arg(m_wordTotal).arg(m_characterTotal));
+        FOLProjectModel::withReadingNote(tr("Words: %1   Chars: %2").arg(m_wordTotal).arg(m_characterTotal),
+                                         m_textsCounted, m_textsNotRead, m_textsReadInPart));
 
     actions->setCurrentLabel(m_commonLabelID);
     actions->setCurrentStatus(m_commonStatusID);

@@ -538,6 +538,14 @@ public:
     // several. Null texts are none.
     static QString shownCountText(const QList<const QTextDocument *> &texts, int words, int characters,
                                   int target, TargetType type);
+    // The same note after any count of several texts (the selection's, a
+    // column's): of the texts counted, how many could not be read and how
+    // many were read only in part; "Not read" when none was read.
+    static QString withReadingNote(const QString &counts, int texts, int unread, int inPart);
+    // The item's text as its count reads it (quietly, as wordCount does):
+    // what tells whether the count is of the whole text. Null for an item
+    // without a text of its own (root folders, research files).
+    const QTextDocument *countedText(const QModelIndex &index) const;
     // Of the texts, how many could not be read from their files.
     static int unreadTexts(const QList<const QTextDocument *> &texts);
     // Of the texts, how many show only what could be read of their files

@@ -739,16 +739,29 @@ int FOLProjectModel::textsReadInPart(const QList<const QTextDocument *> &texts)
 QString FOLProjectModel::shownCountText(const QList<const QTextDocument *> &texts, int words, int characters,
                                         int target, TargetType type)
 {
-    const int unread = unreadTexts(texts);
-    const int inPart = textsReadInPart(texts);
-    const int shown = int(texts.size() - texts.count(nullptr));
-    if (unread > 0 && unread == shown)
+    return withReadingNote(wordCountText(words, characters, target, type),
+                           int(texts.size() - texts.count(nullptr)), unreadTexts(texts),
+                           textsReadInPart(texts));
+}
+
+QString FOLProjectModel::withReadingNote(const QString &counts, int texts, int unread, int inPart)
+{
+    if (unread > 0 && unread == texts)
         return tr("Not read");
-    QString counts = wordCountText(words, characters, target, type);
+    QString line = counts;
     if (unread > 0)
-        counts += QLatin1Char(' ') + tr("(%n not read)", nullptr, unread);
+        line += QLatin1Char(' ') + tr("(%n not read)", nullptr, unread);
     if (inPart > 0)
-        counts +=
-            QLatin1Char(' ') + (shown == 1 ? tr("(read in part)") : tr("(%n read in part)", nullptr, inPart));
-    return counts;
+        line +=
+            QLatin1Char(' ') + (texts == 1 ? tr("(read in part)") : tr("(%n read in part)", nullptr, inPart));
+    return line;
+}
+
+const QTextDocument *FOLProjectModel::countedText(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    if (!item)
+        return nullptr;
+    readForCounting(index);
+    return item->textDocument;
 }

@@ -284,13 +284,18 @@ QVariant FOLProjectProxyModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         if (index.column() == TotalWordCountColumn)
-            return totals(index).words;
+            return countValue(totals(index).words, totals(index));
         if (index.column() == TotalCharacterCountColumn)
-            return totals(index).characters;
+            return countValue(totals(index).characters, totals(index));
         return displayValue(source, index.column());
     case Qt::EditRole:
         return editValue(source, index.column());
     case Qt::ToolTipRole:
+        if (index.column() == TotalWordCountColumn)
+            return countToolTip(tr("%1 words").arg(totals(index).words), totals(index), QModelIndex());
+        if (index.column() == TotalCharacterCountColumn)
+            return countToolTip(tr("%1 characters").arg(totals(index).characters), totals(index),
+                                QModelIndex());
         return toolTipValue(source, index.column());
     case Qt::DecorationRole:
         if (index.column() == TypeColumn)
@@ -346,11 +351,11 @@ QVariant FOLProjectProxyModel::displayValue(const QModelIndex &source, int colum
     // count -1: they show no count at all.
     case WordCountColumn: {
         const int count = m_sourceModel->wordCount(source);
-        return count < 0 ? QVariant() : QVariant(count);
+        return count < 0 ? QVariant() : countValue(count, ownCounts(source));
     }
     case CharacterCountColumn: {
         const int count = m_sourceModel->characterCount(source);
-        return count < 0 ? QVariant() : QVariant(count);
+        return count < 0 ? QVariant() : countValue(count, ownCounts(source));
     }
     case TargetTypeColumn:
         switch (m_sourceModel->targetType(source)) {
@@ -409,11 +414,12 @@ QVariant FOLProjectProxyModel::toolTipValue(const QModelIndex &source, int colum
         return locale.toString(m_sourceModel->modified(source).toLocalTime(), QLocale::LongFormat);
     case WordCountColumn: {
         const int count = m_sourceModel->wordCount(source);
-        return count < 0 ? QVariant() : QVariant(tr("%1 words").arg(count));
+        return count < 0 ? QVariant() : countToolTip(tr("%1 words").arg(count), ownCounts(source), source);
     }
     case CharacterCountColumn: {
         const int count = m_sourceModel->characterCount(source);
-        return count < 0 ? QVariant() : QVariant(tr("%1 characters").arg(count));
+        return count < 0 ? QVariant()
+                         : countToolTip(tr("%1 characters").arg(count), ownCounts(source), source);
     }
     case IncludeInCompileColumn:
         return m_sourceModel->includeInCompile(source) ? tr("Include in compile")
@@ -427,10 +433,36 @@ QVariant FOLProjectProxyModel::toolTipValue(const QModelIndex &source, int colum
     case ProgressColumn:
         if (m_sourceModel->targetCount(source) < 1)
             return QVariant();
-        return tr("%1 %").arg(QString::number(progress(source) * 100.0, 'f', 2));
+        // Towards the target of a text not read whole, as its words are.
+        return countToolTip(tr("%1 %").arg(QString::number(progress(source) * 100.0, 'f', 2)),
+                            ownCounts(source), source);
     default:
         return QVariant();
     }
+}
+
+QVariant FOLProjectProxyModel::countValue(int count, const Totals &counts) const
+{
+    if (counts.notRead == 0 && counts.readInPart == 0)
+        return count;
+    return FOLProjectModel::withReadingNote(QLocale().toString(count), counts.texts, counts.notRead,
+                                            counts.readInPart);
+}
+
+QVariant FOLProjectProxyModel::countToolTip(const QString &counted, const Totals &counts,
+                                            const QModelIndex &source) const
+{
+    if (counts.notRead == 0 && counts.readInPart == 0)
+        return source.isValid() ? QVariant(counted) : QVariant();
+    QString tip = FOLProjectModel::withReadingNote(counted, counts.texts, counts.notRead, counts.readInPart);
+    // Of one text, why: its file, and what became of it.
+    if (const QTextDocument *text = source.isValid() ? m_sourceModel->countedText(source) : nullptr) {
+        const QString why = counts.notRead > 0 ? FOLProjectModel::unreadableReason(text)
+                                               : FOLProjectModel::readInPartMark(text);
+        if (!why.isEmpty())
+            tip += QLatin1Char('\n') + why;
+    }
+    return tip;
 }
 
 double FOLProjectProxyModel::progress(const QModelIndex &source) const
@@ -517,12 +549,34 @@ bool FOLProjectProxyModel::dropMimeData(const QMimeData *data, Qt::DropAction ac
 
 // Totals.
 
+void FOLProjectProxyModel::Totals::add(const Totals &other)
+{
+    words += other.words;
+    characters += other.characters;
+    texts += other.texts;
+    notRead += other.notRead;
+    readInPart += other.readInPart;
+}
+
+bool FOLProjectProxyModel::Totals::operator==(const Totals &other) const
+{
+    return words == other.words && characters == other.characters && texts == other.texts &&
+           notRead == other.notRead && readInPart == other.readInPart;
+}
+
 FOLProjectProxyModel::Totals FOLProjectProxyModel::ownCounts(const QModelIndex &source) const
 {
     // Items without a text of their own (root folders, research files)
     // answer -1: they add nothing.
-    return {std::max(0, m_sourceModel->wordCount(source)),
-            std::max(0, m_sourceModel->characterCount(source))};
+    Totals counts;
+    counts.words = std::max(0, m_sourceModel->wordCount(source));
+    counts.characters = std::max(0, m_sourceModel->characterCount(source));
+    if (const QTextDocument *text = m_sourceModel->countedText(source)) {
+        counts.texts = 1;
+        counts.notRead = FOLProjectModel::unreadTexts({text});
+        counts.readInPart = FOLProjectModel::textsReadInPart({text});
+    }
+    return counts;
 }
 
 FOLProjectProxyModel::Totals FOLProjectProxyModel::fillSubtreeTotals(BinderItem *item) const
@@ -532,8 +586,7 @@ FOLProjectProxyModel::Totals FOLProjectProxyModel::fillSubtreeTotals(BinderItem 
     Totals sum = own;
     for (BinderItem *child : qAsConst(item->children)) {
         const Totals childTotals = fillSubtreeTotals(child);
-        sum.words += childTotals.words;
-        sum.characters += childTotals.characters;
+        sum.add(childTotals);
     }
     m_totals.insert(item, sum);
     return sum;
@@ -558,8 +611,7 @@ void FOLProjectProxyModel::fillTotals() const
         const Totals own = source.isValid() ? ownCounts(source) : Totals();
         if (item && source.isValid())
             m_ownCounts.insert(item, own);
-        running.words += own.words;
-        running.characters += own.characters;
+        running.add(own);
         m_listTotals.append(running);
     }
 }
@@ -590,17 +642,20 @@ void FOLProjectProxyModel::updateTotals(const QModelIndex &source)
     if (own == m_ownCounts.end())
         return;
     const Totals counts = ownCounts(source);
-    const int words = counts.words - own->words;
-    const int characters = counts.characters - own->characters;
-    if (words == 0 && characters == 0)
+    // A text read anew may hold the same words and no longer be read in part.
+    if (counts == *own)
         return;
+    Totals change = counts;
+    change.words -= own->words;
+    change.characters -= own->characters;
+    change.texts -= own->texts;
+    change.notRead -= own->notRead;
+    change.readInPart -= own->readInPart;
     *own = counts;
     if (isRootMode()) {
         const BinderItem *root = rootItem();
         for (BinderItem *row = item; row && row != root; row = row->parent) {
-            Totals &sum = m_totals[row];
-            sum.words += words;
-            sum.characters += characters;
+            m_totals[row].add(change);
             if (row != item) {
                 const QModelIndex shown = createIndex(row->row(), TotalWordCountColumn, row);
                 emit dataChanged(shown, shown.sibling(shown.row(), TotalCharacterCountColumn));
@@ -615,8 +670,7 @@ void FOLProjectProxyModel::updateTotals(const QModelIndex &source)
         const QPersistentModelIndex &listed = m_sourceList.at(row);
         const Totals listedOwn =
             listed.isValid() ? m_ownCounts.value(m_sourceModel->itemForIndex(listed)) : Totals();
-        running.words += listedOwn.words;
-        running.characters += listedOwn.characters;
+        running.add(listedOwn);
         m_listTotals[row] = running;
         if (first == -1 && listed == source)
             first = row;

@@ -106,6 +106,13 @@ private:
     {
         int words = 0;
         int characters = 0;
+        // The texts counted, and of those the ones that could not be read
+        // or were read only in part: such a count is not of whole texts.
+        int texts = 0;
+        int notRead = 0;
+        int readInPart = 0;
+        void add(const Totals &other);
+        bool operator==(const Totals &other) const;
     };
 
     BinderItem *rootItem() const;
@@ -118,6 +125,12 @@ private:
     QVariant editValue(const QModelIndex &source, int column) const;
     QVariant toolTipValue(const QModelIndex &source, int column) const;
     double progress(const QModelIndex &source) const;
+    // A count in a cell: the number alone when its texts were read whole,
+    // else with the note the editor's line has ("3 (read in part)", "Not
+    // read"); the tip says it of words or characters, and of a single text
+    // why it was not read whole.
+    QVariant countValue(int count, const Totals &counts) const;
+    QVariant countToolTip(const QString &counted, const Totals &counts, const QModelIndex &source) const;
     Totals totals(const QModelIndex &proxyIndex) const;
     void fillTotals() const;
     Totals fillSubtreeTotals(BinderItem *item) const;
