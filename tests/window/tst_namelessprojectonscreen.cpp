@@ -133,13 +133,16 @@ void tst_NamelessProjectOnScreen::noProjectWithoutAName()
                              .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
     const QString home = QDir::homePath();
     if (refusedOpen) {
-        // Made by the main program: the earlier build finds no project file
-        // named after the folder and refuses it.
+        // Made by the main program, with a second project file beside its
+        // own: the earlier build finds none named after the folder, cannot
+        // tell which to take, and refuses it.
         FOLProjectFolderFormat format;
+        const QString folder = QDir(documentsFolder()).filePath(QStringLiteral("FromTpl.folia"));
         std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(
-            QDir(documentsFolder()).filePath(QStringLiteral("FromTpl.folia")),
-            QStringLiteral(":/StandardTemplates/Novel (Standard Manuscript Format)"), nullptr));
+            folder, QStringLiteral(":/StandardTemplates/Novel (Standard Manuscript Format)"), nullptr));
         QVERIFY(made && made->save(true));
+        QVERIFY(QFile::copy(QDir(folder).filePath(QStringLiteral("project.foliax")),
+                            QDir(folder).filePath(QStringLiteral("other.foliax"))));
     }
     const QStringList before = entriesUnder(home);
     // The earlier build keeps its script elements in its working folder.
