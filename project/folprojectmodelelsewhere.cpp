@@ -4,6 +4,7 @@
 
 #include "binderitem.h"
 #include "foldocumentrecords.h"
+#include "folkeptversiontitle.h"
 #include "follistedvalues.h"
 #include "folmessagebox.h"
 #include "folprojectfilefacts.h"
@@ -122,41 +123,6 @@ QSet<QString> titlesIn(const QAbstractItemModel *model)
         }
     }
     return titles;
-}
-
-// Whether a title is one that keptVersionTitle gives (another program's
-// save gave it to its own version of a text of this window's).
-bool isKeptVersionTitle(const QString &title)
-{
-    static const QRegularExpression forms = [] {
-        QStringList patterns;
-        for (const QString &form : {FOLProjectModel::tr("%1 (as another program saved it, %2)"),
-                                    FOLProjectModel::tr("%1 (as another program saved it)")})
-            patterns << QRegularExpression::escape(form)
-                            .replace(QLatin1String("\\%1"), QLatin1String(".+"))
-                            .replace(QLatin1String("\\%2"), QLatin1String(".+"));
-        return QRegularExpression(QStringLiteral("\\A(?:%1)\\z").arg(patterns.join(QLatin1Char('|'))),
-                                  QRegularExpression::DotMatchesEverythingOption);
-    }();
-    return forms.match(title).hasMatch();
-}
-
-// The title of the text of which keptVersionTitle gave that title to a
-// version; empty for a title it did not give.
-QString keptVersionOf(const QString &title)
-{
-    for (const QString &form : {FOLProjectModel::tr("%1 (as another program saved it, %2)"),
-                                FOLProjectModel::tr("%1 (as another program saved it)")}) {
-        const QRegularExpression pattern(QStringLiteral("\\A%1\\z")
-                                             .arg(QRegularExpression::escape(form)
-                                                      .replace(QLatin1String("\\%1"), QLatin1String("(.+)"))
-                                                      .replace(QLatin1String("\\%2"), QLatin1String(".+"))),
-                                         QRegularExpression::DotMatchesEverythingOption);
-        const QRegularExpressionMatch match = pattern.match(title);
-        if (match.hasMatch())
-            return match.captured(1);
-    }
-    return QString();
 }
 
 // The item's flag of whether it has its file of a kind (text, notes, synopsis).
@@ -290,11 +256,14 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                 return;
             const QString theirTitle = other->section(QLatin1Char('\n'), 2);
             const QString &listedTitle = *listedHere;
-            if (theirTitle == listedTitle || theirTitle == item->title)
+            // A version this window holds as its own is listed as the save
+            // that kept it named it.
+            const QString title = FOLKeptVersionTitle::onDisk(item->title);
+            if (theirTitle == listedTitle || theirTitle == title)
                 return;
             // A save names an untitled item "Untitled" where the option asks
             // for it: that is no title given here.
-            if (item->title == listedTitle || (listedTitle.isEmpty() && item->title == tr("Untitled")))
+            if (title == listedTitle || (listedTitle.isEmpty() && item->title == tr("Untitled")))
                 renamed << qMakePair(item, theirTitle);
             else
                 bothRenamed << qMakePair(item->title, theirTitle);
@@ -344,7 +313,8 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             };
             const auto changedHere = [this, &valuesChangedHere](BinderItem *item) {
                 const QString listedTitle = m_listedIDs.value(item->ID);
-                if (item->title != listedTitle && !(listedTitle.isEmpty() && item->title == tr("Untitled")))
+                if (FOLKeptVersionTitle::onDisk(item->title) != listedTitle &&
+                    !(listedTitle.isEmpty() && item->title == tr("Untitled")))
                     return true;
                 const int parentID = !item->parent || item->parent == m_rootItem ? -1 : item->parent->ID;
                 if (parentID != m_listedParents.value(item->ID, -2))
@@ -643,7 +613,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         const auto quoted = [](const QString &text) {
             return QLatin1Char('"') + (text.isEmpty() ? tr("Untitled") : text) + QLatin1Char('"');
         };
-        const QString of = keptVersionOf(title);
+        const QString of = FOLKeptVersionTitle::of(title);
         const QDir docs = docsPathOf(m_path);
         const auto has = [&docs, ID](int kind) {
             return FOLFileStamp::of(docs.filePath(documentFileName(ID, kind))).isValid();
@@ -663,11 +633,15 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             what = tr("the text of the document %1").arg(quoted(of));
         return tr("%1, as %2", "a version kept, and its title").arg(what, quoted(title));
     };
+    // Each holds this window's own text: this window names it so.
+    QHash<int, QString> ownVersions;
     for (auto it = theirItems.cbegin(); it != theirItems.cend(); ++it) {
         if (it->type != BinderItemType::Folder && !m_listedIDs.contains(it.key()) &&
-            !indexForIdentity(it.key()).isValid() && isKeptVersionTitle(it->title)) {
+            !indexForIdentity(it.key()).isValid() && FOLKeptVersionTitle::isKept(it->title)) {
+            const QString title = FOLKeptVersionTitle::as(it->title, FOLKeptVersionTitle::Whose::ThisWindow);
+            ownVersions.insert(it.key(), title);
             ++told.theirVersions;
-            told.theirVersionNames << theirVersionName(it.key(), it->title);
+            told.theirVersionNames << theirVersionName(it.key(), title);
         }
     }
     told.folderTitle = tr("Saved by Another Program %1").arg(QDate::currentDate().toString(Qt::ISODate));
@@ -906,7 +880,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     int placedVersions = 0;
     QSet<QString> holdingVersions;
     for (auto it = told.placed.begin(); it != told.placed.end();) {
-        if (isKeptVersionTitle(it->first)) {
+        if (FOLKeptVersionTitle::isKept(it->first)) {
             ++placedVersions;
             holdingVersions.insert(it->second);
             it = told.placed.erase(it);
@@ -925,10 +899,23 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         else
             ++it;
     }
+    // The versions of this window's own texts that it kept are named here
+    // as this window's: the project file names them as it did.
+    for (auto it = ownVersions.cbegin(); it != ownVersions.cend(); ++it) {
+        BinderItem *version = ownItem(indexForIdentity(it.key()));
+        if (!version)
+            continue;
+        const QDateTime modified = version->modified;
+        setTitle(indexForItem(version), *it);
+        version->modified = modified;
+    }
     // Each version is named to the minute of the other's save, or to the
     // second where the binder holds that title already (a version kept
-    // earlier in the same minute, here or by the other program).
-    QSet<QString> titles = titlesIn(this);
+    // earlier in the same minute, here or by the other program), as the
+    // project file names them.
+    QSet<QString> titles;
+    for (const QString &title : titlesIn(this))
+        titles.insert(FOLKeptVersionTitle::onDisk(title));
     for (const QHash<int, QStringList> *kept : {&pending.keptVersions, &pending.keptNoteVersions}) {
         QList<int> IDs = kept->keys();
         std::sort(IDs.begin(), IDs.end());

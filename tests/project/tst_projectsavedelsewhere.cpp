@@ -110,6 +110,21 @@ QStringList textsOf(FOLProjectModel *model)
     return texts;
 }
 
+// Every title in the binder.
+QStringList titlesOf(FOLProjectModel *model)
+{
+    QStringList titles;
+    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            titles << index.data().toString();
+            walk(index);
+        }
+    };
+    walk(QModelIndex());
+    return titles;
+}
+
 // Every project note as "title: text".
 QStringList notesOf(FOLProjectModel *model)
 {
@@ -459,7 +474,12 @@ void tst_ProjectSavedElsewhere::savesInTurn()
                 for (int row = 0; row < seen->rowCount(parent); ++row) {
                     const QModelIndex index = seen->index(row, 0, parent);
                     const int ID = seen->identity(index);
-                    const QString title = index.data().toString();
+                    // A version kept of a window's own text it names as its
+                    // own; the other window, and the disk, as another
+                    // program's: the same title to each.
+                    const QString title =
+                        index.data().toString().replace(QLatin1String(" (as this window saved it"),
+                                                        QLatin1String(" (as another program saved it"));
                     const auto known = titleOfID.constFind(ID);
                     if (known == titleOfID.constEnd())
                         titleOfID.insert(ID, title);
@@ -1713,17 +1733,17 @@ void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed_data()
     QTest::addColumn<bool>("thisEarlier");
     QTest::addColumn<bool>("otherEarlier");
     QTest::addColumn<QString>("what"); // what both edit: the project note, or the scene's text or notes
-    QTest::addColumn<bool>("saveAs");  // whether this window then saves as a copy, else in place
+    QTest::addColumn<QString>("how");  // how this window then saves: in place, a backup, or Save As
 
     for (const bool thisEarlier : {false, true}) {
         for (const bool otherEarlier : {false, true}) {
             for (const char *what : {"project note", "text", "notes"}) {
-                for (const bool saveAs : {false, true})
+                for (const char *how : {"a save", "a backup", "Save As"})
                     QTest::addRow("this %s, the other %s, both edit the %s, then %s",
                                   thisEarlier ? "earlier build" : "main program",
-                                  otherEarlier ? "earlier build" : "main program", what,
-                                  saveAs ? "Save As" : "a save")
-                        << thisEarlier << otherEarlier << QString::fromLatin1(what) << saveAs;
+                                  otherEarlier ? "earlier build" : "main program", what, how)
+                        << thisEarlier << otherEarlier << QString::fromLatin1(what)
+                        << QString::fromLatin1(how);
             }
         }
     }
@@ -1731,16 +1751,19 @@ void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed_data()
 
 // This window edits a text and saves; the other edits the same text and
 // saves, keeping this window's version beside its own as a text in its
-// folder of what another program saved. The box of this window's next save,
-// in place or as a copy, names that version by what it is of (the project
-// note by its title, a scene's text or notes by the scene's title) and by
-// its title in the binder.
+// folder of what another program saved, titled as another program's there.
+// The box of this window's next save, in place or as a copy, names that
+// version by what it is of (the project note by its title, a scene's text or
+// notes by the scene's title) and by its title in the binder, which says
+// that it holds this window's own text. The project file names it as the
+// other named it: neither window takes the other's title of it as a rename.
 void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed()
 {
     QFETCH(bool, thisEarlier);
     QFETCH(bool, otherEarlier);
     QFETCH(QString, what);
-    QFETCH(bool, saveAs);
+    QFETCH(QString, how);
+    const bool saveAs = how == QLatin1String("Save As");
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
     useEarlierProjects(true);
     {
@@ -1796,27 +1819,74 @@ void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed()
     useEarlierProjects(otherEarlier);
     edit(other.get(), QStringLiteral(" The other's words."));
     QVERIFY(saveToTheEnd(other.get(), false));
+    const QString ofTitle = what == QLatin1String("project note") ? noteTitle : sceneTitle;
+    // The version it kept holds this window's text: another program's, to it.
+    const QString theirs = ofTitle + QStringLiteral(" (as another program saved it, ");
+    const QString ours = ofTitle + QStringLiteral(" (as this window saved it, ");
+    const auto titledAs = [](FOLProjectModel *model, const QString &start) {
+        const QStringList titles = titlesOf(model);
+        return titles.filter(QRegularExpression(QStringLiteral("\\A") + QRegularExpression::escape(start)));
+    };
+    QCOMPARE(titledAs(other.get(), theirs).size(), 1);
+    QCOMPARE(titledAs(other.get(), ours).size(), 0);
+    const QString keptTitle = titledAs(other.get(), theirs).first();
 
     useEarlierProjects(thisEarlier);
     const int boxes = m_boxes.size();
     const QModelIndex first = own->index(0, 0, own->draftFolderIndex());
     own->setIncludeInCompile(first, !own->includeInCompile(first));
+    const QString copy = m_dir->filePath(QStringLiteral("Copy.folia"));
     if (saveAs)
-        QVERIFY2(own->saveAs(m_dir->filePath(QStringLiteral("Copy.folia"))), qPrintable(m_boxes.join('\n')));
+        QVERIFY2(own->saveAs(copy), qPrintable(m_boxes.join('\n')));
+    else if (how == QLatin1String("a backup"))
+        QVERIFY2(own->save(copy), qPrintable(m_boxes.join('\n')));
     else
         QVERIFY(saveToTheEnd(own.get(), false));
     const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
     const QString of = what == QLatin1String("project note")
                            ? QStringLiteral("the project note \"%1\"").arg(noteTitle)
                            : QStringLiteral("the %1 of the document \"%2\"").arg(what, sceneTitle);
+    // This window shows it as its own, in the box and in the binder.
+    QString ownTitle = keptTitle;
+    ownTitle.replace(theirs, ours);
     const QString named =
         QStringLiteral(
             "The version of a text of this window's that it kept, as this window "
             "had saved it, is in the folder \"Saved by Another Program %1\" at the end of the Research: "
-            "%2, as \"%3 (as another program saved it, ")
-            .arg(QDate::currentDate().toString(Qt::ISODate), of,
-                 what == QLatin1String("project note") ? noteTitle : sceneTitle);
+            "%2, as \"%3\".")
+            .arg(QDate::currentDate().toString(Qt::ISODate), of, ownTitle);
     QVERIFY2(box.contains(named), qPrintable(box));
+    QCOMPARE(titledAs(own.get(), ours), QStringList{ownTitle});
+    QCOMPARE(titledAs(own.get(), theirs), QStringList());
+    // The project file names it as the other program did, where this window
+    // wrote it and in the project the other has open.
+    for (const QString &folder : {own->path(), path}) {
+        QFile projectFile(findProjectFile(QDir(folder)));
+        QVERIFY(projectFile.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(projectFile.readAll());
+        QVERIFY2(written.contains(QStringLiteral("<Title>%1</Title>").arg(keptTitle.toHtmlEscaped())),
+                 qPrintable(folder));
+        QVERIFY2(!written.contains(QStringLiteral("(as this window saved it")), qPrintable(folder));
+    }
+    // Nor does either window take the other's title of it as a rename: each
+    // keeps naming it as whose version it holds.
+    QVERIFY2(!box.contains(QLatin1String("It renamed")), qPrintable(box));
+    useEarlierProjects(otherEarlier);
+    const int otherBoxes = m_boxes.size();
+    other->setIncludeInCompile(other->index(0, 0, other->draftFolderIndex()), true);
+    QVERIFY(saveToTheEnd(other.get(), false));
+    QCOMPARE(titledAs(other.get(), theirs), QStringList{keptTitle});
+    QVERIFY2(!m_boxes.mid(otherBoxes).join('\n').contains(QLatin1String("It renamed")),
+             qPrintable(m_boxes.mid(otherBoxes).join('\n')));
+    useEarlierProjects(thisEarlier);
+    if (!saveAs) {
+        const int ownBoxes = m_boxes.size();
+        own->setIncludeInCompile(own->index(0, 0, own->draftFolderIndex()), false);
+        QVERIFY(saveToTheEnd(own.get(), false));
+        QCOMPARE(titledAs(own.get(), ours), QStringList{ownTitle});
+        QVERIFY2(!m_boxes.mid(ownBoxes).join('\n').contains(QLatin1String("It renamed")),
+                 qPrintable(m_boxes.mid(ownBoxes).join('\n')));
+    }
     // After Save As this window is on the copy: the project the other
     // program has open is no longer its own to close there.
     const QString closeIt = QStringLiteral("Close the project in the other program");
@@ -2229,13 +2299,13 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened()
                                   "as this window had saved it, is in the folder \"Saved by Another "
                                   "Program %1\" at the end of the Research: the text of the document \"%2\", "
                                   "as \"%2 (as "
-                                  "another program saved it, ")
+                                  "this window saved it, ")
                                   .arg(QDate::currentDate().toString(Qt::ISODate), sceneTitle)
                             : QStringLiteral(
                                   "as this window had saved it, is in the folder \"Saved by Another "
                                   "Program %1\" at the end of the Research: the project note \"%2\", as \"%2 "
-                                  "(as another "
-                                  "program saved it, ")
+                                  "(as this "
+                                  "window saved it, ")
                                   .arg(QDate::currentDate().toString(Qt::ISODate), noteTitle);
                     QVERIFY2(box.contains(named), qPrintable(when + ": " + box));
                 }
