@@ -184,6 +184,19 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     std::unique_ptr<BinderItem> theirRoot;
     QString valuesTaken;
     std::unique_ptr<FOLProjectModel> theirModel;
+    // How many items had each title as the look began (untitled ones are
+    // named "Untitled"): an item whose title another item has too, then or
+    // now, is named in the box with its file, which tells it apart.
+    const auto shownTitle = [](const QString &title) { return title.isEmpty() ? tr("Untitled") : title; };
+    QHash<QString, int> titlesBefore;
+    forEachItem([&](const BinderItem *item) { ++titlesBefore[shownTitle(item->title)]; });
+    const auto named = [&](const BinderItem *item, const QString &title) {
+        int now = 0;
+        forEachItem([&](const BinderItem *each) { now += shownTitle(each->title) == shownTitle(title); });
+        if (!item || (titlesBefore.value(shownTitle(title)) < 2 && now < 2))
+            return title;
+        return FOLSavedElsewhere::apart(title, docsPathOf(m_path).filePath(documentFileName(item->ID, 0)));
+    };
     auto stop = [&] {
         m_projectFileStamp = lookedFrom;
         pending.lock.reset();
@@ -197,7 +210,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             told.keptAs = keptAs;
             told.projectFileChanged = true;
             for (const auto &[item, before] : qAsConst(renamed))
-                told.renamed << qMakePair(before, item->title);
+                told.renamed << qMakePair(named(item, before), named(item, item->title));
             told.bothRenamed = bothRenamed;
             told.valuesTaken = valuesTaken;
             pending.savedElsewhere = told;
@@ -266,7 +279,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             if (title == listedTitle || (listedTitle.isEmpty() && item->title == tr("Untitled")))
                 renamed << qMakePair(item, theirTitle);
             else
-                bothRenamed << qMakePair(item->title, theirTitle);
+                bothRenamed << qMakePair(named(item, item->title), named(item, theirTitle));
         });
         for (auto &[item, title] : renamed) {
             qWarning() << "item" << item->ID << "was renamed by another program to" << title;
@@ -348,7 +361,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                     continue;
                 }
                 if (changedHere(item)) {
-                    keptChanged.prepend(item->title);
+                    keptChanged.prepend(named(item, item->title));
                     const QDir docs = docsPathOf(m_path);
                     FOLTextDocument *documents[3] = {item->textDocument, item->notesDocument,
                                                      item->synopsisDocument};
@@ -358,7 +371,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                             documents[kind] && m_documentStamps.value(item->ID).value(kind).isValid();
                         if (!read && hasFileOfKind(item, kind) &&
                             !QFileInfo::exists(docs.filePath(documentFileName(item->ID, kind)))) {
-                            keptWithout.prepend(item->title);
+                            keptWithout.prepend(named(item, item->title));
                             break;
                         }
                     }
@@ -535,7 +548,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                                       QString::number(m_listedParents.value(each->ID, -1)) +
                                       QLatin1Char('\n') + m_listedIDs.value(each->ID)});
         qWarning() << "item" << item->ID << "was deleted by another program; let go here too";
-        deletedTitles << item->title;
+        deletedTitles << named(item, item->title);
         const int row = index.row();
         BinderItem *parentItem = item->parent;
         beginRemoveRows(index.parent(), row, row);
@@ -585,7 +598,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     told.moved = m_movedUntold;
     m_movedUntold.clear();
     for (const auto &[item, before] : qAsConst(renamed))
-        told.renamed << qMakePair(before, item->title);
+        told.renamed << qMakePair(named(item, before), named(item, item->title));
     told.bothRenamed = bothRenamed;
     told.deletedToo = deletedTitles;
     told.keptChanged = keptChanged;
@@ -709,14 +722,16 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             const BinderItem *parent = ownItem(index)->parent;
             if (gathered > 0 && parent && parent->type == BinderItemType::Folder &&
                 parent->title == told.folderTitle) {
-                told.keptThere << qMakePair(title, QLatin1Char('"') + told.folderTitle + QLatin1Char('"'));
+                told.keptThere << qMakePair(named(ownItem(index), title),
+                                            QLatin1Char('"') + told.folderTitle + QLatin1Char('"'));
                 ++keptGathered;
             }
             continue;
         }
-        told.keptThere << qMakePair(title, placed->second.isEmpty()
-                                               ? tr("the binder")
-                                               : QLatin1Char('"') + placed->second + QLatin1Char('"'));
+        told.keptThere << qMakePair(named(ownItem(index), title),
+                                    placed->second.isEmpty()
+                                        ? tr("the binder")
+                                        : QLatin1Char('"') + placed->second + QLatin1Char('"'));
         told.placed.erase(placed);
     }
     if (theirModel)
@@ -767,12 +782,14 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             if (parentID(item) == there.parentID)
                 continue;
             if (parentID(item) != m_listedParents.value(item->ID)) {
-                told.bothMoved << qMakePair(
-                    item->title, parent ? whereIn(parent) : quoted(theirItems.value(there.parentID).title));
+                told.bothMoved << qMakePair(named(item, item->title),
+                                            parent ? whereIn(parent)
+                                                   : quoted(theirItems.value(there.parentID).title));
                 continue;
             }
             if (!parent) {
-                told.notMoved << qMakePair(item->title, quoted(theirItems.value(there.parentID).title));
+                told.notMoved << qMakePair(named(item, item->title),
+                                           quoted(theirItems.value(there.parentID).title));
                 continue;
             }
             int row = parent->children.size();
@@ -785,11 +802,11 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             }
             if (!moveItems(parent, row, {item})) {
                 qWarning() << "could not move item" << item->ID << "where another program moved it";
-                told.notMoved << qMakePair(item->title, whereIn(parent));
+                told.notMoved << qMakePair(named(item, item->title), whereIn(parent));
                 continue;
             }
             qWarning() << "item" << item->ID << "was moved by another program into" << there.parentID;
-            told.movedThere << qMakePair(item->title, whereIn(parent));
+            told.movedThere << qMakePair(named(item, item->title), whereIn(parent));
         }
         // The order of the items in a parent that the other program changed
         // since this window read or wrote the project file: taken, unless

@@ -67,6 +67,8 @@ private slots:
     void titlesAndPlacesOfBothStay_data();
     void titlesAndPlacesOfBothStay();
     void aVersionTheOtherKeptIsNamed_data();
+    void aTitleSharedIsToldApartByItsFile_data();
+    void aTitleSharedIsToldApartByItsFile();
     void aVersionTheOtherKeptIsNamed();
     void aProjectFileNotKeptStopsWhatWasUnderWay_data();
     void aProjectFileNotKeptStopsWhatWasUnderWay();
@@ -1064,6 +1066,17 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
         const int boxes = m_boxes.size();
         const bool changedElsewhere = projectFileBytes() != seen[p];
         const QString titleBefore = models[p]->indexForIdentity(IDs[0]).data().toString();
+        // Untitled, it shares its title with the other untitled texts: the
+        // box names it with its file.
+        QStringList titlesBefore = titlesOf(models[p]);
+        titlesBefore.replaceInStrings(QRegularExpression(QStringLiteral("\\A\\z")),
+                                      QStringLiteral("Untitled"));
+        const QString shownBefore = titleBefore.isEmpty() ? QStringLiteral("Untitled") : titleBefore;
+        const QString namedBefore =
+            titlesBefore.count(shownBefore) > 1
+                ? QStringLiteral("\"%1\" (%2)")
+                      .arg(shownBefore, docsPathOf(path).filePath(QStringLiteral("%1.rtf").arg(IDs[0])))
+                : QStringLiteral("\"%1\"").arg(shownBefore);
         QVERIFY2(saveToTheEnd(models[p], inBackground), qPrintable(when));
         QVERIFY2(!models[p]->isModified(), qPrintable(when));
         seen[p] = projectFileBytes();
@@ -1078,9 +1091,8 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
                                             "window shows it.")),
                      qPrintable(when + ": " + m_boxes.last()));
             // B takes the title A gave its item since, and says so.
-            const QString renamed =
-                QStringLiteral("It renamed \"%1\" to \"%2\": this window took that title.")
-                    .arg(titleBefore, title);
+            const QString renamed = QStringLiteral("It renamed %1 to \"%2\": this window took that title.")
+                                        .arg(namedBefore, title);
             QVERIFY2(m_boxes.last().contains(renamed) == (p == 1 && titleBefore != title),
                      qPrintable(when + ": " + m_boxes.last()));
         } else {
@@ -1901,6 +1913,104 @@ void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed()
     } else {
         QVERIFY2(box.contains(closeIt), qPrintable(box));
     }
+}
+
+void tst_ProjectSavedElsewhere::aTitleSharedIsToldApartByItsFile_data()
+{
+    QTest::addColumn<bool>("thisEarlier");
+    QTest::addColumn<bool>("otherEarlier");
+    QTest::addColumn<QString>("change"); // what the other does to the second of the two texts
+    QTest::addColumn<QString>("titles"); // the two texts' titles
+    QTest::addColumn<QString>("told");   // %1: how the box names the second text
+
+    for (const bool thisEarlier : {false, true}) {
+        for (const bool otherEarlier : {false, true}) {
+            const QString programs = QStringLiteral("this %1, the other %2")
+                                         .arg(thisEarlier ? "earlier build" : "main program",
+                                              otherEarlier ? "earlier build" : "main program");
+            for (const char *titles : {"Scene,Scene", ",", "Scene,Other"}) {
+                const char *shown = *titles == ',' ? "untitled" : titles;
+                QTest::addRow("%s, renames it, %s", qPrintable(programs), shown)
+                    << thisEarlier << otherEarlier << "renames" << titles
+                    << "It renamed %1 to \"Opening\": this window took that title.";
+                QTest::addRow("%s, moves it, %s", qPrintable(programs), shown)
+                    << thisEarlier << otherEarlier << "moves" << titles
+                    << "It moved %1 to \"Research\": this window has it there too.";
+                QTest::addRow("%s, deletes it, %s", qPrintable(programs), shown)
+                    << thisEarlier << otherEarlier << "deletes" << titles
+                    << "It deleted %1: this window removed it too.";
+            }
+        }
+    }
+}
+
+// Two texts of the Draft, of one title or of two. The other program renames,
+// moves or deletes the second; this window's next save tells of it. Where
+// the other text has that title too (untitled ones are both "Untitled"), the
+// box names the text with its file, which tells it apart; a title of its
+// own is named alone.
+void tst_ProjectSavedElsewhere::aTitleSharedIsToldApartByItsFile()
+{
+    QFETCH(bool, thisEarlier);
+    QFETCH(bool, otherEarlier);
+    QFETCH(QString, change);
+    QFETCH(QString, titles);
+    QFETCH(QString, told);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    int second = -1;
+    {
+        // Made by the earlier build, which opens only the projects it makes:
+        // both programs open it.
+        useEarlierProjects(true);
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(made);
+        const QModelIndex draft = made->draftFolderIndex();
+        while (made->rowCount(draft) < 2)
+            QVERIFY(made->insertRows(made->rowCount(draft), 1, draft));
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex text = made->index(row, 0, draft);
+            made->setTitle(text, titles.section(QLatin1Char(','), row, row));
+            FOLTextDocument *document = made->textDocument(text);
+            typeAtEnd(document, QStringLiteral("Words of text %1.").arg(row + 1));
+            made->releaseDocument(document);
+        }
+        second = made->identity(made->index(1, 0, draft));
+        QVERIFY(made->save(true));
+    }
+    useEarlierProjects(thisEarlier);
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> own(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(own);
+    useEarlierProjects(otherEarlier);
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> other(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(other);
+    const QString title = other->indexForIdentity(second).data().toString();
+    if (change == QLatin1String("renames")) {
+        other->setTitle(other->indexForIdentity(second), QStringLiteral("Opening"));
+    } else if (change == QLatin1String("moves")) {
+        QVERIFY(other->moveIndexes(other->researchFolderIndex(), {other->indexForIdentity(second)}, 0));
+    } else {
+        QVERIFY(other->moveToTrash({other->indexForIdentity(second)}));
+        QVERIFY(other->emptyTrash());
+    }
+    QVERIFY(saveToTheEnd(other.get(), false));
+
+    useEarlierProjects(thisEarlier);
+    const int boxes = m_boxes.size();
+    const QModelIndex first = own->index(0, 0, own->draftFolderIndex());
+    own->setIncludeInCompile(first, !own->includeInCompile(first));
+    QVERIFY(saveToTheEnd(own.get(), false));
+    const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
+    const bool shared = titles.section(QLatin1Char(','), 0, 0) == titles.section(QLatin1Char(','), 1, 1);
+    const QString quoted =
+        QLatin1Char('"') + (title.isEmpty() ? QStringLiteral("Untitled") : title) + QLatin1Char('"');
+    const QString named =
+        shared ? QStringLiteral("%1 (%2)").arg(
+                     quoted, docsPathOf(path).filePath(QString::number(second) + QStringLiteral(".rtf")))
+               : quoted;
+    QVERIFY2(box.contains(told.arg(named)), qPrintable(told.arg(named) + QLatin1Char('\n') + box));
 }
 
 void tst_ProjectSavedElsewhere::aProjectFileNotKeptStopsWhatWasUnderWay_data()
