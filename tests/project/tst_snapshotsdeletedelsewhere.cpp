@@ -201,10 +201,12 @@ void tst_SnapshotsDeletedElsewhere::snapshotsTakenHereKeepTheText()
     // the writer took snapshots of it here; else nothing is said of them.
     const QString lost =
         here.contains(QLatin1String("took snapshots"))
-            ? QStringLiteral("The 3 snapshots of \"Doomed\" went with that deletion and are lost: "
-                             "\"Before\" (taken 2026-03-01 09:00:00), \"Here\" (taken 2026-03-02 "
-                             "09:00:00), one without a title (taken 2026-03-02 10:30:15).")
-            : QStringLiteral("The snapshot of \"Doomed\" went with that deletion and is lost: \"Before\" "
+            ? QStringLiteral(
+                  "The 3 snapshots of \"Doomed\" went with the other program's deletion of it and are lost: "
+                  "\"Before\" (taken 2026-03-01 09:00:00), \"Here\" (taken 2026-03-02 "
+                  "09:00:00), one without a title (taken 2026-03-02 10:30:15).")
+            : QStringLiteral("The snapshot of \"Doomed\" went with the other program's deletion of it and is "
+                             "lost: \"Before\" "
                              "(taken 2026-03-01 09:00:00).");
     const bool named = kept || here.contains(QLatin1String("took snapshots"));
     QVERIFY2(box.contains(lost) == named, qPrintable(box));

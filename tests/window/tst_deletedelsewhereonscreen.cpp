@@ -751,9 +751,9 @@ void tst_DeletedElsewhereOnScreen::aSnapshotTakenHereKeepsTheSceneTheOtherEmptie
     QCOMPARE(notices.size(), 1);
     for (const QString &sentence :
          {QStringLiteral("It deleted \"Crossing\", which this window changed since: this window keeps it."),
-          QStringLiteral(
-              "The 2 snapshots of \"Crossing\" went with that deletion and are lost: \"Monday\" (taken "
-              "2026-03-02 09:00:00), one without a title (taken ")})
+          QStringLiteral("The 2 snapshots of \"Crossing\" went with the other program's deletion of it and "
+                         "are lost: \"Monday\" (taken "
+                         "2026-03-02 09:00:00), one without a title (taken ")})
         QVERIFY2(notices.first().contains(sentence), qPrintable(notices.first()));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
     QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Project Changed by Another Program$")),
