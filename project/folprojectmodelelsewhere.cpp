@@ -941,10 +941,20 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             const QStringList names = kept->value(ID);
             if (!version.isValid() || names.isEmpty())
                 continue;
-            const QString title = titles.contains(names.first()) ? names.last() : names.first();
+            const QString title = titles.contains(names.first()) ? names.value(1) : names.first();
             titles.insert(title);
             ++(kept == &pending.keptVersions ? told.versions : told.noteVersions);
-            (kept == &pending.keptVersions ? told.versionTitles : told.noteVersionTitles) << title;
+            // A version of a text whose title another text has too is named
+            // with the file it is a version of.
+            QString named = title;
+            if (names.size() > 2) {
+                const QString of = shownTitle(FOLKeptVersionTitle::of(title));
+                int sharing = 0;
+                forEachItem([&](const BinderItem *each) { sharing += shownTitle(each->title) == of; });
+                if (sharing > 1)
+                    named = FOLSavedElsewhere::apart(title, tr("a version of %1").arg(names.at(2)));
+            }
+            (kept == &pending.keptVersions ? told.versionTitles : told.noteVersionTitles) << named;
             setTitle(version, title);
         }
     }

@@ -80,7 +80,10 @@ bool FOLProjectModel::keepDocumentsSavedElsewhere(QHash<int, QStringList> *kept)
                 return false;
             }
             qWarning() << "the document" << fileName << "was changed by another program; kept as item" << ID;
-            kept->insert(ID, keptVersionTitles(item->title, fileName));
+            // Its titles, and the file it is a version of: that tells it
+            // apart where another text has the same title.
+            const QStringList titles = keptVersionTitles(item->title, fileName);
+            kept->insert(ID, {titles.first(), titles.last(), fileName});
         }
     }
     return true;

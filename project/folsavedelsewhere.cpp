@@ -29,9 +29,10 @@ QString quotedTitle(const QString &title)
 // The titles, quoted and listed.
 QString quotedTitles(const QStringList &titles)
 {
-    return titles.join(FOLProjectModel::tr("\", \"", "between two titles"))
-        .prepend(QLatin1Char('"'))
-        .append(QLatin1Char('"'));
+    QStringList quoted;
+    for (const QString &title : titles)
+        quoted << quotedTitle(title);
+    return quoted.join(FOLProjectModel::tr(", ", "between titles"));
 }
 
 // What the writer is told of the titles and the items of the other program

@@ -1939,6 +1939,13 @@ void tst_ProjectSavedElsewhere::aTitleSharedIsToldApartByItsFile_data()
                 QTest::addRow("%s, deletes it, %s", qPrintable(programs), shown)
                     << thisEarlier << otherEarlier << "deletes" << titles
                     << "It deleted %1: this window removed it too.";
+                // %1 here: the title of the text, %2 what tells it apart.
+                QTest::addRow("%s, edits it as this one does, %s", qPrintable(programs), shown)
+                    << thisEarlier << otherEarlier << "edits" << titles
+                    << "Its version of a document that this window changed too is in the folder \"Saved by "
+                       "Another Program \\d{4}-\\d\\d-\\d\\d\" at the end of the Research, as \"%1 \\(as "
+                       "another "
+                       "program saved it, [^\"]+\\)\"%2\\.";
             }
         }
     }
@@ -1987,7 +1994,14 @@ void tst_ProjectSavedElsewhere::aTitleSharedIsToldApartByItsFile()
     std::unique_ptr<FOLProjectModel> other(formatB.openProjectFolder(path, QString(), nullptr));
     QVERIFY(other);
     const QString title = other->indexForIdentity(second).data().toString();
-    if (change == QLatin1String("renames")) {
+    if (change == QLatin1String("edits")) {
+        // Each window's words in it: this one's not saved yet.
+        for (FOLProjectModel *model : {own.get(), other.get()}) {
+            FOLTextDocument *document = model->textDocument(model->indexForIdentity(second));
+            typeAtEnd(document, model == own.get() ? QStringLiteral(" Ours.") : QStringLiteral(" Theirs."));
+            model->releaseDocument(document);
+        }
+    } else if (change == QLatin1String("renames")) {
         other->setTitle(other->indexForIdentity(second), QStringLiteral("Opening"));
     } else if (change == QLatin1String("moves")) {
         QVERIFY(other->moveIndexes(other->researchFolderIndex(), {other->indexForIdentity(second)}, 0));
@@ -2006,10 +2020,16 @@ void tst_ProjectSavedElsewhere::aTitleSharedIsToldApartByItsFile()
     const bool shared = titles.section(QLatin1Char(','), 0, 0) == titles.section(QLatin1Char(','), 1, 1);
     const QString quoted =
         QLatin1Char('"') + (title.isEmpty() ? QStringLiteral("Untitled") : title) + QLatin1Char('"');
-    const QString named =
-        shared ? QStringLiteral("%1 (%2)").arg(
-                     quoted, docsPathOf(path).filePath(QString::number(second) + QStringLiteral(".rtf")))
-               : quoted;
+    const QString file = docsPathOf(path).filePath(QString::number(second) + QStringLiteral(".rtf"));
+    if (change == QLatin1String("edits")) {
+        // Its version the other saved, named with the file it is a version of.
+        const QRegularExpression version(told.arg(
+            QRegularExpression::escape(title.isEmpty() ? QStringLiteral("Untitled") : title),
+            shared ? QRegularExpression::escape(QStringLiteral(" (a version of %1)").arg(file)) : QString()));
+        QVERIFY2(version.match(box).hasMatch(), qPrintable(version.pattern() + QLatin1Char('\n') + box));
+        return;
+    }
+    const QString named = shared ? QStringLiteral("%1 (%2)").arg(quoted, file) : quoted;
     QVERIFY2(box.contains(told.arg(named)), qPrintable(told.arg(named) + QLatin1Char('\n') + box));
 }
 
