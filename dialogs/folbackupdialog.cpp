@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <algorithm>
@@ -148,6 +149,34 @@ bool nameProjectFile(const QString &projectFolder, const QString &copy, const QS
     return false;
 }
 
+// A reason that names the copy staged for an archive (or a path in it)
+// names what it was to become: the project's folder in the archive, or an
+// entry under it, and, the first time, the archive it was to go into. The
+// archive is a file: no path leads through it.
+QString namedForArchive(const QString &reason, const QString &copy, const QString &archive)
+{
+    // A path in the copy runs up to the end of its sentence, or to what
+    // follows it there: a reason, or more words.
+    const QRegularExpression path(QRegularExpression::escape(copy) +
+                                  QStringLiteral("(/[^\n]*?)?(?=: |\\. |\\.?\n|\\.?\\z|,| \\()"));
+    const QString folder = QFileInfo(copy).fileName();
+    QString named;
+    int from = 0;
+    bool told = false;
+    QRegularExpressionMatchIterator found = path.globalMatch(reason);
+    while (found.hasNext()) {
+        const QRegularExpressionMatch match = found.next();
+        named += reason.mid(from, match.capturedStart() - from);
+        const QString entry = QDir::toNativeSeparators(folder + match.captured(1));
+        named += told ? entry
+                      : FOLBackupDialog::tr("%1 (to go into the archive %2)")
+                            .arg(entry, QDir::toNativeSeparators(archive));
+        told = true;
+        from = match.capturedEnd();
+    }
+    return named + reason.mid(from);
+}
+
 } // namespace
 
 bool zipDirectory(FOLZipArchive &archive, const QString &folder, const QDir &root, const QStringList &skipped,
@@ -263,13 +292,15 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
             unwritable = true;
         } else if (!model->save(copy)) {
             for (const QString &reason : model->saveErrors())
-                reasons << QString(reason).replace(copy, path);
+                reasons << (asZIP ? namedForArchive(reason, copy, path)
+                                  : QString(reason).replace(copy, path));
         } else if (asZIP ? writeZip(copy, archive, &error, &linksLeftOut, &hiddenLeftOut) &&
                                staging.placeFile(archive, &error)
                          : placeFolder(copy, path, &error, &linksLeftOut)) {
             written = true;
         } else if (!error.isEmpty()) {
-            reasons << QString(error).replace(archive, path).replace(copy, path);
+            reasons << (asZIP ? namedForArchive(QString(error).replace(archive, path), copy, path)
+                              : QString(error).replace(copy, path));
         }
     }
     staging.remove();

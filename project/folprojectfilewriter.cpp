@@ -2,6 +2,7 @@
 
 #include "binderitem.h"
 #include "folcollectionmetadata.h"
+#include "folkeptversiontitle.h"
 #include "folkeywordmodel.h"
 #include "folprojectfilenames.h"
 #include "folprojectmodel.h"
@@ -282,7 +283,9 @@ void FOLProjectFileWriter::writeBinderItemHead(FOLXmlWriter &writer, const Binde
     writer.writeAttribute(QStringLiteral("Modified"), formatDateTime(item->modified));
     writer.writeAttribute(QStringLiteral("Type"), itemTypeNames().name(static_cast<int>(item->type)));
 
-    writer.writeTextElement(QStringLiteral("Title"), item->title);
+    // A version kept of a text is named in the file as the save that kept it
+    // named it: the window that saved the text names it as its own.
+    writer.writeTextElement(QStringLiteral("Title"), FOLKeptVersionTitle::onDisk(item->title));
     writeItemMetaData(writer, item);
     switch (item->type) {
     case BinderItemType::Folder:

@@ -2,6 +2,7 @@
 #include "folprojectmodel.h"
 
 #include "folapplicationoptions.h"
+#include "folkeptversiontitle.h"
 #include "foloptions.h"
 #include "folprojectfilenames.h"
 #include "folprojectfolderformat.h"
@@ -465,7 +466,8 @@ void FOLProjectModel::setProjectFileRecovered(const FOLFileStamp &stamp, const Q
 QHash<int, QString> FOLProjectModel::listedIdentities()
 {
     QHash<int, QString> IDs;
-    forEachItem([&IDs](BinderItem *item) { IDs.insert(item->ID, item->title); });
+    // Each title as the project file has it.
+    forEachItem([&IDs](BinderItem *item) { IDs.insert(item->ID, FOLKeptVersionTitle::onDisk(item->title)); });
     return IDs;
 }
 

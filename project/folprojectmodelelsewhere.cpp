@@ -4,6 +4,7 @@
 
 #include "binderitem.h"
 #include "foldocumentrecords.h"
+#include "folkeptversiontitle.h"
 #include "follistedvalues.h"
 #include "folmessagebox.h"
 #include "folprojectfilefacts.h"
@@ -124,41 +125,6 @@ QSet<QString> titlesIn(const QAbstractItemModel *model)
     return titles;
 }
 
-// Whether a title is one that keptVersionTitle gives (another program's
-// save gave it to its own version of a text of this window's).
-bool isKeptVersionTitle(const QString &title)
-{
-    static const QRegularExpression forms = [] {
-        QStringList patterns;
-        for (const QString &form : {FOLProjectModel::tr("%1 (as another program saved it, %2)"),
-                                    FOLProjectModel::tr("%1 (as another program saved it)")})
-            patterns << QRegularExpression::escape(form)
-                            .replace(QLatin1String("\\%1"), QLatin1String(".+"))
-                            .replace(QLatin1String("\\%2"), QLatin1String(".+"));
-        return QRegularExpression(QStringLiteral("\\A(?:%1)\\z").arg(patterns.join(QLatin1Char('|'))),
-                                  QRegularExpression::DotMatchesEverythingOption);
-    }();
-    return forms.match(title).hasMatch();
-}
-
-// The title of the text of which keptVersionTitle gave that title to a
-// version; empty for a title it did not give.
-QString keptVersionOf(const QString &title)
-{
-    for (const QString &form : {FOLProjectModel::tr("%1 (as another program saved it, %2)"),
-                                FOLProjectModel::tr("%1 (as another program saved it)")}) {
-        const QRegularExpression pattern(QStringLiteral("\\A%1\\z")
-                                             .arg(QRegularExpression::escape(form)
-                                                      .replace(QLatin1String("\\%1"), QLatin1String("(.+)"))
-                                                      .replace(QLatin1String("\\%2"), QLatin1String(".+"))),
-                                         QRegularExpression::DotMatchesEverythingOption);
-        const QRegularExpressionMatch match = pattern.match(title);
-        if (match.hasMatch())
-            return match.captured(1);
-    }
-    return QString();
-}
-
 // The item's flag of whether it has its file of a kind (text, notes, synopsis).
 bool &hasFileOfKind(BinderItem *item, int kind)
 {
@@ -218,6 +184,19 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     std::unique_ptr<BinderItem> theirRoot;
     QString valuesTaken;
     std::unique_ptr<FOLProjectModel> theirModel;
+    // How many items had each title as the look began (untitled ones are
+    // named "Untitled"): an item whose title another item has too, then or
+    // now, is named in the box with its file, which tells it apart.
+    const auto shownTitle = [](const QString &title) { return title.isEmpty() ? tr("Untitled") : title; };
+    QHash<QString, int> titlesBefore;
+    forEachItem([&](const BinderItem *item) { ++titlesBefore[shownTitle(item->title)]; });
+    const auto named = [&](const BinderItem *item, const QString &title) {
+        int now = 0;
+        forEachItem([&](const BinderItem *each) { now += shownTitle(each->title) == shownTitle(title); });
+        if (!item || (titlesBefore.value(shownTitle(title)) < 2 && now < 2))
+            return title;
+        return FOLSavedElsewhere::apart(title, docsPathOf(m_path).filePath(documentFileName(item->ID, 0)));
+    };
     auto stop = [&] {
         m_projectFileStamp = lookedFrom;
         pending.lock.reset();
@@ -231,7 +210,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             told.keptAs = keptAs;
             told.projectFileChanged = true;
             for (const auto &[item, before] : qAsConst(renamed))
-                told.renamed << qMakePair(before, item->title);
+                told.renamed << qMakePair(named(item, before), named(item, item->title));
             told.bothRenamed = bothRenamed;
             told.valuesTaken = valuesTaken;
             pending.savedElsewhere = told;
@@ -290,14 +269,17 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                 return;
             const QString theirTitle = other->section(QLatin1Char('\n'), 2);
             const QString &listedTitle = *listedHere;
-            if (theirTitle == listedTitle || theirTitle == item->title)
+            // A version this window holds as its own is listed as the save
+            // that kept it named it.
+            const QString title = FOLKeptVersionTitle::onDisk(item->title);
+            if (theirTitle == listedTitle || theirTitle == title)
                 return;
             // A save names an untitled item "Untitled" where the option asks
             // for it: that is no title given here.
-            if (item->title == listedTitle || (listedTitle.isEmpty() && item->title == tr("Untitled")))
+            if (title == listedTitle || (listedTitle.isEmpty() && item->title == tr("Untitled")))
                 renamed << qMakePair(item, theirTitle);
             else
-                bothRenamed << qMakePair(item->title, theirTitle);
+                bothRenamed << qMakePair(named(item, item->title), named(item, theirTitle));
         });
         for (auto &[item, title] : renamed) {
             qWarning() << "item" << item->ID << "was renamed by another program to" << title;
@@ -344,7 +326,8 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             };
             const auto changedHere = [this, &valuesChangedHere](BinderItem *item) {
                 const QString listedTitle = m_listedIDs.value(item->ID);
-                if (item->title != listedTitle && !(listedTitle.isEmpty() && item->title == tr("Untitled")))
+                if (FOLKeptVersionTitle::onDisk(item->title) != listedTitle &&
+                    !(listedTitle.isEmpty() && item->title == tr("Untitled")))
                     return true;
                 const int parentID = !item->parent || item->parent == m_rootItem ? -1 : item->parent->ID;
                 if (parentID != m_listedParents.value(item->ID, -2))
@@ -378,7 +361,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                     continue;
                 }
                 if (changedHere(item)) {
-                    keptChanged.prepend(item->title);
+                    keptChanged.prepend(named(item, item->title));
                     const QDir docs = docsPathOf(m_path);
                     FOLTextDocument *documents[3] = {item->textDocument, item->notesDocument,
                                                      item->synopsisDocument};
@@ -388,7 +371,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                             documents[kind] && m_documentStamps.value(item->ID).value(kind).isValid();
                         if (!read && hasFileOfKind(item, kind) &&
                             !QFileInfo::exists(docs.filePath(documentFileName(item->ID, kind)))) {
-                            keptWithout.prepend(item->title);
+                            keptWithout.prepend(named(item, item->title));
                             break;
                         }
                     }
@@ -565,7 +548,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                                       QString::number(m_listedParents.value(each->ID, -1)) +
                                       QLatin1Char('\n') + m_listedIDs.value(each->ID)});
         qWarning() << "item" << item->ID << "was deleted by another program; let go here too";
-        deletedTitles << item->title;
+        deletedTitles << named(item, item->title);
         const int row = index.row();
         BinderItem *parentItem = item->parent;
         beginRemoveRows(index.parent(), row, row);
@@ -615,7 +598,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     told.moved = m_movedUntold;
     m_movedUntold.clear();
     for (const auto &[item, before] : qAsConst(renamed))
-        told.renamed << qMakePair(before, item->title);
+        told.renamed << qMakePair(named(item, before), named(item, item->title));
     told.bothRenamed = bothRenamed;
     told.deletedToo = deletedTitles;
     told.keptChanged = keptChanged;
@@ -643,7 +626,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         const auto quoted = [](const QString &text) {
             return QLatin1Char('"') + (text.isEmpty() ? tr("Untitled") : text) + QLatin1Char('"');
         };
-        const QString of = keptVersionOf(title);
+        const QString of = FOLKeptVersionTitle::of(title);
         const QDir docs = docsPathOf(m_path);
         const auto has = [&docs, ID](int kind) {
             return FOLFileStamp::of(docs.filePath(documentFileName(ID, kind))).isValid();
@@ -663,11 +646,15 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             what = tr("the text of the document %1").arg(quoted(of));
         return tr("%1, as %2", "a version kept, and its title").arg(what, quoted(title));
     };
+    // Each holds this window's own text: this window names it so.
+    QHash<int, QString> ownVersions;
     for (auto it = theirItems.cbegin(); it != theirItems.cend(); ++it) {
         if (it->type != BinderItemType::Folder && !m_listedIDs.contains(it.key()) &&
-            !indexForIdentity(it.key()).isValid() && isKeptVersionTitle(it->title)) {
+            !indexForIdentity(it.key()).isValid() && FOLKeptVersionTitle::isKept(it->title)) {
+            const QString title = FOLKeptVersionTitle::as(it->title, FOLKeptVersionTitle::Whose::ThisWindow);
+            ownVersions.insert(it.key(), title);
             ++told.theirVersions;
-            told.theirVersionNames << theirVersionName(it.key(), it->title);
+            told.theirVersionNames << theirVersionName(it.key(), title);
         }
     }
     told.folderTitle = tr("Saved by Another Program %1").arg(QDate::currentDate().toString(Qt::ISODate));
@@ -735,14 +722,16 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             const BinderItem *parent = ownItem(index)->parent;
             if (gathered > 0 && parent && parent->type == BinderItemType::Folder &&
                 parent->title == told.folderTitle) {
-                told.keptThere << qMakePair(title, QLatin1Char('"') + told.folderTitle + QLatin1Char('"'));
+                told.keptThere << qMakePair(named(ownItem(index), title),
+                                            QLatin1Char('"') + told.folderTitle + QLatin1Char('"'));
                 ++keptGathered;
             }
             continue;
         }
-        told.keptThere << qMakePair(title, placed->second.isEmpty()
-                                               ? tr("the binder")
-                                               : QLatin1Char('"') + placed->second + QLatin1Char('"'));
+        told.keptThere << qMakePair(named(ownItem(index), title),
+                                    placed->second.isEmpty()
+                                        ? tr("the binder")
+                                        : QLatin1Char('"') + placed->second + QLatin1Char('"'));
         told.placed.erase(placed);
     }
     if (theirModel)
@@ -793,12 +782,14 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             if (parentID(item) == there.parentID)
                 continue;
             if (parentID(item) != m_listedParents.value(item->ID)) {
-                told.bothMoved << qMakePair(
-                    item->title, parent ? whereIn(parent) : quoted(theirItems.value(there.parentID).title));
+                told.bothMoved << qMakePair(named(item, item->title),
+                                            parent ? whereIn(parent)
+                                                   : quoted(theirItems.value(there.parentID).title));
                 continue;
             }
             if (!parent) {
-                told.notMoved << qMakePair(item->title, quoted(theirItems.value(there.parentID).title));
+                told.notMoved << qMakePair(named(item, item->title),
+                                           quoted(theirItems.value(there.parentID).title));
                 continue;
             }
             int row = parent->children.size();
@@ -811,11 +802,11 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             }
             if (!moveItems(parent, row, {item})) {
                 qWarning() << "could not move item" << item->ID << "where another program moved it";
-                told.notMoved << qMakePair(item->title, whereIn(parent));
+                told.notMoved << qMakePair(named(item, item->title), whereIn(parent));
                 continue;
             }
             qWarning() << "item" << item->ID << "was moved by another program into" << there.parentID;
-            told.movedThere << qMakePair(item->title, whereIn(parent));
+            told.movedThere << qMakePair(named(item, item->title), whereIn(parent));
         }
         // The order of the items in a parent that the other program changed
         // since this window read or wrote the project file: taken, unless
@@ -906,7 +897,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     int placedVersions = 0;
     QSet<QString> holdingVersions;
     for (auto it = told.placed.begin(); it != told.placed.end();) {
-        if (isKeptVersionTitle(it->first)) {
+        if (FOLKeptVersionTitle::isKept(it->first)) {
             ++placedVersions;
             holdingVersions.insert(it->second);
             it = told.placed.erase(it);
@@ -925,10 +916,23 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         else
             ++it;
     }
+    // The versions of this window's own texts that it kept are named here
+    // as this window's: the project file names them as it did.
+    for (auto it = ownVersions.cbegin(); it != ownVersions.cend(); ++it) {
+        BinderItem *version = ownItem(indexForIdentity(it.key()));
+        if (!version)
+            continue;
+        const QDateTime modified = version->modified;
+        setTitle(indexForItem(version), *it);
+        version->modified = modified;
+    }
     // Each version is named to the minute of the other's save, or to the
     // second where the binder holds that title already (a version kept
-    // earlier in the same minute, here or by the other program).
-    QSet<QString> titles = titlesIn(this);
+    // earlier in the same minute, here or by the other program), as the
+    // project file names them.
+    QSet<QString> titles;
+    for (const QString &title : titlesIn(this))
+        titles.insert(FOLKeptVersionTitle::onDisk(title));
     for (const QHash<int, QStringList> *kept : {&pending.keptVersions, &pending.keptNoteVersions}) {
         QList<int> IDs = kept->keys();
         std::sort(IDs.begin(), IDs.end());
@@ -937,10 +941,20 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             const QStringList names = kept->value(ID);
             if (!version.isValid() || names.isEmpty())
                 continue;
-            const QString title = titles.contains(names.first()) ? names.last() : names.first();
+            const QString title = titles.contains(names.first()) ? names.value(1) : names.first();
             titles.insert(title);
             ++(kept == &pending.keptVersions ? told.versions : told.noteVersions);
-            (kept == &pending.keptVersions ? told.versionTitles : told.noteVersionTitles) << title;
+            // A version of a text whose title another text has too is named
+            // with the file it is a version of.
+            QString named = title;
+            if (names.size() > 2) {
+                const QString of = shownTitle(FOLKeptVersionTitle::of(title));
+                int sharing = 0;
+                forEachItem([&](const BinderItem *each) { sharing += shownTitle(each->title) == of; });
+                if (sharing > 1)
+                    named = FOLSavedElsewhere::apart(title, tr("a version of %1").arg(names.at(2)));
+            }
+            (kept == &pending.keptVersions ? told.versionTitles : told.noteVersionTitles) << named;
             setTitle(version, title);
         }
     }

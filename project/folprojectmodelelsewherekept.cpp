@@ -4,6 +4,7 @@
 #include "folprojectmodel.h"
 
 #include "binderitem.h"
+#include "folkeptversiontitle.h"
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
 #include "folprojectfolders.h"
@@ -34,15 +35,8 @@ namespace {
 // the binder holds the first already.
 QStringList keptVersionTitles(const QString &title, const QString &fileName)
 {
-    const QString shown = title.isEmpty() ? FOLProjectModel::tr("Untitled") : title;
-    const QDateTime saved = QFileInfo(fileName).lastModified();
-    if (!saved.isValid())
-        return {FOLProjectModel::tr("%1 (as another program saved it)").arg(shown)};
-    QStringList titles;
-    for (const char *format : {"yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss"})
-        titles << FOLProjectModel::tr("%1 (as another program saved it, %2)")
-                      .arg(shown, saved.toString(QLatin1String(format)));
-    return titles;
+    return FOLKeptVersionTitle::titles(title.isEmpty() ? FOLProjectModel::tr("Untitled") : title,
+                                       QFileInfo(fileName).lastModified(), FOLKeptVersionTitle::Whose::Other);
 }
 
 } // namespace
@@ -86,7 +80,10 @@ bool FOLProjectModel::keepDocumentsSavedElsewhere(QHash<int, QStringList> *kept)
                 return false;
             }
             qWarning() << "the document" << fileName << "was changed by another program; kept as item" << ID;
-            kept->insert(ID, keptVersionTitles(item->title, fileName));
+            // Its titles, and the file it is a version of: that tells it
+            // apart where another text has the same title.
+            const QStringList titles = keptVersionTitles(item->title, fileName);
+            kept->insert(ID, {titles.first(), titles.last(), fileName});
         }
     }
     return true;

@@ -9,12 +9,30 @@
 
 namespace {
 
+// What sets a title apart from what tells its item apart from others of that
+// title: no project file holds it in a title.
+const QChar Apart(0x1f);
+
+// A title, quoted; where another item has that title too, with what tells
+// its item apart.
+QString quotedTitle(const QString &title)
+{
+    const QString shown = title.section(Apart, 0, 0);
+    const QString quoted =
+        QLatin1Char('"') + (shown.isEmpty() ? FOLProjectModel::tr("Untitled") : shown) + QLatin1Char('"');
+    if (!title.contains(Apart))
+        return quoted;
+    return FOLProjectModel::tr("%1 (%2)", "a title, and the file that tells its item apart from others of it")
+        .arg(quoted, QDir::toNativeSeparators(title.section(Apart, 1)));
+}
+
 // The titles, quoted and listed.
 QString quotedTitles(const QStringList &titles)
 {
-    return titles.join(FOLProjectModel::tr("\", \"", "between two titles"))
-        .prepend(QLatin1Char('"'))
-        .append(QLatin1Char('"'));
+    QStringList quoted;
+    for (const QString &title : titles)
+        quoted << quotedTitle(title);
+    return quoted.join(FOLProjectModel::tr(", ", "between titles"));
 }
 
 // What the writer is told of the titles and the items of the other program
@@ -24,10 +42,7 @@ takenInText(const QList<QPair<QString, QString>> &renamed, const QList<QPair<QSt
             const QList<QPair<QString, QString>> &placed, const QList<QPair<QString, QString>> &movedThere,
             const QList<QPair<QString, QString>> &bothMoved, const QList<QPair<QString, QString>> &notMoved)
 {
-    const auto quoted = [](const QString &title) {
-        return QLatin1Char('"') + (title.isEmpty() ? FOLProjectModel::tr("Untitled") : title) +
-               QLatin1Char('"');
-    };
+    const auto quoted = [](const QString &title) { return quotedTitle(title); };
     const QString between = FOLProjectModel::tr(", ", "between titles");
     QString text;
     if (renamed.size() == 1) {
@@ -131,10 +146,7 @@ QString deletedElsewhereText(const QStringList &deleted, const QStringList &kept
                              const QList<QPair<QString, QString>> &keptThere,
                              const QList<QPair<QString, QList<FOLSnapshotInfo>>> &snapshotsLost)
 {
-    const auto quoted = [](const QString &title) {
-        return QLatin1Char('"') + (title.isEmpty() ? FOLProjectModel::tr("Untitled") : title) +
-               QLatin1Char('"');
-    };
+    const auto quoted = [](const QString &title) { return quotedTitle(title); };
     const auto quotedAll = [&quoted](const QStringList &titles) {
         QStringList all;
         for (const QString &title : titles)
@@ -398,6 +410,11 @@ QString takenInText(const FOLSavedElsewhere &told)
 }
 
 } // namespace
+
+QString FOLSavedElsewhere::apart(const QString &title, const QString &file)
+{
+    return title + Apart + file;
+}
 
 bool FOLSavedElsewhere::worthTelling(bool saved) const
 {

@@ -49,6 +49,10 @@ struct FOLSavedElsewhere
     Kind kind = Kind::Save;
     QString copyFolder; // of a copy: the folder it is made in
 
+    // A title of the lists above that another item of the project has too,
+    // with the file that tells its item apart: the box names both.
+    static QString apart(const QString &title, const QString &file);
+
     // Whether a save that ended so (made, or dropped) has anything to tell:
     // one that wrote over files holding nothing new has not. A copy always
     // tells what it took in.

@@ -1260,12 +1260,13 @@ void tst_EveryCopyOpens::aFullDiskIsNamed_data()
                        "the project again with Save As.");
     for (const bool halfWay : {false, true}) {
         const char *when = halfWay ? "half-way" : "at once";
-        QTest::addRow("backup as a folder, full %s", when)
-            << "backup folder" << false << "Could Not Create Project Copy." << backup << halfWay;
-        QTest::addRow("backup as ZIP, full %s", when)
-            << "backup ZIP" << false << "Could Not Create File Copy.zip." << backup << halfWay;
         for (const bool earlier : {false, true}) {
-            QTest::addRow("Save As, %s, full %s", earlier ? "earlier build" : "main program", when)
+            const char *program = earlier ? "earlier build" : "main program";
+            QTest::addRow("backup as a folder, %s, full %s", program, when)
+                << "backup folder" << earlier << "Could Not Create Project Copy." << backup << halfWay;
+            QTest::addRow("backup as ZIP, %s, full %s", program, when)
+                << "backup ZIP" << earlier << "Could Not Create File Copy.zip." << backup << halfWay;
+            QTest::addRow("Save As, %s, full %s", program, when)
                 << "Save As in the window" << earlier << "Could Not Save Project Copy." << saveAs << halfWay;
         }
     }
@@ -1345,6 +1346,19 @@ void tst_EveryCopyOpens::aFullDiskIsNamed()
     QVERIFY2(shown.endsWith(advice.arg(root + QStringLiteral("/backups"))),
              qPrintable(shown + QLatin1Char('\n') + injected.join(' ')));
     QVERIFY2(!shown.contains(QLatin1String("/.")), qPrintable(shown));
+    // An archive is named as the file it is, never as a folder holding the
+    // project: what could not be put into it is named as its entry.
+    if (kind == QLatin1String("backup ZIP")) {
+        const QString archive = root + QStringLiteral("/backups/Copy.zip");
+        QVERIFY2(!shown.contains(archive + QLatin1Char('/')), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral(" to %1.").arg(archive)), qPrintable(shown));
+        if (shown.contains(QLatin1String(" Novel.folia")))
+            QVERIFY2(
+                shown.contains(QStringLiteral(" Novel.folia (to go into the archive %1)").arg(archive)) ||
+                    shown.contains(
+                        QStringLiteral(" Novel.folia/Files (to go into the archive %1)").arg(archive)),
+                qPrintable(shown));
+    }
     QCOMPARE(entriesOf(root + QStringLiteral("/backups")), QStringList());
 }
 

@@ -67,6 +67,8 @@ private slots:
     void titlesAndPlacesOfBothStay_data();
     void titlesAndPlacesOfBothStay();
     void aVersionTheOtherKeptIsNamed_data();
+    void aTitleSharedIsToldApartByItsFile_data();
+    void aTitleSharedIsToldApartByItsFile();
     void aVersionTheOtherKeptIsNamed();
     void aProjectFileNotKeptStopsWhatWasUnderWay_data();
     void aProjectFileNotKeptStopsWhatWasUnderWay();
@@ -108,6 +110,21 @@ QStringList textsOf(FOLProjectModel *model)
     walk(QModelIndex());
     texts.sort();
     return texts;
+}
+
+// Every title in the binder.
+QStringList titlesOf(FOLProjectModel *model)
+{
+    QStringList titles;
+    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            titles << index.data().toString();
+            walk(index);
+        }
+    };
+    walk(QModelIndex());
+    return titles;
 }
 
 // Every project note as "title: text".
@@ -459,7 +476,12 @@ void tst_ProjectSavedElsewhere::savesInTurn()
                 for (int row = 0; row < seen->rowCount(parent); ++row) {
                     const QModelIndex index = seen->index(row, 0, parent);
                     const int ID = seen->identity(index);
-                    const QString title = index.data().toString();
+                    // A version kept of a window's own text it names as its
+                    // own; the other window, and the disk, as another
+                    // program's: the same title to each.
+                    const QString title =
+                        index.data().toString().replace(QLatin1String(" (as this window saved it"),
+                                                        QLatin1String(" (as another program saved it"));
                     const auto known = titleOfID.constFind(ID);
                     if (known == titleOfID.constEnd())
                         titleOfID.insert(ID, title);
@@ -1044,6 +1066,17 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
         const int boxes = m_boxes.size();
         const bool changedElsewhere = projectFileBytes() != seen[p];
         const QString titleBefore = models[p]->indexForIdentity(IDs[0]).data().toString();
+        // Untitled, it shares its title with the other untitled texts: the
+        // box names it with its file.
+        QStringList titlesBefore = titlesOf(models[p]);
+        titlesBefore.replaceInStrings(QRegularExpression(QStringLiteral("\\A\\z")),
+                                      QStringLiteral("Untitled"));
+        const QString shownBefore = titleBefore.isEmpty() ? QStringLiteral("Untitled") : titleBefore;
+        const QString namedBefore =
+            titlesBefore.count(shownBefore) > 1
+                ? QStringLiteral("\"%1\" (%2)")
+                      .arg(shownBefore, docsPathOf(path).filePath(QStringLiteral("%1.rtf").arg(IDs[0])))
+                : QStringLiteral("\"%1\"").arg(shownBefore);
         QVERIFY2(saveToTheEnd(models[p], inBackground), qPrintable(when));
         QVERIFY2(!models[p]->isModified(), qPrintable(when));
         seen[p] = projectFileBytes();
@@ -1058,9 +1091,8 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
                                             "window shows it.")),
                      qPrintable(when + ": " + m_boxes.last()));
             // B takes the title A gave its item since, and says so.
-            const QString renamed =
-                QStringLiteral("It renamed \"%1\" to \"%2\": this window took that title.")
-                    .arg(titleBefore, title);
+            const QString renamed = QStringLiteral("It renamed %1 to \"%2\": this window took that title.")
+                                        .arg(namedBefore, title);
             QVERIFY2(m_boxes.last().contains(renamed) == (p == 1 && titleBefore != title),
                      qPrintable(when + ": " + m_boxes.last()));
         } else {
@@ -1713,17 +1745,17 @@ void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed_data()
     QTest::addColumn<bool>("thisEarlier");
     QTest::addColumn<bool>("otherEarlier");
     QTest::addColumn<QString>("what"); // what both edit: the project note, or the scene's text or notes
-    QTest::addColumn<bool>("saveAs");  // whether this window then saves as a copy, else in place
+    QTest::addColumn<QString>("how");  // how this window then saves: in place, a backup, or Save As
 
     for (const bool thisEarlier : {false, true}) {
         for (const bool otherEarlier : {false, true}) {
             for (const char *what : {"project note", "text", "notes"}) {
-                for (const bool saveAs : {false, true})
+                for (const char *how : {"a save", "a backup", "Save As"})
                     QTest::addRow("this %s, the other %s, both edit the %s, then %s",
                                   thisEarlier ? "earlier build" : "main program",
-                                  otherEarlier ? "earlier build" : "main program", what,
-                                  saveAs ? "Save As" : "a save")
-                        << thisEarlier << otherEarlier << QString::fromLatin1(what) << saveAs;
+                                  otherEarlier ? "earlier build" : "main program", what, how)
+                        << thisEarlier << otherEarlier << QString::fromLatin1(what)
+                        << QString::fromLatin1(how);
             }
         }
     }
@@ -1731,16 +1763,19 @@ void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed_data()
 
 // This window edits a text and saves; the other edits the same text and
 // saves, keeping this window's version beside its own as a text in its
-// folder of what another program saved. The box of this window's next save,
-// in place or as a copy, names that version by what it is of (the project
-// note by its title, a scene's text or notes by the scene's title) and by
-// its title in the binder.
+// folder of what another program saved, titled as another program's there.
+// The box of this window's next save, in place or as a copy, names that
+// version by what it is of (the project note by its title, a scene's text or
+// notes by the scene's title) and by its title in the binder, which says
+// that it holds this window's own text. The project file names it as the
+// other named it: neither window takes the other's title of it as a rename.
 void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed()
 {
     QFETCH(bool, thisEarlier);
     QFETCH(bool, otherEarlier);
     QFETCH(QString, what);
-    QFETCH(bool, saveAs);
+    QFETCH(QString, how);
+    const bool saveAs = how == QLatin1String("Save As");
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
     useEarlierProjects(true);
     {
@@ -1796,27 +1831,74 @@ void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed()
     useEarlierProjects(otherEarlier);
     edit(other.get(), QStringLiteral(" The other's words."));
     QVERIFY(saveToTheEnd(other.get(), false));
+    const QString ofTitle = what == QLatin1String("project note") ? noteTitle : sceneTitle;
+    // The version it kept holds this window's text: another program's, to it.
+    const QString theirs = ofTitle + QStringLiteral(" (as another program saved it, ");
+    const QString ours = ofTitle + QStringLiteral(" (as this window saved it, ");
+    const auto titledAs = [](FOLProjectModel *model, const QString &start) {
+        const QStringList titles = titlesOf(model);
+        return titles.filter(QRegularExpression(QStringLiteral("\\A") + QRegularExpression::escape(start)));
+    };
+    QCOMPARE(titledAs(other.get(), theirs).size(), 1);
+    QCOMPARE(titledAs(other.get(), ours).size(), 0);
+    const QString keptTitle = titledAs(other.get(), theirs).first();
 
     useEarlierProjects(thisEarlier);
     const int boxes = m_boxes.size();
     const QModelIndex first = own->index(0, 0, own->draftFolderIndex());
     own->setIncludeInCompile(first, !own->includeInCompile(first));
+    const QString copy = m_dir->filePath(QStringLiteral("Copy.folia"));
     if (saveAs)
-        QVERIFY2(own->saveAs(m_dir->filePath(QStringLiteral("Copy.folia"))), qPrintable(m_boxes.join('\n')));
+        QVERIFY2(own->saveAs(copy), qPrintable(m_boxes.join('\n')));
+    else if (how == QLatin1String("a backup"))
+        QVERIFY2(own->save(copy), qPrintable(m_boxes.join('\n')));
     else
         QVERIFY(saveToTheEnd(own.get(), false));
     const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
     const QString of = what == QLatin1String("project note")
                            ? QStringLiteral("the project note \"%1\"").arg(noteTitle)
                            : QStringLiteral("the %1 of the document \"%2\"").arg(what, sceneTitle);
+    // This window shows it as its own, in the box and in the binder.
+    QString ownTitle = keptTitle;
+    ownTitle.replace(theirs, ours);
     const QString named =
         QStringLiteral(
             "The version of a text of this window's that it kept, as this window "
             "had saved it, is in the folder \"Saved by Another Program %1\" at the end of the Research: "
-            "%2, as \"%3 (as another program saved it, ")
-            .arg(QDate::currentDate().toString(Qt::ISODate), of,
-                 what == QLatin1String("project note") ? noteTitle : sceneTitle);
+            "%2, as \"%3\".")
+            .arg(QDate::currentDate().toString(Qt::ISODate), of, ownTitle);
     QVERIFY2(box.contains(named), qPrintable(box));
+    QCOMPARE(titledAs(own.get(), ours), QStringList{ownTitle});
+    QCOMPARE(titledAs(own.get(), theirs), QStringList());
+    // The project file names it as the other program did, where this window
+    // wrote it and in the project the other has open.
+    for (const QString &folder : {own->path(), path}) {
+        QFile projectFile(findProjectFile(QDir(folder)));
+        QVERIFY(projectFile.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(projectFile.readAll());
+        QVERIFY2(written.contains(QStringLiteral("<Title>%1</Title>").arg(keptTitle.toHtmlEscaped())),
+                 qPrintable(folder));
+        QVERIFY2(!written.contains(QStringLiteral("(as this window saved it")), qPrintable(folder));
+    }
+    // Nor does either window take the other's title of it as a rename: each
+    // keeps naming it as whose version it holds.
+    QVERIFY2(!box.contains(QLatin1String("It renamed")), qPrintable(box));
+    useEarlierProjects(otherEarlier);
+    const int otherBoxes = m_boxes.size();
+    other->setIncludeInCompile(other->index(0, 0, other->draftFolderIndex()), true);
+    QVERIFY(saveToTheEnd(other.get(), false));
+    QCOMPARE(titledAs(other.get(), theirs), QStringList{keptTitle});
+    QVERIFY2(!m_boxes.mid(otherBoxes).join('\n').contains(QLatin1String("It renamed")),
+             qPrintable(m_boxes.mid(otherBoxes).join('\n')));
+    useEarlierProjects(thisEarlier);
+    if (!saveAs) {
+        const int ownBoxes = m_boxes.size();
+        own->setIncludeInCompile(own->index(0, 0, own->draftFolderIndex()), false);
+        QVERIFY(saveToTheEnd(own.get(), false));
+        QCOMPARE(titledAs(own.get(), ours), QStringList{ownTitle});
+        QVERIFY2(!m_boxes.mid(ownBoxes).join('\n').contains(QLatin1String("It renamed")),
+                 qPrintable(m_boxes.mid(ownBoxes).join('\n')));
+    }
     // After Save As this window is on the copy: the project the other
     // program has open is no longer its own to close there.
     const QString closeIt = QStringLiteral("Close the project in the other program");
@@ -1831,6 +1913,124 @@ void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed()
     } else {
         QVERIFY2(box.contains(closeIt), qPrintable(box));
     }
+}
+
+void tst_ProjectSavedElsewhere::aTitleSharedIsToldApartByItsFile_data()
+{
+    QTest::addColumn<bool>("thisEarlier");
+    QTest::addColumn<bool>("otherEarlier");
+    QTest::addColumn<QString>("change"); // what the other does to the second of the two texts
+    QTest::addColumn<QString>("titles"); // the two texts' titles
+    QTest::addColumn<QString>("told");   // %1: how the box names the second text
+
+    for (const bool thisEarlier : {false, true}) {
+        for (const bool otherEarlier : {false, true}) {
+            const QString programs = QStringLiteral("this %1, the other %2")
+                                         .arg(thisEarlier ? "earlier build" : "main program",
+                                              otherEarlier ? "earlier build" : "main program");
+            for (const char *titles : {"Scene,Scene", ",", "Scene,Other"}) {
+                const char *shown = *titles == ',' ? "untitled" : titles;
+                QTest::addRow("%s, renames it, %s", qPrintable(programs), shown)
+                    << thisEarlier << otherEarlier << "renames" << titles
+                    << "It renamed %1 to \"Opening\": this window took that title.";
+                QTest::addRow("%s, moves it, %s", qPrintable(programs), shown)
+                    << thisEarlier << otherEarlier << "moves" << titles
+                    << "It moved %1 to \"Research\": this window has it there too.";
+                QTest::addRow("%s, deletes it, %s", qPrintable(programs), shown)
+                    << thisEarlier << otherEarlier << "deletes" << titles
+                    << "It deleted %1: this window removed it too.";
+                // %1 here: the title of the text, %2 what tells it apart.
+                QTest::addRow("%s, edits it as this one does, %s", qPrintable(programs), shown)
+                    << thisEarlier << otherEarlier << "edits" << titles
+                    << "Its version of a document that this window changed too is in the folder \"Saved by "
+                       "Another Program \\d{4}-\\d\\d-\\d\\d\" at the end of the Research, as \"%1 \\(as "
+                       "another "
+                       "program saved it, [^\"]+\\)\"%2\\.";
+            }
+        }
+    }
+}
+
+// Two texts of the Draft, of one title or of two. The other program renames,
+// moves or deletes the second; this window's next save tells of it. Where
+// the other text has that title too (untitled ones are both "Untitled"), the
+// box names the text with its file, which tells it apart; a title of its
+// own is named alone.
+void tst_ProjectSavedElsewhere::aTitleSharedIsToldApartByItsFile()
+{
+    QFETCH(bool, thisEarlier);
+    QFETCH(bool, otherEarlier);
+    QFETCH(QString, change);
+    QFETCH(QString, titles);
+    QFETCH(QString, told);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    int second = -1;
+    {
+        // Made by the earlier build, which opens only the projects it makes:
+        // both programs open it.
+        useEarlierProjects(true);
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(made);
+        const QModelIndex draft = made->draftFolderIndex();
+        while (made->rowCount(draft) < 2)
+            QVERIFY(made->insertRows(made->rowCount(draft), 1, draft));
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex text = made->index(row, 0, draft);
+            made->setTitle(text, titles.section(QLatin1Char(','), row, row));
+            FOLTextDocument *document = made->textDocument(text);
+            typeAtEnd(document, QStringLiteral("Words of text %1.").arg(row + 1));
+            made->releaseDocument(document);
+        }
+        second = made->identity(made->index(1, 0, draft));
+        QVERIFY(made->save(true));
+    }
+    useEarlierProjects(thisEarlier);
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> own(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(own);
+    useEarlierProjects(otherEarlier);
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> other(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(other);
+    const QString title = other->indexForIdentity(second).data().toString();
+    if (change == QLatin1String("edits")) {
+        // Each window's words in it: this one's not saved yet.
+        for (FOLProjectModel *model : {own.get(), other.get()}) {
+            FOLTextDocument *document = model->textDocument(model->indexForIdentity(second));
+            typeAtEnd(document, model == own.get() ? QStringLiteral(" Ours.") : QStringLiteral(" Theirs."));
+            model->releaseDocument(document);
+        }
+    } else if (change == QLatin1String("renames")) {
+        other->setTitle(other->indexForIdentity(second), QStringLiteral("Opening"));
+    } else if (change == QLatin1String("moves")) {
+        QVERIFY(other->moveIndexes(other->researchFolderIndex(), {other->indexForIdentity(second)}, 0));
+    } else {
+        QVERIFY(other->moveToTrash({other->indexForIdentity(second)}));
+        QVERIFY(other->emptyTrash());
+    }
+    QVERIFY(saveToTheEnd(other.get(), false));
+
+    useEarlierProjects(thisEarlier);
+    const int boxes = m_boxes.size();
+    const QModelIndex first = own->index(0, 0, own->draftFolderIndex());
+    own->setIncludeInCompile(first, !own->includeInCompile(first));
+    QVERIFY(saveToTheEnd(own.get(), false));
+    const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
+    const bool shared = titles.section(QLatin1Char(','), 0, 0) == titles.section(QLatin1Char(','), 1, 1);
+    const QString quoted =
+        QLatin1Char('"') + (title.isEmpty() ? QStringLiteral("Untitled") : title) + QLatin1Char('"');
+    const QString file = docsPathOf(path).filePath(QString::number(second) + QStringLiteral(".rtf"));
+    if (change == QLatin1String("edits")) {
+        // Its version the other saved, named with the file it is a version of.
+        const QRegularExpression version(told.arg(
+            QRegularExpression::escape(title.isEmpty() ? QStringLiteral("Untitled") : title),
+            shared ? QRegularExpression::escape(QStringLiteral(" (a version of %1)").arg(file)) : QString()));
+        QVERIFY2(version.match(box).hasMatch(), qPrintable(version.pattern() + QLatin1Char('\n') + box));
+        return;
+    }
+    const QString named = shared ? QStringLiteral("%1 (%2)").arg(quoted, file) : quoted;
+    QVERIFY2(box.contains(told.arg(named)), qPrintable(told.arg(named) + QLatin1Char('\n') + box));
 }
 
 void tst_ProjectSavedElsewhere::aProjectFileNotKeptStopsWhatWasUnderWay_data()
@@ -2229,13 +2429,13 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened()
                                   "as this window had saved it, is in the folder \"Saved by Another "
                                   "Program %1\" at the end of the Research: the text of the document \"%2\", "
                                   "as \"%2 (as "
-                                  "another program saved it, ")
+                                  "this window saved it, ")
                                   .arg(QDate::currentDate().toString(Qt::ISODate), sceneTitle)
                             : QStringLiteral(
                                   "as this window had saved it, is in the folder \"Saved by Another "
                                   "Program %1\" at the end of the Research: the project note \"%2\", as \"%2 "
-                                  "(as another "
-                                  "program saved it, ")
+                                  "(as this "
+                                  "window saved it, ")
                                   .arg(QDate::currentDate().toString(Qt::ISODate), noteTitle);
                     QVERIFY2(box.contains(named), qPrintable(when + ": " + box));
                 }

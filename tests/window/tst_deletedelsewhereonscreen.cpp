@@ -12,6 +12,7 @@
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <functional>
 
 #include <memory>
 
@@ -74,7 +76,9 @@ void writeTwoScenes(FOLProjectModel *model)
 // typed, and the other's scene, each with its text file, and the box says
 // that this window kept the scene it changed. And a save that stops after it
 // took in the other's title and value of the scene says so, beside the
-// notice of its failure. The same in both programs.
+// notice of its failure. A version of the writer's own text that the other
+// program kept at its save is named in the box as this window's. The same
+// in both programs.
 class tst_DeletedElsewhereOnScreen : public QObject
 {
     Q_OBJECT
@@ -93,6 +97,8 @@ private slots:
     void compileSettingsTheOtherWroteAreTaken_data();
     void compileSettingsTheOtherWroteAreTaken();
     void aSnapshotTakenHereKeepsTheSceneTheOtherEmptied();
+    void aVersionKeptOfThisWindowsTextIsNamedAsItsOwn_data();
+    void aVersionKeptOfThisWindowsTextIsNamedAsItsOwn();
 
 private:
     // Starts the program on the project, and shows the first scene of the
@@ -751,10 +757,9 @@ void tst_DeletedElsewhereOnScreen::aSnapshotTakenHereKeepsTheSceneTheOtherEmptie
     QCOMPARE(notices.size(), 1);
     for (const QString &sentence :
          {QStringLiteral("It deleted \"Crossing\", which this window changed since: this window keeps it."),
-          QStringLiteral(
-              "The 2 snapshots of \"Crossing\" went with the other program's deletion of it and are lost: "
-              "\"Monday\" (taken "
-              "2026-03-02 09:00:00), one without a title (taken ")})
+          QStringLiteral("The 2 snapshots of \"Crossing\" went with the other program's deletion of it and "
+                         "are lost: \"Monday\" (taken "
+                         "2026-03-02 09:00:00), one without a title (taken ")})
         QVERIFY2(notices.first().contains(sentence), qPrintable(notices.first()));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
     QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Project Changed by Another Program$")),
@@ -776,6 +781,122 @@ void tst_DeletedElsewhereOnScreen::aSnapshotTakenHereKeepsTheSceneTheOtherEmptie
                  .contains("The ferry left at dawn."),
              true);
     QVERIFY(!itemSnapshotsExist(path, crossing));
+}
+
+void tst_DeletedElsewhereOnScreen::aVersionKeptOfThisWindowsTextIsNamedAsItsOwn_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<bool>("otherEarlier"); // the other program is the earlier build
+
+    for (const bool otherEarlier : {false, true}) {
+        const char *other = otherEarlier ? "the other the earlier build" : "the other the main program";
+        QTest::addRow("main program, %s", other)
+            << "main program" << QStringLiteral(FOLIANTER_PROGRAM) << otherEarlier;
+        QTest::addRow("earlier build, %s", other)
+            << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << otherEarlier;
+    }
+}
+
+// The writer types into a scene and saves; the other program, which had the
+// scene open as read, types into it too and saves, keeping the writer's
+// version beside its own. The writer types on and saves: the box names the
+// version the other kept by what it is of and by its title here, which says
+// that it holds this window's own text. The project file names it as the
+// other program named it.
+void tst_DeletedElsewhereOnScreen::aVersionKeptOfThisWindowsTextIsNamedAsItsOwn()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+    QFETCH(bool, otherEarlier);
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString place = QStringLiteral("kept %1 %2").arg(program).arg(otherEarlier ? "earlier" : "main");
+    const QString path = m_dir.filePath(place + QStringLiteral("/Novel.folia"));
+    const QString shot = QString(place).replace(QLatin1Char(' '), QLatin1Char('-')) + QLatin1Char('-');
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
+    applicationOptions()->sync();
+    // Made by the earlier build where it opens it: it opens only its own.
+    if (earlier || otherEarlier) {
+        useEarlierProjects(true);
+        FOLProjectFolderFormat made;
+        std::unique_ptr<FOLProjectModel> project(made.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(project);
+        QVERIFY(project->save(true));
+    }
+    useEarlierProjects(otherEarlier);
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> other(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(other);
+    writeTwoScenes(other.get());
+    const int crossing = other->identity(other->index(0, 0, other->draftFolderIndex()));
+    QVERIFY(other->save(true));
+    format.waitForBackgroundWrites();
+    // The other program has the scene open, as read now.
+    FOLTextDocument *theirs = other->textDocument(other->indexForIdentity(crossing));
+    const auto release = qScopeGuard([&] { other->releaseDocument(theirs); });
+
+    QRect window;
+    QImage shown;
+    QVERIFY2(showScene(executable, path, shot, &window, &shown), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + EditorPoint));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+    QVERIFY(FOLScreen::xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral(" Ours.")}));
+    int mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(m_program->waitForTrace({QStringLiteral("save finished")}, mark),
+             qPrintable(m_program->failure()));
+
+    // The other program's words, saved there: the writer's version is kept
+    // beside them, as another program's to it.
+    QTextCursor cursor(theirs);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" Theirs."));
+    QVERIFY(other->save(true));
+    format.waitForBackgroundWrites();
+    QString keptTitle;
+    const std::function<void(const QModelIndex &)> find = [&](const QModelIndex &parent) {
+        for (int row = 0; row < other->rowCount(parent); ++row) {
+            const QModelIndex index = other->index(row, 0, parent);
+            if (index.data().toString().startsWith(QLatin1String("Crossing (as another program saved it, ")))
+                keptTitle = index.data().toString();
+            find(index);
+        }
+    };
+    find(QModelIndex());
+    QVERIFY(!keptTitle.isEmpty());
+
+    // The writer types on and saves: told.
+    QVERIFY(FOLScreen::xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral(" More.")}));
+    mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Project Changed by Another Program$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("2-told"));
+    const QStringList notices = m_program->traceLines().mid(mark).filter(QStringLiteral("notice "));
+    QCOMPARE(notices.size(), 1);
+    const QString ownTitle = QString(keptTitle).replace(QLatin1String(" (as another program saved it, "),
+                                                        QLatin1String(" (as this window saved it, "));
+    const QString named =
+        QStringLiteral("The version of a text of this window's that it kept, as this window "
+                       "had saved it, is in the folder \"Saved by Another Program %1\" at "
+                       "the end of the Research: the text of the document \"Crossing\", "
+                       "as \"%2\".")
+            .arg(QDate::currentDate().toString(Qt::ISODate), ownTitle);
+    QVERIFY2(notices.first().contains(named), qPrintable(named + QLatin1Char('\n') + notices.first()));
+    // The box stands aside from the text: the save ends beside it.
+    QVERIFY2(m_program->waitForTrace({QStringLiteral("save finished")}, mark),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("3-saved"));
+
+    // On disk the version is named as the other program named it.
+    const QByteArray projectFile = fileBytes(findProjectFile(QDir(path)));
+    QVERIFY(projectFile.contains(keptTitle.toUtf8()));
+    QVERIFY(!projectFile.contains("(as this window saved it"));
 }
 
 QTEST_MAIN(tst_DeletedElsewhereOnScreen)

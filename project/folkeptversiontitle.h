@@ -1,0 +1,35 @@
+#ifndef FOLKEPTVERSIONTITLE_H
+#define FOLKEPTVERSIONTITLE_H
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// The title of a version of a text kept beside the one a save writes: the
+// text's title, whose version it is, and when it was saved. A save that
+// finds a text another program saved since keeps that program's version
+// ("as another program saved it"); that program, taking the version in,
+// holds its own text there ("as this window saved it"). The project file
+// holds one title for both: each window names the version as it stands to it.
+class FOLKeptVersionTitle
+{
+public:
+    enum class Whose { Other, ThisWindow };
+
+    // The titles of a version of title saved at saved (invalid: when is not
+    // known): to the minute, then to the second, for where the first is
+    // taken already.
+    static QStringList titles(const QString &title, const QDateTime &saved, Whose whose);
+    // Whether title is one that titles gives; whose it names in whose.
+    static bool isKept(const QString &title, Whose *whose = nullptr);
+    // The title of the text of which title names a version; null for one
+    // that names none.
+    static QString of(const QString &title);
+    // The same version, named as whose version it is; any other title as it is.
+    static QString as(const QString &title, Whose whose);
+    // The title as the project file holds it: a version by the title that
+    // the save that kept it gave it, whichever window holds it.
+    static QString onDisk(const QString &title) { return as(title, Whose::Other); }
+};
+
+#endif // FOLKEPTVERSIONTITLE_H
