@@ -893,6 +893,9 @@ private:
     // it: to the minute, and to the second); false when a copy could not be
     // made.
     bool keepDocumentsSavedElsewhere(QHash<int, QStringList> *kept);
+    // Removes from projectFolder the files keeping another program's
+    // versions that this window wrote there for a copy now made.
+    void leaveKeptVersionFiles(const QString &projectFolder);
     // What showDocumentsSavedElsewhere does, whether a save is under way or
     // not; how many documents it showed anew. The titles of the project
     // notes it showed anew whose words, formats or titles differ from what
@@ -1234,6 +1237,11 @@ private:
     // disk held then: what else it lists another program added since.
     QHash<int, FOLFileStamp> m_noteStamps;
     QSet<int> m_notesListed;
+    // The files this window wrote into the project folder to keep another
+    // program's versions beside its own, since the last copy began, as it
+    // wrote them: a copy that leaves the project to that program takes
+    // them along, and leaves the folder as that program saved it.
+    QHash<QString, FOLFileStamp> m_keptVersionFiles;
     QStringList m_failedImports;
     QHash<QString, QString> m_failedImportReasons; // by path
     // Why the last importFile stored nothing.

@@ -19,12 +19,14 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QRegularExpression>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 using FOLProjectModelTemplateDescription::hasDescription;
 
@@ -101,6 +103,7 @@ bool FOLProjectModel::saveCopy(const QString &path, bool saveAs, QString *folder
     m_filesGone.clear();
     m_filesReadInPart.clear();
     m_filesNothingRead.clear();
+    m_keptVersionFiles.clear();
     *folder = projectFolderForNewPath(path);
     if (!m_folderFormat)
         return false;
@@ -257,6 +260,9 @@ bool FOLProjectModel::saveAs(const QString &path)
         return false;
 
     const QString oldPath = m_path;
+    // The versions of another program's that the copy took in went into the
+    // copy with the rest; the project stays as that program saved it.
+    leaveKeptVersionFiles(oldPath);
     m_path = folder;
     // Written into the copy, which the next save compares nothing with; the
     // copy's project file is this model's from now on.
@@ -390,6 +396,29 @@ bool FOLProjectModel::saveAs(const QString &path)
     emit pathChanged(m_path);
     tellUncopiedFiles(m_path, oldPath);
     return true;
+}
+
+void FOLProjectModel::leaveKeptVersionFiles(const QString &projectFolder)
+{
+    const QHash<QString, FOLFileStamp> written = std::exchange(m_keptVersionFiles, {});
+    QSet<QString> folders;
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        // One the other program has written over since is its own now.
+        if (!it.value().isValid() || FOLFileStamp::of(it.key()) != it.value())
+            continue;
+        QFile file(it.key());
+        if (!file.remove()) {
+            qWarning() << "could not remove" << it.key() << "from" << projectFolder
+                       << "after copying it:" << file.errorString();
+            continue;
+        }
+        folders.insert(QFileInfo(it.key()).absolutePath());
+    }
+    for (const QString &folder : qAsConst(folders)) {
+        QString error;
+        if (!syncFolder(folder, &error))
+            qWarning() << "could not sync" << folder << ":" << error;
+    }
 }
 
 void FOLProjectModel::acceptKeptFiles(const QString &staging, const PendingSave *pending)

@@ -79,6 +79,8 @@ bool FOLProjectModel::keepDocumentsSavedElsewhere(QHash<int, QStringList> *kept)
                 (*stamps)[kind] = FOLFileStamp();
                 return false;
             }
+            m_keptVersionFiles.insert(docs.filePath(documentFileName(ID, kind)),
+                                      FOLFileStamp::of(docs.filePath(documentFileName(ID, kind))));
             qWarning() << "the document" << fileName << "was changed by another program; kept as item" << ID;
             // Its titles, and the file it is a version of: that tells it
             // apart where another text has the same title.
@@ -170,6 +172,8 @@ bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QStringList> *kept, int
                                     .arg(QDir::toNativeSeparators(fileName), error);
                 return false;
             }
+            m_keptVersionFiles.insert(docs.filePath(documentFileName(keptID, 0)),
+                                      FOLFileStamp::of(docs.filePath(documentFileName(keptID, 0))));
             kept->insert(keptID, keptVersionTitles(ours, fileName));
         } else {
             // The other program's is the empty note it gave the project as

@@ -86,6 +86,8 @@ private slots:
     void listsAndOrdersOfBothStay();
     void theDefaultNoteOfBothIsOneNote_data();
     void theDefaultNoteOfBothIsOneNote();
+    void saveAsLeavesTheProjectAsTheOtherSavedIt_data();
+    void saveAsLeavesTheProjectAsTheOtherSavedIt();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -153,6 +155,30 @@ std::pair<QString, QDateTime> keptVersionOf(const QString &title)
             QDateTime::fromString(
                 match.captured(2) + (match.captured(3).isEmpty() ? QStringLiteral(":00") : match.captured(3)),
                 QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+}
+
+// Every file under folder, hidden ones too, by its path there, with its
+// bytes.
+QMap<QString, QByteArray> filesUnder(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir top(folder);
+    const std::function<void(const QString &)> walk = [&](const QString &path) {
+        const QFileInfoList entries =
+            QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo &entry : entries) {
+            if (entry.isDir() && !entry.isSymLink()) {
+                files.insert(top.relativeFilePath(entry.filePath()) + QLatin1Char('/'), QByteArray());
+                walk(entry.filePath());
+                continue;
+            }
+            QFile file(entry.filePath());
+            files.insert(top.relativeFilePath(entry.filePath()),
+                         file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)"));
+        }
+    };
+    walk(folder);
+    return files;
 }
 
 } // namespace
@@ -3844,6 +3870,136 @@ void tst_ProjectSavedElsewhere::theDefaultNoteOfBothIsOneNote()
     std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
     QVERIFY(read);
     QCOMPARE(notesOf(read.get()), notes);
+}
+
+void tst_ProjectSavedElsewhere::saveAsLeavesTheProjectAsTheOtherSavedIt_data()
+{
+    QTest::addColumn<bool>("thisEarlier");
+    QTest::addColumn<bool>("otherEarlier");
+    QTest::addColumn<QString>("other"); // what the other program did before saving
+
+    for (const bool thisEarlier : {false, true}) {
+        for (const bool otherEarlier : {false, true}) {
+            for (const char *other : {"changed the text", "added a scene", "changed the project note"})
+                QTest::addRow("this %s, the other %s %s", thisEarlier ? "earlier build" : "main program",
+                              otherEarlier ? "earlier build" : "main program", other)
+                    << thisEarlier << otherEarlier << QString::fromLatin1(other);
+        }
+    }
+}
+
+// Both programs have the project open; the other saves a change, then this
+// window, having changed the same text (and the project note), saves as a
+// copy. The copy holds what both saved, the other's versions kept beside
+// this window's; the project stays byte for byte as the other program
+// saved it, with no file of this window's added.
+void tst_ProjectSavedElsewhere::saveAsLeavesTheProjectAsTheOtherSavedIt()
+{
+    QFETCH(bool, thisEarlier);
+    QFETCH(bool, otherEarlier);
+    QFETCH(QString, other);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    const QString copy = m_dir->filePath(QStringLiteral("Copy.folia"));
+    useEarlierProjects(thisEarlier);
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(made);
+        typeInScene(made.get(), QStringLiteral("Story as both read it."));
+        QVERIFY(made->save(true));
+    }
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> own(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(own);
+    useEarlierProjects(otherEarlier);
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> second(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(second);
+    const int note = own->projectNoteIDs().value(0, -1);
+    QVERIFY(note >= 0);
+    // This window shows the scene from the start, as read then.
+    FOLTextDocument *story = own->textDocument(own->indexForIdentity(3));
+    QVERIFY(story);
+    auto release = qScopeGuard([&] { own->releaseDocument(story); });
+
+    if (other == QLatin1String("changed the text")) {
+        typeInScene(second.get(), QStringLiteral(" Their words."));
+    } else if (other == QLatin1String("added a scene")) {
+        const QModelIndex draft = second->draftFolderIndex();
+        QVERIFY(second->insertRows(second->rowCount(draft), 1, draft));
+        const QModelIndex added = second->index(second->rowCount(draft) - 1, 0, draft);
+        second->setTitle(added, QStringLiteral("Their scene"));
+        FOLTextDocument *document = second->textDocument(added);
+        QTextCursor(document).insertText(QStringLiteral("Their scene's words."));
+        second->releaseDocument(document);
+    } else {
+        typeAtEnd(second->projectNote(note), QStringLiteral(" Their note."));
+    }
+    QVERIFY(saveToTheEnd(second.get(), false));
+    // Its save as a whole, the copy it makes of the project file after it
+    // too.
+    formatB.waitForBackgroundWrites();
+    const QMap<QString, QByteArray> theirs = filesUnder(path);
+
+    useEarlierProjects(thisEarlier);
+    typeAtEnd(story, QStringLiteral(" Our words."));
+    if (other == QLatin1String("changed the project note"))
+        typeAtEnd(own->projectNote(note), QStringLiteral(" Our note."));
+    const int boxes = m_boxes.size();
+    QVERIFY2(own->saveAs(copy), qPrintable(m_boxes.join('\n')));
+    const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
+    if (other != QLatin1String("added a scene"))
+        QVERIFY2(box.contains(QStringLiteral("Saved by Another Program")), qPrintable(box));
+
+    // The project as the other program left it: no file more or less, and
+    // each one as it wrote it.
+    const QMap<QString, QByteArray> after = filesUnder(path);
+    QStringList added;
+    QStringList changed;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!theirs.contains(it.key()))
+            added << it.key();
+        else if (theirs.value(it.key()) != it.value())
+            changed << it.key();
+    }
+    QStringList gone;
+    for (auto it = theirs.cbegin(); it != theirs.cend(); ++it) {
+        if (!after.contains(it.key()))
+            gone << it.key();
+    }
+    QVERIFY2(added.isEmpty() && changed.isEmpty() && gone.isEmpty(),
+             qPrintable(QStringLiteral("added: %1; changed: %2; gone: %3")
+                            .arg(added.join(' '), changed.join(' '), gone.join(' '))));
+
+    // The copy holds what both wrote, the other's versions kept in it.
+    release.dismiss();
+    own->releaseDocument(story);
+    second.reset();
+    own.reset();
+    for (const QString &folder : {path, copy}) {
+        FOLProjectFolderFormat again;
+        std::unique_ptr<FOLProjectModel> opened(again.openProjectFolder(folder, QString(), nullptr));
+        QVERIFY(opened);
+        const QStringList texts = textsOf(opened.get());
+        const QStringList notes = notesOf(opened.get());
+        const bool isCopy = folder == copy;
+        const bool ours = texts.filter(QStringLiteral("Our words.")).size() == 1;
+        QVERIFY2(ours == isCopy, qPrintable(texts.join('|')));
+        if (other == QLatin1String("changed the text")) {
+            QVERIFY2(texts.contains(QStringLiteral("Story as both read it. Their words.")),
+                     qPrintable(texts.join('|')));
+        } else if (other == QLatin1String("added a scene")) {
+            QVERIFY2(texts.contains(QStringLiteral("Their scene's words.")), qPrintable(texts.join('|')));
+        } else {
+            // The other's note: a note in the project, kept as a text in the
+            // copy beside this window's.
+            const bool theirNote = notes.filter(QStringLiteral("Their note.")).size() == 1;
+            const bool theirNoteKept = texts.filter(QStringLiteral("Their note.")).size() == 1;
+            QVERIFY2(isCopy ? theirNoteKept && notes.filter(QStringLiteral("Our note.")).size() == 1
+                            : theirNote && !theirNoteKept,
+                     qPrintable(texts.join('|') + QStringLiteral(" / ") + notes.join('|')));
+        }
+    }
 }
 
 int main(int argc, char **argv)
