@@ -432,20 +432,20 @@ QString FOLProjectFolderFormat::placeTakenReason(const QString &folder)
     const QString shown = QDir::toNativeSeparators(place.absoluteFilePath());
     if (place.isSymLink() && !place.exists())
         return translate("%1 is a link to something that is not there, not a project. Only a project can be "
-                         "replaced, so the link was left as it is. Save the project under another name.")
+                         "replaced, so the link was left as it is. Choose another name for the project.")
             .arg(shown);
     if (place.isDir() && (!place.isReadable() || !place.isExecutable()))
         return translate(
                    "%1 is a folder whose contents cannot be read, so it cannot be told to be a project. "
-                   "Only a project can be replaced, so the folder was left as it is. Save the project "
-                   "under another name.")
+                   "Only a project can be replaced, so the folder was left as it is. Choose another "
+                   "name for the project.")
             .arg(shown);
     if (place.isDir() && placeTaken(folder) == PlaceTaken::ByProjectWithOthers) {
         const QStringList others = othersInProject(folder);
         QString text =
-            translate("%1 is a project that also holds files that are not the project's: %2. Saving there "
-                      "would replace the whole folder with them, so it was left as it is. Move those files "
-                      "out of the folder first, or save the project under another name.")
+            translate("%1 is a project that also holds files that are not the project's: %2. A project put "
+                      "there would replace the whole folder with them, so it was left as it is. Move those "
+                      "files out of the folder first, or choose another name for the project.")
                 .arg(shown, others.join(QStringLiteral(", ")));
         // Files of its own notes may be among them.
         const QString notes = QStringLiteral("Files/ProjectNotes/Note-");
@@ -463,10 +463,10 @@ QString FOLProjectFolderFormat::placeTakenReason(const QString &folder)
     if (place.isDir())
         return translate(
                    "%1 is a folder that holds other files, not a project. Only a project can be replaced, "
-                   "so the folder was left as it is. Save the project under another name.")
+                   "so the folder was left as it is. Choose another name for the project.")
             .arg(shown);
     return translate(
                "%1 is a file, not a project. Only a project can be replaced, so the file was left as it "
-               "is. Save the project under another name.")
+               "is. Choose another name for the project.")
         .arg(shown);
 }

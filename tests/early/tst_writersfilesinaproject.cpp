@@ -205,7 +205,7 @@ void tst_WritersFilesInAProject::saveAsNamesTheWritersFilesAndKeepsThem()
     QVERIFY(model);
     QVERIFY(!model->saveAs(target));
     QVERIFY2(format.lastError().contains(QStringLiteral("holds files that are not the project's: ") + named +
-                                         QStringLiteral(". Saving there")),
+                                         QStringLiteral(". A project put there")),
              qPrintable(format.lastError()));
     QCOMPARE(entriesOf(target), before);
     QCOMPARE(bytesOf(target + QLatin1Char('/') + writers), WritersBytes);

@@ -219,7 +219,7 @@ void tst_SaveProjectAs::saveProjectAs_data()
         << "Old.folia/project.foliax"
         << "project and the writer's files" << int(QMessageBox::Yes) << ""
         << "\"Old.folia\" holds files of yours and cannot be replaced\n%1/Old.folia is a project that also "
-           "holds files that are not the project's: Extra, my-notes.txt. Saving there";
+           "holds files that are not the project's: Extra, my-notes.txt. A project put there";
     QTest::newRow("cancelled") << ""
                                << "" << int(QMessageBox::Ok) << ""
                                << "";
@@ -238,29 +238,29 @@ void tst_SaveProjectAs::saveProjectAs_data()
         << "other files" << int(QMessageBox::Yes) << ""
         << "\"Old.folia\" is not a project and cannot be replaced\n%1/Old.folia is a folder that holds "
            "other files, not a project. Only a project can be replaced, so the folder was left as it is. "
-           "Save the project under another name.";
+           "Choose another name for the project.";
     QTest::newRow("a project that holds the writer's own files is never replaced")
         << "Old"
         << "project and the writer's files" << int(QMessageBox::Yes) << ""
         << "\"Old.folia\" holds files of yours and cannot be replaced\n%1/Old.folia is a project that also "
-           "holds files that are not the project's: Extra, my-notes.txt. Saving there would replace the "
-           "whole folder with them, so it was left as it is. Move those files out of the folder first, or "
-           "save the project under another name.";
+           "holds files that are not the project's: Extra, my-notes.txt. A project put there would replace "
+           "the whole folder with them, so it was left as it is. Move those files out of the folder first, "
+           "or choose another name for the project.";
     QTest::newRow("the writer's files deep in a project's folders are found")
         << "Old"
         << "project and the writer's files in its folders" << int(QMessageBox::Yes) << ""
         << "\"Old.folia\" holds files of yours and cannot be replaced\n%1/Old.folia is a project that also "
            "holds files that are not the project's: Files/Docs/3.rtf.old, Files/Docs/my-draft.txt, "
            "Files/Mine, Files/ProjectNotes/todo.txt, Settings/Mine, Settings/my-own.ini, "
-           "Snapshots/3.snapshots/2024.rtf, Snapshots/3.snapshots/mine.rtf, Snapshots/mysnap.txt. Saving "
-           "there";
+           "Snapshots/3.snapshots/2024.rtf, Snapshots/3.snapshots/mine.rtf, Snapshots/mysnap.txt. A "
+           "project put there";
     QTest::newRow("the writer's files beside a project's lists of documents are found")
         << "Old"
         << "project and the writer's files beside its lists" << int(QMessageBox::Yes) << ""
         << "\"Old.folia\" holds files of yours and cannot be replaced\n%1/Old.folia is a project that also "
            "holds files that are not the project's: Files/Docs/.3.rtf.staged.bak, Files/Docs/docs.files.bak, "
            "Files/ProjectNotes/Note-2.rtf.mine, Files/ProjectNotes/Note-9.rtf, Snapshots/.4.snapshots.mine. "
-           "Saving there";
+           "A project put there";
     QTest::newRow("a project's own files are no obstacle")
         << "Old"
         << "project and its own files" << int(QMessageBox::Yes) << "Old.folia"
@@ -269,8 +269,8 @@ void tst_SaveProjectAs::saveProjectAs_data()
         << "Old"
         << "file" << int(QMessageBox::Yes) << ""
         << "\"Old.folia\" is not a project and cannot be replaced\n%1/Old.folia is a file, not a project. "
-           "Only a project can be replaced, so the file was left as it is. Save the project under another "
-           "name.";
+           "Only a project can be replaced, so the file was left as it is. Choose another name for the "
+           "project.";
     QTest::newRow("a link to nothing is never replaced")
         << "Old"
         << "dangling link" << int(QMessageBox::Yes) << ""
