@@ -18,8 +18,12 @@ namespace {
 QString wordsRead(const QTextDocument *document, bool taken)
 {
     const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
-    if (read.words <= 0)
+    if (read.words <= 0 && !read.textRead)
         return FOLMissingDocuments::tr("Nothing of it could be read.");
+    // Only marks such as "—" or "...", which are no words.
+    if (read.words <= 0)
+        return taken ? FOLMissingDocuments::tr("What could be read is taken: it holds no words.")
+                     : FOLMissingDocuments::tr("What could be read holds no words.");
     QString last = read.lastWords;
     if (read.words > FOLProjectFolderFormat::lastWordsShown)
         last.prepend(QChar(0x2026));

@@ -282,10 +282,12 @@ public:
         bool deletedElsewhere = false;
         // What the reading gave, as it gave it (what is typed later is no
         // part of it): how many words, and the last few of them (at most
-        // lastWordsShown). Taken from the document by setPartialRead when
-        // words is -1.
+        // lastWordsShown), by FOLWordCount's rule; and whether it gave any
+        // text at all, words or only marks such as "—". Taken from the
+        // document by setPartialRead when words is -1.
         int words = -1;
         QString lastWords = QString();
+        bool textRead = false;
     };
     static constexpr int lastWordsShown = 8;
     static PartialRead partialRead(const QTextDocument *document);

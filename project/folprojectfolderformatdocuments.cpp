@@ -13,6 +13,7 @@
 #include "folsavejournal.h"
 #include "foltextdocument.h"
 #include "foltextfiledecoder.h"
+#include "folwordcount.h"
 #include "folxmlreader.h"
 #include "folxmlwriter.h"
 #include "rtfdialect.h"
@@ -466,6 +467,7 @@ FOLProjectFolderFormat::PartialRead FOLProjectFolderFormat::partialRead(const QT
     read.plainText = map.value(QStringLiteral("plainText")).toBool();
     read.words = map.value(QStringLiteral("words"), 0).toInt();
     read.lastWords = map.value(QStringLiteral("lastWords")).toString();
+    read.textRead = map.value(QStringLiteral("textRead")).toBool();
     return read;
 }
 
@@ -482,9 +484,15 @@ void FOLProjectFolderFormat::setPartialRead(QTextDocument *document, const Parti
         return;
     int words = read.words;
     QString lastWords = read.lastWords;
+    bool textRead = read.textRead;
     if (words < 0 && !read.fileName.isEmpty()) {
-        const QStringList all =
-            document->toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        // Counted by the one rule for words, as the editor and the
+        // statistics count the same text: "—" or "..." is no word.
+        QStringList all;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            all << FOLWordCount::blockWords(block);
+            textRead = textRead || !block.text().trimmed().isEmpty();
+        }
         words = all.size();
         lastWords = all.mid(qMax(0, all.size() - lastWordsShown)).join(QLatin1Char(' '));
     }
@@ -500,7 +508,8 @@ void FOLProjectFolderFormat::setPartialRead(QTextDocument *document, const Parti
                                             {QStringLiteral("damaged"), read.damaged},
                                             {QStringLiteral("plainText"), read.plainText},
                                             {QStringLiteral("words"), words},
-                                            {QStringLiteral("lastWords"), lastWords}});
+                                            {QStringLiteral("lastWords"), lastWords},
+                                            {QStringLiteral("textRead"), textRead}});
 }
 
 bool FOLProjectFolderFormat::markMissingDocuments(const QString &source, const QString &copy,

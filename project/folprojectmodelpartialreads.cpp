@@ -229,8 +229,9 @@ QString FOLProjectModel::partialReadText(const QTextDocument *document)
     }
     // The writer knows a text by its words: how many came, and the last;
     // as they came from the file, whatever was typed since.
-    const bool noWords = read.words <= 0;
-    // Of which no word came, it is not said to be read in part.
+    // Of which nothing came, it is not said to be read in part; one that
+    // gave only marks such as "—" or "..." was, though they are no words.
+    const bool noWords = read.words <= 0 && !read.textRead;
     QString which;
     switch (itemDocument ? itemDocument->kind() : -1) {
     case -1:
@@ -253,6 +254,8 @@ QString FOLProjectModel::partialReadText(const QTextDocument *document)
     QString what;
     if (noWords) {
         what = tr("Nothing of it could be read.");
+    } else if (read.words <= 0) {
+        what = tr("What could be read is shown: it holds no words.");
     } else {
         QString last = read.lastWords;
         if (read.words > FOLProjectFolderFormat::lastWordsShown)

@@ -7,12 +7,18 @@
 // so. In both programs' projects, alone and among other texts.
 #include "damagedscenes.h"
 #include "earlierprojects.h"
+#include "folcompiledraft.h"
+#include "foldocument.h"
 #include "folmessagebox.h"
 #include "folprojectactions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectproxymodel.h"
+#include "folprojectstatistics.h"
+#include "folsearchedit.h"
+#include "folsearchresults.h"
 #include "folselection.h"
 #include "folsnapshotinfo.h"
+#include "foltextedit.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -20,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -37,6 +44,8 @@ private slots:
     void everyCountSaysWhatWasRead();
     void theNoteGoesWithTheDamage_data();
     void theNoteGoesWithTheDamage();
+    void everyPlaceCountsTheWordsReadAlike_data();
+    void everyPlaceCountsTheWordsReadAlike();
 };
 
 void tst_UnreadableCounts::everyCountSaysWhatWasRead_data()
@@ -246,6 +255,156 @@ void tst_UnreadableCounts::theNoteGoesWithTheDamage()
     QVERIFY(model->rollBackToSnapshot(first, snapshots.first()));
     QTRY_COMPARE(actions->selectionCountAction()->text(), QStringLiteral("Words: 6   Chars: 35"));
     QTRY_COMPARE(total.data().toString(), QStringLiteral("12 (1 read in part)"));
+}
+
+void tst_UnreadableCounts::everyPlaceCountsTheWordsReadAlike_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("read");  // what the cut leaves of the scene's text
+    QTest::addColumn<int>("words");     // its words, by the one rule the editor counts by
+    QTest::addColumn<QString>("last");  // the last of them a note shows
+    QTest::addColumn<QString>("place"); // where the count is shown
+
+    struct Text
+    {
+        const char *name;
+        QString read;
+        int words;
+        QString last;
+    };
+    const QString dash(QChar(0x2014));
+    const QString ellipsis(QChar(0x2026));
+    const Text texts[] = {
+        {"a dash between words", QStringLiteral("alpha %1 beta").arg(dash), 2, QStringLiteral("alpha beta")},
+        {"dots and a star", QStringLiteral("Wait... what * now"), 3, QStringLiteral("Wait... what now")},
+        {"hyphens, digits, an apostrophe", QStringLiteral("well-known 3rd 42 don't"), 4,
+         QStringLiteral("well-known 3rd 42 don't")},
+        // More words than a note shows: the last eight of them, not of the
+        // marks between.
+        {"marks among many words",
+         QStringLiteral("one two three four five six %1 ... * seven eight nine").arg(dash), 9,
+         ellipsis + QStringLiteral("two three four five six seven eight nine")},
+        {"marks only", QStringLiteral("%1 ... *").arg(dash), 0, QString()},
+    };
+    for (const bool earlier : {false, true}) {
+        for (const Text &text : texts) {
+            for (const char *place :
+                 {"the document's banner and footer", "the outliner", "the search's note", "the statistics"})
+                QTest::addRow("%s, %s, %s", earlier ? "earlier build" : "main program", text.name, place)
+                    << earlier << text.read << text.words << text.last << QString::fromLatin1(place);
+        }
+    }
+}
+
+// A text cut short shows the same count of what was read wherever it is
+// counted: in the banner over it, its footer, the outliner, the note beside
+// a search and the statistics. Marks such as "—", "..." or a lone "*" are no
+// words there, as they are none for the editor; "well-known", "3rd" and "42"
+// are one each.
+void tst_UnreadableCounts::everyPlaceCountsTheWordsReadAlike()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, read);
+    QFETCH(int, words);
+    QFETCH(QString, last);
+    QFETCH(QString, place);
+
+    useEarlierProjects(earlier);
+    FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
+    const auto restore = qScopeGuard([] {
+        FOLMessageBox::setAnswer(nullptr);
+        useEarlierProjects(false);
+    });
+    CompileProject project;
+    project.text(Whole, QStringLiteral("Whole"), QStringLiteral("The Harbour opens here."));
+    // Cut where "Quixotic" begins: the rest of the text never comes.
+    project.text(First, QStringLiteral("Damaged"), read + QStringLiteral(" Quixotic tail, never read."));
+    project.open();
+    FOLProjectModel *model = project.model.get();
+    {
+        QFile file(docsPathOf(project.path).filePath(documentFileName(First, FOLTextDocument::MainText)));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.count("Quixotic"), 1);
+        QVERIFY(file.resize(bytes.indexOf("Quixotic")));
+    }
+    const QModelIndex damaged = project.at(First);
+    // What a note says of the words read: how many, up to which; or that
+    // what was read holds none.
+    const auto wordsRead = [words, last](const QString &start, const QString &none) {
+        return words == 0 ? none : start + QStringLiteral(" %1 words, up to \"%2\".").arg(words).arg(last);
+    };
+
+    if (place == QLatin1String("the document's banner and footer")) {
+        FOLProjectProxyModel proxy;
+        proxy.setSourceModel(model);
+        FOLDocument view;
+        view.resize(600, 400);
+        view.setModel(&proxy);
+        view.setProjectModel(model);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        proxy.setSourceRoot(QPersistentModelIndex(damaged));
+        const auto *banner = view.findChild<QLabel *>(QStringLiteral("readInPartNotice"));
+        QVERIFY(banner);
+        QTRY_VERIFY(!banner->isHidden());
+        QVERIFY2(view.textEditor()->toPlainText().trimmed() == read.trimmed(),
+                 qPrintable(view.textEditor()->toPlainText()));
+        QCOMPARE(view.textEditor()->wordCount(), words);
+        QVERIFY2(
+            banner->text().contains(QStringLiteral("The text of \"Damaged\" could not be read whole:")) &&
+                banner->text().contains(wordsRead(QStringLiteral("What could be read is shown:"),
+                                                  QStringLiteral("What could be read is shown: it "
+                                                                 "holds no words."))),
+            qPrintable(banner->text()));
+        const auto *footer = view.findChild<QLabel *>(QStringLiteral("statistics"));
+        QVERIFY(footer);
+        QTRY_VERIFY2(footer->text().startsWith(QStringLiteral("Words %1 Chars ").arg(words)),
+                     qPrintable(footer->text()));
+        return;
+    }
+    if (place == QLatin1String("the outliner")) {
+        QCOMPARE(model->wordCount(damaged), words);
+        FOLProjectProxyModel proxy;
+        proxy.setSourceModel(model);
+        proxy.setSourceRoot(QPersistentModelIndex(model->draftFolderIndex()));
+        const QModelIndex row = proxy.mapFromSource(damaged);
+        QVERIFY(row.isValid());
+        QCOMPARE(row.sibling(row.row(), FOLProjectProxyModel::WordCountColumn).data().toString(),
+                 QStringLiteral("%1 (read in part)").arg(words));
+        return;
+    }
+    if (place == QLatin1String("the search's note")) {
+        // As the search field describes it (case sensitive at first), for a
+        // word only the whole scene holds.
+        FOLSearchEdit field;
+        field.setText(QStringLiteral("Harbour"));
+        FOLSearchResults results;
+        results.setProjectModel(model);
+        results.showCollection(field.buildCollection());
+        QCOMPARE(results.proxyModel()->rowCount(), 1);
+        QCOMPARE(results.proxyModel()->index(0, 0).data().toString(), QStringLiteral("Whole"));
+        const QString note = results.notSearchedText();
+        QVERIFY2(note.contains(QStringLiteral("\"Damaged\" could only be read in part")) &&
+                     note.contains(wordsRead(QStringLiteral("What could be read holds"),
+                                             QStringLiteral("What could be read holds no words."))),
+                 qPrintable(note));
+        return;
+    }
+    FOLCompileDraft compile;
+    compile.setProjectModel(model);
+    FOLProjectStatistics statistics;
+    statistics.setCompileDraft(&compile);
+    statistics.setSelection({damaged});
+    const auto *note = statistics.findChild<QLabel *>(QStringLiteral("missingLabel"));
+    QVERIFY(note);
+    QVERIFY2(note->text().contains(QStringLiteral("\"Damaged\" could only be read in part")) &&
+                 note->text().contains(wordsRead(QStringLiteral("What could be read is taken:"),
+                                                 QStringLiteral("What could be read is taken: it holds no "
+                                                                "words."))),
+             qPrintable(note->text()));
+    QCOMPARE(statistics.findChild<QLabel *>(QStringLiteral("selectionWordCount"))->text(),
+             QString::number(words));
 }
 
 QTEST_MAIN(tst_UnreadableCounts)

@@ -3,9 +3,12 @@
 #include "folcollectionmetadata.h"
 #include "folmessagebox.h"
 #include "folprojectlayout.h"
+#include "folprojectproxymodel.h"
+#include "folsearchedit.h"
 #include "folsearchindex.h"
 #include "folsearchresults.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QListView>
@@ -234,6 +237,7 @@ void tst_UnreadableSearch::aSearchNamesADamagedDocument_data()
     QTest::addColumn<QString>("when");     // how the scene was last read before the search
     QTest::addColumn<QString>("word");     // the word searched for
     QTest::addColumn<QString>("named");    // what the note says of it; empty: nothing
+    QTest::addColumn<QString>("read");     // what could be read of the scene's text
 
     // The scene holds "The ferry hid in the fog.": "ferry" is in what a cut
     // leaves, "fog" only in what it took.
@@ -247,16 +251,19 @@ void tst_UnreadableSearch::aSearchNamesADamagedDocument_data()
         for (const char *when : {"read before", "not read", "after a new start"}) {
             for (const char *word : {"ferry", "fog"}) {
                 QTest::addRow("%s, cut short, %s, %s", program, when, word)
-                    << program << cut << when << word << inPart;
+                    << program << cut << when << word << inPart << "The ferry hid in";
             }
             QTest::addRow("%s, empty, %s", program, when) << program << QByteArray() << when << "fog"
-                                                          << "the file is empty";
+                                                          << "the file is empty"
+                                                          << "";
             QTest::addRow("%s, a picture, %s", program, when)
                 << program << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << when << "fog"
-                << "holds no text";
+                << "holds no text"
+                << "";
             QTest::addRow("%s, plain text, %s", program, when)
                 << program << QByteArray("The ferry hid in the fog.") << when << "fog"
-                << "";
+                << ""
+                << "The ferry hid in the fog.";
         }
     }
 }
@@ -273,6 +280,7 @@ void tst_UnreadableSearch::aSearchNamesADamagedDocument()
     QFETCH(QString, when);
     QFETCH(QString, word);
     QFETCH(QString, named);
+    QFETCH(QString, read);
 
     useEarlierProjects(program == QLatin1String("earlier build"));
     CompileProject project;
@@ -324,6 +332,27 @@ void tst_UnreadableSearch::aSearchNamesADamagedDocument()
             QVERIFY2(note.contains("What could be read holds 4 words, up to \"The ferry hid in\"") &&
                          !note.contains("is taken") && !note.contains("not searched"),
                      qPrintable(note));
+    }
+
+    // A search from the field (case sensitive, as it starts) finds the
+    // whole scene by its words, and the damaged one by what could be read
+    // of it, never by what the cut took.
+    const QString opening = QStringLiteral("The ferry left at dawn.");
+    for (const QString &searched : {word, QStringLiteral("ferry")}) {
+        FOLSearchEdit field;
+        field.setText(searched);
+        QVERIFY(field.caseSensitiveAction()->isChecked());
+        results.showCollection(field.buildCollection());
+        QStringList found;
+        for (int row = 0; row < results.proxyModel()->rowCount(); ++row)
+            found << results.proxyModel()->index(row, 0).data().toString();
+        QStringList expected;
+        if (opening.contains(searched))
+            expected << QStringLiteral("Opening");
+        if (read.contains(searched))
+            expected << QStringLiteral("Damaged");
+        QCOMPARE(found, expected);
+        QCOMPARE(results.notSearchedText().contains(QStringLiteral("\"Damaged\"")), !named.isEmpty());
     }
 }
 
