@@ -44,14 +44,15 @@ QByteArray fileBytes(const QString &fileName)
 // row, as a full disk or a copy broken off leaves it: the scene's file and
 // the bytes it holds. With a compile format, a whole scene stands before it,
 // the project's first, which the program shows as it opens, and the project
-// compiles to that format.
+// compiles to that format. The scene's text begins with opening.
 struct CutScene
 {
     QString fileName;
     QByteArray bytes;
 };
 
-CutScene makeProjectWithCutScene(const QString &path, int compileFormat = -1, bool halfItsBytes = false)
+CutScene makeProjectWithCutScene(const QString &path, int compileFormat = -1, bool halfItsBytes = false,
+                                 const QString &opening = Opening)
 {
     int scene = -1;
     {
@@ -76,7 +77,7 @@ CutScene makeProjectWithCutScene(const QString &path, int compileFormat = -1, bo
         scene = model->identity(first);
         FOLTextDocument *text = model->textDocument(first);
         QTextCursor cursor(text);
-        cursor.insertText(Opening);
+        cursor.insertText(opening);
         if (!halfItsBytes) {
             cursor.insertBlock();
             QTextTable *table = cursor.insertTable(2, 2);
@@ -181,6 +182,8 @@ private slots:
     void combinedTextCarriesTheMark();
     void footerSaysTheCountIsOfWhatWasRead_data();
     void footerSaysTheCountIsOfWhatWasRead();
+    void theNoticeCountsAsTheFooterDoes_data();
+    void theNoticeCountsAsTheFooterDoes();
     void aTypedFragmentIsNeverKeptAsASnapshot_data();
     void aTypedFragmentIsNeverKeptAsASnapshot();
     void compileTellsOfAPlainTextScene_data();
@@ -688,6 +691,73 @@ void tst_ReadInPartOnScreen::footerSaysTheCountIsOfWhatWasRead()
     FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("footer-2-combined"));
     // Told once, when the scene was first shown.
     QVERIFY(FOLScreen::findWindow(QStringLiteral("^Document Read in Part$"), 0).isEmpty());
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    QCOMPARE(fileBytes(scene.fileName), scene.bytes);
+}
+
+void tst_ReadInPartOnScreen::theNoticeCountsAsTheFooterDoes_data()
+{
+    addEachProgram();
+}
+
+// A scene cut short whose text holds marks among its words ("—", "...", a
+// lone "*"): the notice told as it shows counts the words read as its
+// footer does, marks as none, and names the last of them.
+void tst_ReadInPartOnScreen::theNoticeCountsAsTheFooterDoes()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString shot = earlier ? QStringLiteral("earlier-") : QString();
+    const QString folder = m_dir.filePath(QStringLiteral("marks-") +
+                                          QString(program).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Marked.folia"));
+    useEarlierProjects(earlier);
+    // What is read: these five words and the table's first row, "Tide" and
+    // "High"; seven words.
+    const CutScene scene = makeProjectWithCutScene(
+        path, -1, false, QStringLiteral("The ferry %1 left ... at * dawn.").arg(QChar(0x2014)));
+    QVERIFY(!scene.fileName.isEmpty());
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Marked"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    // The scene is the project's only one: the window opens on it, and the
+    // notice comes with it.
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Read in Part$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("marks-1-notice"));
+    QString told;
+    for (const QString &line : m_program->traceLines()) {
+        if (line.contains(QLatin1String(" Document Read in Part: ")))
+            told = line;
+    }
+    QVERIFY2(told.contains(QStringLiteral("What could be read is shown: 7 words, up to \"The ferry left at "
+                                          "dawn. Tide High\".")),
+             qPrintable(told));
+    QVERIFY(closeNotice(QStringLiteral("^Document Read in Part$"), QStringLiteral("^Folianter - Marked")));
+
+    // The footer under the scene: the same seven words.
+    const QRegularExpression footer(QStringLiteral("^footer Words 7 Chars [1-9][0-9]* \\(read in part\\)$"));
+    QVERIFY2(m_program->waitUntil(
+                 [&] {
+                     const QStringList traced = m_program->traceLines();
+                     for (int at = traced.size() - 1; at >= 0; --at) {
+                         if (traced.at(at).startsWith(QLatin1String("footer ")))
+                             return footer.match(traced.at(at)).hasMatch();
+                     }
+                     return false;
+                 },
+                 QStringLiteral("the footer's count of seven words")),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("marks-2-footer"));
 
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
