@@ -19,6 +19,7 @@
 #include "folselection.h"
 #include "folsnapshotinfo.h"
 #include "foltextedit.h"
+#include "foltextstatistics.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -288,8 +289,8 @@ void tst_UnreadableCounts::everyPlaceCountsTheWordsReadAlike_data()
     };
     for (const bool earlier : {false, true}) {
         for (const Text &text : texts) {
-            for (const char *place :
-                 {"the document's banner and footer", "the outliner", "the search's note", "the statistics"})
+            for (const char *place : {"the document's banner and footer", "the outliner", "the search's note",
+                                      "the project statistics", "the text statistics"})
                 QTest::addRow("%s, %s, %s", earlier ? "earlier build" : "main program", text.name, place)
                     << earlier << text.read << text.words << text.last << QString::fromLatin1(place);
         }
@@ -391,20 +392,29 @@ void tst_UnreadableCounts::everyPlaceCountsTheWordsReadAlike()
                  qPrintable(note));
         return;
     }
+    // Both statistics count what was read, and say so beside the counts.
     FOLCompileDraft compile;
     compile.setProjectModel(model);
-    FOLProjectStatistics statistics;
-    statistics.setCompileDraft(&compile);
-    statistics.setSelection({damaged});
-    const auto *note = statistics.findChild<QLabel *>(QStringLiteral("missingLabel"));
+    FOLProjectStatistics projectStatistics;
+    FOLTextStatistics textStatistics;
+    QDialog *statistics = &textStatistics;
+    QString counted = QStringLiteral("wordCount");
+    if (place == QLatin1String("the project statistics")) {
+        projectStatistics.setCompileDraft(&compile);
+        projectStatistics.setSelection({damaged});
+        statistics = &projectStatistics;
+        counted = QStringLiteral("selectionWordCount");
+    } else {
+        textStatistics.setSelection({damaged});
+    }
+    const auto *note = statistics->findChild<QLabel *>(QStringLiteral("missingLabel"));
     QVERIFY(note);
     QVERIFY2(note->text().contains(QStringLiteral("\"Damaged\" could only be read in part")) &&
                  note->text().contains(wordsRead(QStringLiteral("What could be read is taken:"),
                                                  QStringLiteral("What could be read is taken: it holds no "
                                                                 "words."))),
              qPrintable(note->text()));
-    QCOMPARE(statistics.findChild<QLabel *>(QStringLiteral("selectionWordCount"))->text(),
-             QString::number(words));
+    QCOMPARE(statistics->findChild<QLabel *>(counted)->text(), QString::number(words));
 }
 
 QTEST_MAIN(tst_UnreadableCounts)
