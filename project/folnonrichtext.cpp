@@ -71,6 +71,11 @@ FOLNonRichText::Result FOLNonRichText::examine(QIODevice *file)
                                 "text before the cut is read, and whatever followed it is lost.");
             return result;
         }
+        // A text editor ends the last line with a line end too: it closes
+        // that paragraph and starts none. Empty lines before it are the
+        // writer's and stay.
+        if (result.text.endsWith(QLatin1Char('\n')))
+            result.text.chop(1);
         // An unchanged text leaves its file alone: the first edit saved
         // writes it as rich text.
         result.said = tr("the file holds plain text, not rich text: it is read as the plain text it is, "

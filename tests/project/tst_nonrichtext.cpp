@@ -33,8 +33,34 @@ void tst_NonRichText::examine_data()
     QTest::newRow("rich text cut short") << QByteArray("{\\rtf1\\ansi Hel") << rich << QString();
     QTest::newRow("nothing") << QByteArray() << empty << QString();
     QTest::newRow("blanks only") << QByteArray(" \r\n\t\n") << empty << QString();
+    // Each line a paragraph: the line end after the last closes it and
+    // starts no empty one; CRLF is one line end. Empty lines stay.
     QTest::newRow("plain text") << QByteArray("Dear diary,\r\nit rained.\n") << plain
-                                << QStringLiteral("Dear diary,\nit rained.\n");
+                                << QStringLiteral("Dear diary,\nit rained.");
+    struct Lines
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *text;
+    };
+    const Lines lines[] = {
+        {"LF", "Dear diary,\nit rained.\n", "Dear diary,\nit rained."},
+        {"CRLF", "Dear diary,\r\nit rained.\r\n", "Dear diary,\nit rained."},
+        {"CR", "Dear diary,\rit rained.\r", "Dear diary,\nit rained."},
+        {"no line end after the last line", "Dear diary,\nit rained.", "Dear diary,\nit rained."},
+        {"two LF after the last line", "Dear diary,\nit rained.\n\n", "Dear diary,\nit rained.\n"},
+        {"two CRLF after the last line", "Dear diary,\r\nit rained.\r\n\r\n", "Dear diary,\nit rained.\n"},
+        {"two CR after the last line", "Dear diary,\rit rained.\r\r", "Dear diary,\nit rained.\n"},
+        {"an empty line inside, LF", "Dear diary,\n\nit rained.\n", "Dear diary,\n\nit rained."},
+        {"an empty line inside, CRLF", "Dear diary,\r\n\r\nit rained.\r\n", "Dear diary,\n\nit rained."},
+        {"an empty line inside, CR", "Dear diary,\r\rit rained.\r", "Dear diary,\n\nit rained."},
+        {"one line and its line end", "Dear diary.\n", "Dear diary."},
+        {"a line of blanks last", "Dear diary.\n  \n", "Dear diary.\n  "},
+    };
+    for (const Lines &each : lines)
+        QTest::addRow("plain text, %s", each.name) << each.bytes << plain << QString::fromUtf8(each.text);
+    QTest::newRow("a line end alone") << QByteArray("\n") << empty << QString();
+    QTest::newRow("a CRLF alone") << QByteArray("\r\n") << empty << QString();
     QTest::newRow("plain UTF-8 text")
         << QByteArray("Caf\xc3\xa9 cr\xc3\xa8me.") << plain << QString::fromUtf8("Café crème.");
     QTest::newRow("plain text of an older code page")

@@ -1232,8 +1232,9 @@ void tst_Inspector::notesReadAsPlainTextAreMarkedUntilSaved()
     QTextEdit *editor = pane->editor();
     auto *mark = pane->findChild<QLabel *>(QStringLiteral("readInPartNotice"));
     QVERIFY(mark);
-    // Every word, to be edited, and the mark over them.
-    QCOMPARE(editor->toPlainText(), QString::fromLatin1(plain));
+    // Every word, to be edited, and the mark over them: a paragraph a line,
+    // none after the last line's end.
+    QCOMPARE(editor->toPlainText(), QString::fromLatin1(plain).chopped(1));
     QVERIFY(!editor->isReadOnly());
     QTRY_VERIFY(told.contains(QStringLiteral("Document Read as Plain Text")));
     QVERIFY(mark->isVisibleTo(pane));

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTable>
 #include <QToolTip>
@@ -194,6 +195,8 @@ private slots:
     void cutSnapshotCarriesTheMark();
     void plainTextSceneIsMarkedUntilSaved_data();
     void plainTextSceneIsMarkedUntilSaved();
+    void plainTextSceneEndsWithItsLastLine_data();
+    void plainTextSceneEndsWithItsLastLine();
     void plainTextSceneCutAfterAQuitIsReadInPart_data();
     void plainTextSceneCutAfterAQuitIsReadInPart();
     void snapshotListReadInPartCarriesTheMark_data();
@@ -1166,6 +1169,79 @@ void tst_ReadInPartOnScreen::plainTextSceneIsMarkedUntilSaved()
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
     QVERIFY(!QFileInfo::exists(scene.fileName + QStringLiteral(".damaged")));
+}
+
+// A scene whose file holds plain text that ends, as a text editor writes
+// it, with a line end after its last line: the last line is the text's
+// last paragraph, and a word typed at the end of the text goes on it, not
+// on an empty line below. The same in both programs.
+void tst_ReadInPartOnScreen::plainTextSceneEndsWithItsLastLine_data()
+{
+    addEachProgram();
+}
+
+void tst_ReadInPartOnScreen::plainTextSceneEndsWithItsLastLine()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString shot = earlier ? QStringLiteral("earlier-") : QString();
+    const QString folder = m_dir.filePath(QStringLiteral("plain-end-") +
+                                          QString(program).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Ended.folia"));
+    useEarlierProjects(earlier);
+    const CutScene scene = makeProjectWithCutScene(path, 2);
+    QVERIFY(!scene.fileName.isEmpty());
+    const QByteArray plain("The ferry left at dawn.\r\nThe tide was high at noon.\r\n");
+    {
+        QFile file(scene.fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(plain), qint64(plain.size()));
+    }
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Ended"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY2(
+        closeNotice(QStringLiteral("^Document Read as Plain Text$"), QStringLiteral("^Folianter - Ended")),
+        qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(450, 450)));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    const QImage before = FOLScreen::grabScreen(window);
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("Calm")}));
+    QImage typed;
+    QVERIFY2(m_program->waitForChange(window, before, &typed), qPrintable(m_program->failure()));
+    FOLScreen::save(typed, shot + QStringLiteral("14-plain-text-typed-at-its-end"));
+    QVERIFY2(m_program->waitUntil(
+                 [&] {
+                     const QByteArray bytes = fileBytes(scene.fileName);
+                     return bytes.startsWith("{\\rtf") && bytes.contains("Calm");
+                 },
+                 QStringLiteral("the text saved as rich text")),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+
+    // The text as saved: the word at the end of the last line.
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    FOLTextDocument *text =
+        model->textDocument(model->indexForIdentity(QFileInfo(scene.fileName).baseName().toInt()));
+    QVERIFY(text);
+    QStringList paragraphs;
+    for (QTextBlock block = text->begin(); block.isValid(); block = block.next())
+        paragraphs << block.text();
+    model->releaseDocument(text);
+    QCOMPARE(paragraphs, (QStringList{"The ferry left at dawn.", "The tide was high at noon.Calm"}));
 }
 
 // A scene whose file holds plain text another program saved, shown in the
