@@ -557,6 +557,13 @@ public:
     // documents and project notes whose files are gone or noted missing,
     // and the files it would carry that cannot be opened.
     QStringList templateBlockers(const FOLProjectModel *model) const;
+    // What saveAsTemplate leaves out of what the writer keeps in the project
+    // at path: each file or folder of theirs (othersInProject) that it does
+    // not pack, as "<its path in the project folder>: <what it is>": hidden,
+    // a link, one that cannot be read, or one outside the folders a template
+    // carries; a folder is named whole. With snapshots given, also whether
+    // the project has snapshots, which no template carries.
+    static QStringList leftOutOfTemplate(const QString &path, bool *snapshots = nullptr);
 
 private:
     // Writes the changed documents given as the documents of the item toId,
