@@ -550,7 +550,8 @@ public:
     // Writes a template file of the model's project: its description, the
     // project file as the model now is, and the files of Files, Files/Docs,
     // Files/ProjectNotes, Settings and Snapshots (not their sub-folders, and
-    // not the project's lock). Nothing is written when a file cannot be read.
+    // not the project's lock). Nothing is written when a file cannot be read,
+    // or when one of those folders cannot be listed.
     bool saveAsTemplate(const QString &templatePath, FOLProjectModel *model);
     // The files that keep saveAsTemplate from packing the project as it
     // stands, every one and not only the first, each as "<file>: <why>":
