@@ -3,6 +3,8 @@
 #include "folfiledialog.h"
 #include "folfilenames.h"
 #include "folmessagebox.h"
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "folsavefile.h"
 #include "templatenames.h"
@@ -52,6 +54,63 @@ bool refusedForDamage(FOLProjectModel *model, QWidget *window)
     box.setInformativeText(model->blockersText(blockers));
     FOLMessageBox::run(&box);
     return true;
+}
+
+// A template carries the project, not all the project folder holds: once
+// one is made, the writer is told which of their own files and folders in
+// the project folder it is without, and that the snapshots stay behind.
+void tellLeftOut(const FOLProjectModel *model, const QString &templatePath, QWidget *window)
+{
+    bool snapshots = false;
+    const QStringList leftOut = FOLProjectFolderFormat::leftOutOfTemplate(model->path(), &snapshots);
+    if (leftOut.isEmpty() && !snapshots)
+        return;
+    const QString project = QDir::toNativeSeparators(projectDirectory(model->path()).absolutePath());
+    QStringList lines;
+    bool folders = false;
+    for (const QString &entry : leftOut) {
+        const QString place = entry.section(QStringLiteral(": "), 0, 0);
+        const QFileInfo info(QDir(project).absoluteFilePath(place));
+        folders = folders || (info.isDir() && !info.isSymLink());
+        lines << QDir::toNativeSeparators(place) + QStringLiteral(": ") + entry.mid(place.size() + 2) +
+                     QLatin1Char('.');
+    }
+    const bool folder = leftOut.size() == 1 && folders;
+    QStringList told;
+    told << FOLTemplateInfoDialog::tr("The template was saved at %1.")
+                .arg(QDir::toNativeSeparators(templatePath));
+    const QString carried = FOLTemplateInfoDialog::tr(
+        "A template carries the project itself, and of your own only the files that lie straight in its "
+        "folders Files, Files/Docs, Files/ProjectNotes, Settings or Snapshots and are not hidden.");
+    if (!leftOut.isEmpty()) {
+        const QString without =
+            leftOut.size() == 1
+                ? (folder
+                       ? FOLTemplateInfoDialog::tr(
+                             "The template was made without this folder of yours in the "
+                             "project folder:\n\n%1\n\nIt stays as it is in %2, with "
+                             "all it holds. %3")
+                       : FOLTemplateInfoDialog::tr("The template was made without this file of yours in the "
+                                                   "project folder:\n\n%1\n\nIt stays as it is in %2. %3"))
+            : folders
+                ? FOLTemplateInfoDialog::tr("The template was made without these files and folders of "
+                                            "yours in the project folder:\n\n%1\n\nThey stay as they are "
+                                            "in %2. %3")
+                : FOLTemplateInfoDialog::tr("The template was made without these files of yours in the "
+                                            "project folder:\n\n%1\n\nThey stay as they are in %2. %3");
+        told << without.arg(lines.join(QLatin1Char('\n')), project, carried);
+    }
+    if (snapshots)
+        told << FOLTemplateInfoDialog::tr("The project's snapshots are not part of a template: they stay in "
+                                          "%1, and a project made from the template starts without any.")
+                    .arg(project);
+    FOLMessageBox::notify(leftOut.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, window,
+                          leftOut.isEmpty() ? FOLTemplateInfoDialog::tr("Template Made Without Snapshots")
+                          : folder          ? FOLTemplateInfoDialog::tr("Template Made Without a Folder")
+                          : leftOut.size() == 1
+                              ? FOLTemplateInfoDialog::tr("Template Made Without a File")
+                              : FOLTemplateInfoDialog::tr("Template Made Without Some Files"),
+                          told.join(QStringLiteral("\n\n")));
 }
 
 } // namespace
@@ -214,6 +273,7 @@ bool FOLTemplateInfoDialog::saveProjectAsTemplate(FOLProjectModel *model, QWidge
             FOLMessageBox::couldNotSave(window, FOLMessageBox::File, path, errors, QMessageBox::Ok);
         return false;
     }
+    tellLeftOut(model, path, window);
     return true;
 }
 

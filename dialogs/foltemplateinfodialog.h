@@ -32,7 +32,9 @@ public:
     // window), stores it in the project and saves the project as a template
     // file in the writer's templates folder, named after the title. Asks
     // before replacing a template of that name and tells the writer when the
-    // template could not be written. True when a template was written.
+    // template could not be written, or, once it is written, which of their
+    // own files and folders in the project folder it is without and that the
+    // snapshots stay in the project. True when a template was written.
     static bool saveProjectAsTemplate(FOLProjectModel *model, QWidget *window);
 
 protected:

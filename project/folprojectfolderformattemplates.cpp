@@ -293,8 +293,10 @@ QStringList FOLProjectFolderFormat::templateBlockers(const FOLProjectModel *mode
                 leftovers.contains(folder + QLatin1Char('/') + name))
                 continue;
             if (folder == QLatin1String("Files/Docs") && name.endsWith(QLatin1String(".missing"))) {
-                for (const auto &lacking : uncopyableItemFiles(project.absolutePath(), itemIdOfDocsFile(name)))
-                    blockers << lacking.first + QStringLiteral(": ") + translate("It is %1.").arg(lacking.second);
+                for (const auto &lacking :
+                     uncopyableItemFiles(project.absolutePath(), itemIdOfDocsFile(name)))
+                    blockers << lacking.first + QStringLiteral(": ") +
+                                    translate("It is %1.").arg(lacking.second);
             }
             if (folder == QLatin1String("Files/ProjectNotes") && name.endsWith(QLatin1String(".missing"))) {
                 if (!missingRead) {
@@ -317,6 +319,61 @@ QStringList FOLProjectFolderFormat::templateBlockers(const FOLProjectModel *mode
     return blockers;
 }
 
+QStringList FOLProjectFolderFormat::leftOutOfTemplate(const QString &path, bool *snapshots)
+{
+    const QDir project = projectDirectory(path);
+    const QString folder = project.absolutePath();
+    const QStringList writers = writersEntriesAmong(folder, othersInProject(folder));
+    QStringList leftOut;
+    for (const QString &entry : writers) {
+        const QFileInfo info(project.absoluteFilePath(entry));
+        const bool hidden = info.fileName().startsWith(QLatin1Char('.'));
+        // Packed as saveAsTemplate packs: a file (or a link to one) that is
+        // not hidden, straight in a folder a template carries.
+        if (!hidden && info.isFile() && PackedFolders.contains(QFileInfo(entry).path()))
+            continue;
+        QString what;
+        QString reason;
+        if (info.isSymLink())
+            what = translate("a link to %1").arg(QDir::toNativeSeparators(info.symLinkTarget()));
+        else if (info.isDir() && hidden)
+            what = translate("a hidden folder, with all it holds");
+        else if (info.isDir() && !canListFolder(info.absoluteFilePath(), &reason))
+            what =
+                translate("a folder that cannot be read (%1)").arg(reason.section(QStringLiteral(": "), -1));
+        else if (info.isDir())
+            what = translate("a folder, with all it holds");
+        else if (hidden)
+            what = translate("a hidden file");
+        else if (!info.isFile())
+            what = translate("no ordinary file");
+        else if (!info.isReadable())
+            what = translate("a file that cannot be read");
+        else
+            what = translate("a file");
+        leftOut << entry + QStringLiteral(": ") + what;
+    }
+    if (snapshots) {
+        // The folders of the items' snapshots (a folder of the writer's
+        // among them is named above), with a snapshot in them, or that
+        // cannot be listed and so may hold any.
+        *snapshots = false;
+        const QDir all(project.absoluteFilePath(QStringLiteral("Snapshots")));
+        for (const QFileInfo &each :
+             all.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+            if (!each.fileName().endsWith(QLatin1String(".snapshots")) ||
+                writers.contains(QStringLiteral("Snapshots/") + each.fileName()))
+                continue;
+            if (!canListFolder(each.absoluteFilePath()) ||
+                !QDir(each.absoluteFilePath()).entryList({QStringLiteral("*.rtf")}, QDir::Files).isEmpty()) {
+                *snapshots = true;
+                break;
+            }
+        }
+    }
+    return leftOut;
+}
+
 bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProjectModel *model)
 {
     if (!model)
@@ -326,6 +383,20 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
     const QString projectName = packedName(project.dirName(), ProjectFolderSuffix);
     const QString projectFileName =
         packedName(QFileInfo(findProjectFile(project)).fileName(), ProjectFileSuffix);
+
+    // A folder it carries that cannot be listed would be in the template as
+    // if it held nothing: refused, with the folder and why, before anything
+    // is made.
+    for (const QString &folder : PackedFolders) {
+        const QString place = project.absoluteFilePath(folder);
+        QString reason;
+        if (QFileInfo(place).isDir() && !canListFolder(place, &reason)) {
+            m_lastError = translate("No template was made: the folder %1 cannot be read (%2), and the "
+                                    "template would be without all it holds.")
+                              .arg(QDir::toNativeSeparators(place), reason.section(QStringLiteral(": "), -1));
+            return false;
+        }
+    }
 
     // The project file as the model is now, not as it was last saved.
     QBuffer projectFile;

@@ -285,6 +285,17 @@ bool copyFiles(const std::vector<FileCopy> &files, bool ownerWrites, QString *er
 
 } // namespace
 
+bool canListFolder(const QString &folder, QString *error)
+{
+    QString reason;
+    bool denied = false;
+    if (canList(folder, &reason, &denied))
+        return true;
+    if (error)
+        *error = reason;
+    return false;
+}
+
 bool copyDirectoryRecursively(const QString &source, const QString &destination, const QStringList &skipped,
                               QString *error, bool ownerWrites, QStringList *unreadable)
 {

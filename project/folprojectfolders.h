@@ -54,6 +54,10 @@ bool makePathDurable(const QString &folder, QString *error = nullptr);
 // the first that could not be synced.
 bool syncFoldersUpTo(const QString &folder, const QString &top, QString *error = nullptr);
 
+// Whether the folder's entries can be listed and entered; when not, error
+// (when given) holds "<folder>: <the system's reason>".
+bool canListFolder(const QString &folder, QString *error = nullptr);
+
 // Whether inner is folder itself or lies anywhere below it, links resolved.
 bool isSameOrInside(const QString &inner, const QString &folder);
 

@@ -104,6 +104,8 @@ private slots:
     void aDamagedDocumentIsNamedAsTheReason();
     void everyBlockerIsToldBeforeTheForm_data();
     void everyBlockerIsToldBeforeTheForm();
+    void aFolderThatCannotBeListedMakesNoTemplate_data();
+    void aFolderThatCannotBeListedMakesNoTemplate();
     void textsFollowTheLanguage();
 
 private:
@@ -740,6 +742,80 @@ void tst_TemplateInfoDialog::everyBlockerIsToldBeforeTheForm()
     QVERIFY2(lines.at(1).contains(kind == QLatin1String("project note") ? QStringLiteral("\"Timetable\"")
                                                                         : QStringLiteral("\"Crossing\"")),
              qPrintable(said));
+}
+
+void tst_TemplateInfoDialog::aFolderThatCannotBeListedMakesNoTemplate_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("permissions");
+    const int writeOnly = int(QFile::WriteOwner | QFile::ExeOwner);
+    // Written to and entered, but not listed.
+    for (const char *folder : {"Files", "Files/Docs", "Files/ProjectNotes", "Settings", "Snapshots"})
+        QTest::addRow("%s, not listed", folder) << folder << writeOnly;
+    // Not even entered, where the save that comes first writes nothing.
+    for (const char *folder : {"Files/ProjectNotes", "Snapshots"})
+        QTest::addRow("%s, shut", folder) << folder << 0;
+}
+
+// A folder a template carries that cannot be listed makes no template: it
+// would be in it as if it held nothing. The writer is told which folder
+// and why, and nothing of the template is left behind. Listed again, the
+// same project makes a template.
+void tst_TemplateInfoDialog::aFolderThatCannotBeListedMakesNoTemplate()
+{
+    QFETCH(QString, folder);
+    QFETCH(int, permissions);
+
+    QTemporaryDir root;
+    const QString path = root.filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat format;
+    FOLProjectModel model(path, &format);
+    model.setUpProject();
+    FOLTextDocument *text = model.textDocument(model.index(0, 0, model.draftFolderIndex()));
+    QTextCursor(text).insertText(QStringLiteral("The ferry left at dawn."));
+    model.releaseDocument(text);
+    model.addProjectNote(QStringLiteral("Timetable"));
+    TemplateInfo info;
+    info.setTitle(QStringLiteral("Listed"));
+    model.setTemplateInfo(info);
+    QVERIFY(model.forceSave());
+    QVERIFY(model.takeSnapshot(model.index(0, 0, model.draftFolderIndex()), QStringLiteral("Kept")));
+    QVERIFY(model.forceSave());
+    format.waitForBackgroundWrites();
+    const QString place = path + QLatin1Char('/') + folder;
+    QVERIFY(QFileInfo(place).isDir());
+    QVERIFY(!QDir(place).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    const auto listed = qScopeGuard(
+        [&] { QFile::setPermissions(place, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    QVERIFY(QFile::setPermissions(place, QFileDevice::Permissions(permissions)));
+    if (!QDir(place).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+        QSKIP("Permissions do not hold this test back.");
+    const QStringList besides =
+        QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+    const auto describe = [](FOLTemplateInfoDialog *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("titleEdit"))->setText(QStringLiteral("Listed"));
+        dialog->accept();
+    };
+    QVERIFY(!saveAsTemplate(&model, describe));
+    QCOMPARE(m_boxes, QStringList{QStringLiteral("Could Not Save the File Listed.foliatemplate.")});
+    const QString informative = m_informativeTexts.value(0);
+    QVERIFY2(informative.contains(QStringLiteral("No template was made: the folder %1 cannot be read "
+                                                 "(Permission denied)")
+                                      .arg(QDir::toNativeSeparators(place))),
+             qPrintable(informative));
+    // Nothing half-made, beside the templates or in the project's place.
+    QCOMPARE(QDir(userTemplatesFolder())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(
+        QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        besides);
+
+    QVERIFY(QFile::setPermissions(place, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    m_boxes.clear();
+    QVERIFY(saveAsTemplate(&model, describe));
+    QVERIFY(QFileInfo(QDir(userTemplatesFolder()).filePath(QStringLiteral("Listed.foliatemplate"))).isFile());
 }
 
 void tst_TemplateInfoDialog::textsFollowTheLanguage()

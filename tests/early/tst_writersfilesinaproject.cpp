@@ -9,23 +9,29 @@
 #include "follocationcombo.h"
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folprojectmodel.h"
+#include "foltemplateinfodialog.h"
 #include "foltextdocument.h"
 #include "folziparchive.h"
 #include "templateinfo.h"
+#include "usertemplatesfolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -33,11 +39,11 @@ namespace {
 const QByteArray WritersBytes("the writer's own");
 
 // A project at path with all that a writer's work leaves in it: two texts
-// (the scene, item 3, and a second with notes), a snapshot of the scene, a
-// project note, the settings of its window and of its compiling, and its
-// description as a template. The model, still open; null when a step failed.
+// (the scene, item 3, and a second with notes), a snapshot of the scene
+// (unless told not to take one), a project note, the settings of its window
+// and of its compiling, and its description as a template. The model, still open; null when a step failed.
 std::unique_ptr<FOLProjectModel> makeProject(FOLProjectFolderFormat &format, const QString &path,
-                                             const QString &words)
+                                             const QString &words, bool snapshot = true)
 {
     std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
     if (!model)
@@ -58,7 +64,8 @@ std::unique_ptr<FOLProjectModel> makeProject(FOLProjectFolderFormat &format, con
     TemplateInfo info = model->templateInfo();
     info.setTitle(QStringLiteral("Novel"));
     model->setTemplateInfo(info);
-    if (!model->save(true) || !model->takeSnapshot(scene, QStringLiteral("Kept")) || !model->save(true))
+    if (!model->save(true) || (snapshot && !model->takeSnapshot(scene, QStringLiteral("Kept"))) ||
+        !model->save(true))
         return nullptr;
     return model;
 }
@@ -98,6 +105,26 @@ bool backUp(FOLProjectModel *model, const QString &folder, const QString &name, 
     return made;
 }
 
+// Runs Save As Template on the model as the writer does, the form given
+// the title; returns whether a template was reported made.
+bool saveAsTemplate(FOLProjectModel *model, const QString &title)
+{
+    bool shown = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<FOLTemplateInfoDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shown = true;
+        dialog->findChild<QLineEdit *>(QStringLiteral("titleEdit"))->setText(title);
+        dialog->accept();
+    });
+    timer.start(0);
+    const bool made = FOLTemplateInfoDialog::saveProjectAsTemplate(model, nullptr);
+    return shown && made;
+}
+
 } // namespace
 
 class tst_WritersFilesInAProject : public QObject
@@ -110,6 +137,8 @@ private slots:
     void saveAsNamesTheWritersFilesAndKeepsThem();
     void everyCopyHoldsTheWritersFilesOrNamesThem_data();
     void everyCopyHoldsTheWritersFilesOrNamesThem();
+    void aTemplateNamesWhatItIsWithout_data();
+    void aTemplateNamesWhatItIsWithout();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -407,6 +436,189 @@ void tst_WritersFilesInAProject::everyCopyHoldsTheWritersFilesOrNamesThem()
     std::unique_ptr<FOLProjectModel> opened(again.openProjectFolder(copy, QString(), nullptr));
     QVERIFY2(opened, qPrintable(again.lastError()));
     QCOMPARE(opened->plainText(opened->indexForIdentity(3)), QStringLiteral("Words."));
+}
+
+void tst_WritersFilesInAProject::aTemplateNamesWhatItIsWithout_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QStringList>("files");      // the writer's files, by their paths in the project
+    QTest::addColumn<QStringList>("links");      // links of the writer's: to outside.txt, or to nothing
+    QTest::addColumn<QStringList>("unreadable"); // what this user may not read: a file or a folder
+    QTest::addColumn<bool>("snapshot");          // whether the project has a snapshot
+    QTest::addColumn<QString>("title");          // the box's title; empty when none is shown
+    QTest::addColumn<QStringList>("named");      // each line of the box that names an entry
+
+    const QString file = QStringLiteral("Template Made Without a File");
+    const QString folder = QStringLiteral("Template Made Without a Folder");
+    const QString some = QStringLiteral("Template Made Without Some Files");
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        const auto row = [program, earlier](const char *what) -> QTestData & {
+            return QTest::addRow("%s, %s", program, what) << earlier;
+        };
+        row("a hidden file") << QStringList{".idea.txt"} << QStringList() << QStringList() << false << file
+                             << QStringList{".idea.txt: a hidden file."};
+        row("a hidden file in a folder a template carries")
+            << QStringList{"Files/Docs/.mine.txt"} << QStringList() << QStringList() << false << file
+            << QStringList{"Files/Docs/.mine.txt: a hidden file."};
+        row("a hidden folder") << QStringList{".ideas/idea.txt"} << QStringList() << QStringList() << false
+                               << folder << QStringList{".ideas: a hidden folder, with all it holds."};
+        row("a link") << QStringList() << QStringList{"linked.txt"} << QStringList() << false << file
+                      << QStringList{"linked.txt: a link to <outside>."};
+        row("a link to nothing in a folder a template carries")
+            << QStringList() << QStringList{"Settings/gone.ini"} << QStringList() << false << file
+            << QStringList{"Settings/gone.ini: a link to <nowhere>."};
+        row("an unreadable file") << QStringList{"private.txt"} << QStringList() << QStringList{"private.txt"}
+                                  << false << file << QStringList{"private.txt: a file that cannot be read."};
+        row("an unreadable folder") << QStringList{"Locked/in.txt"} << QStringList() << QStringList{"Locked"}
+                                    << false << folder
+                                    << QStringList{
+                                           "Locked: a folder that cannot be read (Permission denied)."};
+        row("an unreadable folder in a folder a template carries")
+            << QStringList{"Files/Locked/in.txt"} << QStringList() << QStringList{"Files/Locked"} << false
+            << folder << QStringList{"Files/Locked: a folder that cannot be read (Permission denied)."};
+        row("a file beside the project's") << QStringList{"my-notes.txt"} << QStringList() << QStringList()
+                                           << false << file << QStringList{"my-notes.txt: a file."};
+        row("a folder in a folder a template carries")
+            << QStringList{"Files/Docs/Sub/idea.txt"} << QStringList() << QStringList() << false << folder
+            << QStringList{"Files/Docs/Sub: a folder, with all it holds."};
+        // What a template carries of the writer's is no reason for a box.
+        row("files a template carries")
+            << QStringList{"Files/Docs/mine.txt", "Settings/mine.ini", "Files/ProjectNotes/plan.txt"}
+            << QStringList{"Snapshots/linked.txt"} << QStringList() << false << QString() << QStringList();
+        row("snapshots") << QStringList() << QStringList() << QStringList() << true
+                         << QStringLiteral("Template Made Without Snapshots") << QStringList();
+        row("nothing left out") << QStringList() << QStringList() << QStringList() << false << QString()
+                                << QStringList();
+        row("several together, with snapshots")
+            << QStringList{".idea.txt", ".ideas/idea.txt", "private.txt", "Snapshots/3.snapshots/mine.txt",
+                           "Files/Docs/mine.txt"}
+            << QStringList{"linked.txt"} << QStringList{"private.txt"} << true << some
+            << QStringList{".idea.txt: a hidden file.", ".ideas: a hidden folder, with all it holds.",
+                           "linked.txt: a link to <outside>.", "private.txt: a file that cannot be read.",
+                           "Snapshots/3.snapshots/mine.txt: a file."};
+    }
+}
+
+// Save As Template carries the project and the writer's files that lie
+// straight in the folders it packs; whatever else of theirs the project
+// folder holds, and the project's snapshots, it is made without: one box,
+// titled for what it names, names each by its path in the project and
+// what it is. The template holds everything else.
+void tst_WritersFilesInAProject::aTemplateNamesWhatItIsWithout()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, links);
+    QFETCH(QStringList, unreadable);
+    QFETCH(bool, snapshot);
+    QFETCH(QString, title);
+    QFETCH(QStringList, named);
+    useEarlierProjects(earlier);
+    QDir(userTemplatesFolder()).removeRecursively();
+
+    const QString project = m_root->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model = makeProject(format, project, QStringLiteral("Words."), snapshot);
+    QVERIFY(model);
+    for (const QString &each : files) {
+        const QString mine = project + QLatin1Char('/') + each;
+        QVERIFY(QDir().mkpath(QFileInfo(mine).path()));
+        QFile file(mine);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(WritersBytes + each.toUtf8()),
+                 qint64(WritersBytes.size() + each.toUtf8().size()));
+    }
+    const QString outside = m_root->filePath(QStringLiteral("outside.txt"));
+    const QString nowhere = m_root->filePath(QStringLiteral("nowhere.txt"));
+    {
+        QFile target(outside);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        QCOMPARE(target.write(WritersBytes), qint64(WritersBytes.size()));
+    }
+    for (const QString &each : links) {
+        QVERIFY(QDir().mkpath(QFileInfo(project + QLatin1Char('/') + each).path()));
+        QVERIFY(QFile::link(each.endsWith(QLatin1String(".ini")) ? nowhere : outside,
+                            project + QLatin1Char('/') + each));
+    }
+    const auto readable = qScopeGuard([&] {
+        for (const QString &each : unreadable)
+            QFile::setPermissions(project + QLatin1Char('/') + each,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    for (const QString &each : unreadable) {
+        QVERIFY(QFile::setPermissions(project + QLatin1Char('/') + each, QFileDevice::Permissions()));
+        if (QFileInfo(project + QLatin1Char('/') + each).isReadable())
+            QSKIP("Permissions do not hold this test back.");
+    }
+
+    QStringList titles;
+    QStringList texts;
+    FOLMessageBox::setAnswer([&](QMessageBox *box) {
+        titles << box->windowTitle();
+        texts << box->text() + QLatin1Char('\n') + box->informativeText();
+        return QMessageBox::Ok;
+    });
+    QVERIFY(saveAsTemplate(model.get(), QStringLiteral("Harbour")));
+    const QString made = QDir(userTemplatesFolder()).filePath(QStringLiteral("Harbour.foliatemplate"));
+    QVERIFY(QFileInfo(made).isFile());
+
+    // One box, titled for what it names, when anything is left out.
+    QCOMPARE(titles, title.isEmpty() ? QStringList() : QStringList{title});
+    const QString text = texts.join(QLatin1Char('\n'));
+    // Each entry in a line of its own, by its path in the project and what
+    // it is; nothing else is named.
+    QStringList lines;
+    static const QRegularExpression entryLine(QStringLiteral("\\A[^ ]+: "));
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (entryLine.match(line).hasMatch())
+            lines << line;
+    }
+    QStringList expected;
+    for (const QString &each : named)
+        expected << QString(each)
+                        .replace(QStringLiteral("<outside>"), outside)
+                        .replace(QStringLiteral("<nowhere>"), nowhere);
+    lines.sort();
+    expected.sort();
+    QCOMPARE(lines, expected);
+    // Where they stay, and that the snapshots are not in it.
+    if (!named.isEmpty())
+        QVERIFY2(text.contains(QStringLiteral("in %1.").arg(project)) ||
+                     text.contains(QStringLiteral("in %1,").arg(project)),
+                 qPrintable(text));
+    QCOMPARE(text.contains(QStringLiteral("snapshots are not part of a template")), snapshot);
+
+    // The template holds all else: every file that lies straight in the
+    // folders it carries and is not hidden, the writer's among them, as
+    // it stands in the project.
+    const QString copy = m_root->filePath(QStringLiteral("Made.folia"));
+    FOLProjectFolderFormat again;
+    QVERIFY2(again.unpackTemplate(made, copy), qPrintable(again.lastError()));
+    int compared = 0;
+    for (const QString &folder :
+         {QStringLiteral("Files"), QStringLiteral("Files/Docs"), QStringLiteral("Files/ProjectNotes"),
+          QStringLiteral("Settings"), QStringLiteral("Snapshots")}) {
+        for (const QString &name : QDir(project + QLatin1Char('/') + folder).entryList(QDir::Files)) {
+            // Not the project's lock, nor its zipped project files, which
+            // a project made from a template holds of its own.
+            if (name == QLatin1String("user.lock") || name.startsWith(QLatin1String("binder.")))
+                continue;
+            const QString path = folder + QLatin1Char('/') + name;
+            QCOMPARE(bytesOf(copy + QLatin1Char('/') + path), bytesOf(project + QLatin1Char('/') + path));
+            ++compared;
+        }
+    }
+    QVERIFY(compared > 5);
+    // Whatever of the writer's the box does not name is in the template.
+    for (const QString &each : files + links) {
+        const bool left = std::any_of(named.cbegin(), named.cend(), [&each](const QString &line) {
+            const QString path = line.section(QStringLiteral(": "), 0, 0);
+            return each == path || each.startsWith(path + QLatin1Char('/'));
+        });
+        QVERIFY2(QFileInfo::exists(copy + QLatin1Char('/') + each) != left, qPrintable(each));
+    }
+    QVERIFY(!QFileInfo::exists(copy + QStringLiteral("/Snapshots/3.snapshots")));
 }
 
 QTEST_MAIN(tst_WritersFilesInAProject)

@@ -74,6 +74,8 @@ private slots:
     void theBoxAfterACopyNamesEachFileOnTheScreen();
     void saveAsTemplateTellsEveryDamagedDocumentFirst_data();
     void saveAsTemplateTellsEveryDamagedDocumentFirst();
+    void saveAsTemplateNamesWhatItIsWithout_data();
+    void saveAsTemplateNamesWhatItIsWithout();
 
 private:
     QTemporaryDir m_dir;
@@ -564,7 +566,6 @@ void tst_GoneOnScreen::theBoxAfterACopyNamesEachFileOnTheScreen()
     }
 }
 
-
 void tst_GoneOnScreen::saveAsTemplateTellsEveryDamagedDocumentFirst_data()
 {
     QTest::addColumn<QString>("program");
@@ -582,9 +583,10 @@ void tst_GoneOnScreen::saveAsTemplateTellsEveryDamagedDocumentFirst()
     QFETCH(QString, program);
     QFETCH(QString, executable);
 
-    const QString path = m_dir.filePath(QStringLiteral("template/") + program + QStringLiteral("/Novel.folia"));
-    const QString shot = QStringLiteral("template-") + QString(program).replace(QLatin1Char(' '), QLatin1Char('-')) +
-                         QLatin1Char('-');
+    const QString path =
+        m_dir.filePath(QStringLiteral("template/") + program + QStringLiteral("/Novel.folia"));
+    const QString shot = QStringLiteral("template-") +
+                         QString(program).replace(QLatin1Char(' '), QLatin1Char('-')) + QLatin1Char('-');
     useEarlierProjects(program == QLatin1String("earlier build"));
     QString gone;
     QString note;
@@ -607,7 +609,8 @@ void tst_GoneOnScreen::saveAsTemplateTellsEveryDamagedDocumentFirst()
     }
     QVERIFY(QFile::remove(gone));
     QVERIFY(QFile::setPermissions(note, QFileDevice::Permissions()));
-    const auto readable = qScopeGuard([&] { QFile::setPermissions(note, QFile::ReadOwner | QFile::WriteOwner); });
+    const auto readable =
+        qScopeGuard([&] { QFile::setPermissions(note, QFile::ReadOwner | QFile::WriteOwner); });
     const auto templateFiles = [&] {
         QStringList found;
         for (const QString &folder : {QDir::homePath(), QDir::tempPath()}) {
@@ -650,7 +653,8 @@ void tst_GoneOnScreen::saveAsTemplateTellsEveryDamagedDocumentFirst()
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Template Not Made$")).isEmpty(),
              qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
-    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Template Not Made$")), qPrintable(m_program->failure()));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Template Not Made$")),
+             qPrintable(m_program->failure()));
     // Nothing else is asked.
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
              qPrintable(m_program->failure()));
@@ -659,6 +663,99 @@ void tst_GoneOnScreen::saveAsTemplateTellsEveryDamagedDocumentFirst()
     QCOMPARE(templateFiles(), QStringList());
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+}
+
+void tst_GoneOnScreen::saveAsTemplateNamesWhatItIsWithout_data()
+{
+    saveAsTemplateTellsEveryDamagedDocumentFirst_data();
+}
+
+// Save As Template from the File menu of a project whose folder holds a
+// hidden file of the writer's, and whose scene has a snapshot: once the
+// form is filled in, the template is made, and a box over the window says
+// that it is without that file (by its path in the project) and without
+// the snapshots, which stay in the project.
+void tst_GoneOnScreen::saveAsTemplateNamesWhatItIsWithout()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const QString path =
+        m_dir.filePath(QStringLiteral("without/") + program + QStringLiteral("/Novel.folia"));
+    const QString shot = QStringLiteral("template-without-") +
+                         QString(program).replace(QLatin1Char(' '), QLatin1Char('-')) + QLatin1Char('-');
+    useEarlierProjects(program == QLatin1String("earlier build"));
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
+        model->setTitle(first, QStringLiteral("Crossing"));
+        FOLTextDocument *text = model->textDocument(first);
+        QTextCursor(text).insertText(QStringLiteral("The ferry left at dawn."));
+        model->releaseDocument(text);
+        QVERIFY(model->save(true));
+        QVERIFY(model->takeSnapshot(first, QStringLiteral("Before the storm")));
+        QVERIFY(model->save(true));
+        format.waitForBackgroundWrites();
+    }
+    {
+        QFile idea(path + QStringLiteral("/.idea.txt"));
+        QVERIFY(idea.open(QIODevice::WriteOnly));
+        QVERIFY(idea.write("A ferry that never arrives.") > 0);
+    }
+    // Wherever the program keeps its templates: among the test's own data.
+    const auto templateFile = [] {
+        QDirIterator it(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                        {QStringLiteral("Harbour.foliatemplate")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : QString();
+    };
+    if (!templateFile().isEmpty())
+        QVERIFY(QFile::remove(templateFile()));
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    // File, then up from its first entry past Quit, Compile, Print and Page
+    // Setup, as above.
+    QVERIFY(FOLScreen::click(window.topLeft() + FileMenu));
+    QVERIFY2(m_program->waitForPopups(1), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down Up Up Up Up Up")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    // The form (untitled in the earlier build).
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^(Template Info|Dialog)$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                QStringLiteral("Harbour")}));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("1-form"));
+    const int mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    const QString title = QStringLiteral("Template Made Without a File");
+    QVERIFY2(!m_program->focusWindow(QLatin1Char('^') + title + QLatin1Char('$')).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("2-told"));
+    QVERIFY(!templateFile().isEmpty());
+    // What the box says: the file by its path in the project, and the
+    // snapshots.
+    QString told;
+    for (const QString &line : m_program->traceLines().mid(mark)) {
+        if (line.startsWith(QStringLiteral("notice ") + title + QStringLiteral(": ")))
+            told = line;
+    }
+    QVERIFY2(told.contains(QStringLiteral(" .idea.txt: a hidden file. ")), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("snapshots are not part of a template")), qPrintable(told));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QLatin1Char('^') + title + QLatin1Char('$')),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    // The file stays where it was.
+    QVERIFY(QFileInfo(path + QStringLiteral("/.idea.txt")).isFile());
 }
 
 QTEST_MAIN(tst_GoneOnScreen)
