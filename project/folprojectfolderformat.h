@@ -234,9 +234,10 @@ public:
     bool finishProjectCopy(const QString &staging, const QString &destination);
     void endProjectCopy();
     QStringList takeUncopiedFiles();
-    // Notes in the copy each document file of the source's Docs that the
-    // uncopied list ("<file>: <reason>") names, beside the file's place,
-    // with what the list says of it. False, with "<file>: <reason>" in
+    // Notes in the copy each document file of the source's Docs, project
+    // note, snapshot list and snapshot file that the uncopied list
+    // ("<file>: <reason>") names, beside the file's place, with what the
+    // list says of it. False, with "<file>: <reason>" in
     // error, when a note could not be written.
     static bool markMissingDocuments(const QString &source, const QString &copy, const QStringList &uncopied,
                                      QString *error);
