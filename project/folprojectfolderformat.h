@@ -427,7 +427,8 @@ public:
     // The document files the project lacks itself because a copy of another
     // project left them out (markMissingDocuments), each as "<file>: <why>":
     // any copy of this project lacks them too. A document whose file was
-    // put back in its place is not among them: its mark goes, durably.
+    // put back in its place is not among them: its mark goes, durably, as
+    // does the note of a snapshot file put back in its place.
     static QStringList missingDocumentFiles(const QString &path);
 
     // Snapshots (folprojectsnapshots.h). Only Folder and Text items have

@@ -605,7 +605,7 @@ bool FOLProjectFolderFormat::removeSnapshot(const QString &path, int itemId, con
     }
     // A snapshot that a copy of the project left out goes with its note.
     const QString note = leftOutSnapshotNoteName(fileName);
-    if (!fileThere && QFileInfo::exists(note) && !QFile::remove(note))
+    if (QFileInfo::exists(note) && !QFile::remove(note))
         qWarning() << "could not remove" << note;
     syncFolder(fileInfo.absolutePath());
     return true;

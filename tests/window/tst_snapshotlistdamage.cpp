@@ -9,6 +9,7 @@
 #include "folprojectmodel.h"
 #include "folreadnotice.h"
 #include "folselection.h"
+#include "folsnapshotdamage.h"
 #include "folsnapshotinfo.h"
 #include "folsnapshotlistnotice.h"
 #include "folsnapshottable.h"
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -65,6 +67,8 @@ private slots:
     void everyReaderTellsTheDamagedList();
     void aSnapshotLeftOutOfACopyIsToldSo_data();
     void aSnapshotLeftOutOfACopyIsToldSo();
+    void aNoteOfASnapshotLeftOutGoesWithIt_data();
+    void aNoteOfASnapshotLeftOutGoesWithIt();
 
 private:
     bool open(const QString &path);
@@ -502,6 +506,74 @@ void tst_SnapshotListDamage::aSnapshotLeftOutOfACopyIsToldSo()
     close();
     QVERIFY(QFile::setPermissions(gulls, QFile::ReadOwner | QFile::WriteOwner));
     QCOMPARE(bytesOf(gulls), gullsBytes);
+}
+
+void tst_SnapshotListDamage::aNoteOfASnapshotLeftOutGoesWithIt_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("then");
+
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const char *then : {"put back", "put back, then deleted", "removed from the list"})
+            QTest::addRow("%s, %s", program, then) << program << then;
+    }
+}
+
+// The note of a snapshot a copy left out says so only while it is so: the
+// snapshot put back in its place as the copy's box says is the copy's
+// again (gone later, it is told as gone), and one removed from the list
+// leaves no note behind.
+void tst_SnapshotListDamage::aNoteOfASnapshotLeftOutGoesWithIt()
+{
+    QFETCH(QString, then);
+
+    const QString gulls = gullsOf(m_path);
+    QVERIFY(QFile::setPermissions(gulls, QFileDevice::Permissions()));
+    QVERIFY(open(m_path));
+    QString copy;
+    makeCopy(m_model.get(), QStringLiteral("save as"), &copy);
+    if (QTest::currentTestFailed())
+        return;
+    close();
+    QVERIFY(QFile::setPermissions(gulls, QFile::ReadOwner | QFile::WriteOwner));
+    const QString note = gullsOf(copy) + QStringLiteral(".missing");
+    QVERIFY(QFileInfo::exists(note));
+
+    if (then.startsWith(QLatin1String("put back"))) {
+        QVERIFY(QFile::copy(gulls, gullsOf(copy)));
+        QVERIFY(open(copy));
+        QVERIFY(!QFileInfo::exists(note));
+        if (then.endsWith(QLatin1String("deleted"))) {
+            close();
+            QVERIFY(QFile::remove(gullsOf(copy)));
+            QVERIFY(open(copy));
+        }
+    } else {
+        QVERIFY(open(copy));
+    }
+    FOLProjectModel *model = m_model.get();
+    const QModelIndex harbour = model->indexForIdentity(m_harbour);
+    const QList<FOLSnapshotInfo> listed = model->snapshots(harbour);
+    const auto found = std::find_if(listed.cbegin(), listed.cend(), [](const FOLSnapshotInfo &snapshot) {
+        return snapshot.date().toSecsSinceEpoch() == Gulls.toSecsSinceEpoch();
+    });
+    QVERIFY(found != listed.cend());
+    if (then == QLatin1String("removed from the list")) {
+        QVERIFY(model->removeSnapshot(harbour, *found));
+        QCOMPARE(model->snapshots(harbour).size(), 1);
+        QVERIFY(!QFileInfo::exists(note));
+        return;
+    }
+    QTextDocument read;
+    const bool whole = model->loadSnapshot(harbour, *found, &read);
+    if (then == QLatin1String("put back")) {
+        QVERIFY2(whole, qPrintable(FOLSnapshotDamage::text(&read)));
+        QVERIFY(read.toPlainText().contains(QStringLiteral("Gulls over the harbour.")));
+    } else {
+        QVERIFY(!whole);
+        QVERIFY2(FOLSnapshotDamage::text(&read).contains(QStringLiteral("deleted or lost")),
+                 qPrintable(FOLSnapshotDamage::text(&read)));
+    }
 }
 
 QTEST_MAIN(tst_SnapshotListDamage)
