@@ -524,8 +524,10 @@ bool FOLProjectFolderFormat::markMissingDocuments(const QString &source, const Q
     };
     const QString sourceSnapshots =
         projectDirectory(source).absoluteFilePath(QStringLiteral("Snapshots")) + QLatin1Char('/');
+    // The list, or the item's whole folder of snapshots when it could not
+    // be entered: the copy has none of them then, and says why.
     static const QRegularExpression snapshotList(
-        QStringLiteral("\\A((0|[1-9][0-9]{0,8})\\.snapshots)/index\\.xml\\z"));
+        QStringLiteral("\\A((0|[1-9][0-9]{0,8})\\.snapshots)(/index\\.xml)?\\z"));
     static const QRegularExpression snapshotFile(
         QStringLiteral("\\A((0|[1-9][0-9]{0,8})\\.snapshots)/"
                        "([0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}[+-][0-9]{4}\\.rtf)\\z"));

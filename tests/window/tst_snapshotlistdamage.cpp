@@ -67,6 +67,8 @@ private slots:
     void everyReaderTellsTheDamagedList();
     void aSnapshotLeftOutOfACopyIsToldSo_data();
     void aSnapshotLeftOutOfACopyIsToldSo();
+    void aSnapshotFolderLeftOutOfACopyIsToldSo_data();
+    void aSnapshotFolderLeftOutOfACopyIsToldSo();
     void aNoteOfASnapshotLeftOutGoesWithIt_data();
     void aNoteOfASnapshotLeftOutGoesWithIt();
 
@@ -160,6 +162,8 @@ void tst_SnapshotListDamage::init()
 void tst_SnapshotListDamage::cleanup()
 {
     close();
+    QFile::setPermissions(QFileInfo(listOf(m_path)).absolutePath(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(listOf(m_path), QFile::ReadOwner | QFile::WriteOwner);
     QFile::setPermissions(gullsOf(m_path), QFile::ReadOwner | QFile::WriteOwner);
     FOLFileDialog::setAnswer(nullptr);
@@ -506,6 +510,66 @@ void tst_SnapshotListDamage::aSnapshotLeftOutOfACopyIsToldSo()
     close();
     QVERIFY(QFile::setPermissions(gulls, QFile::ReadOwner | QFile::WriteOwner));
     QCOMPARE(bytesOf(gulls), gullsBytes);
+}
+
+void tst_SnapshotListDamage::aSnapshotFolderLeftOutOfACopyIsToldSo_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("copy");
+
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const char *copy : {"save as", "backup folder", "backup zip"})
+            QTest::addRow("%s, %s", program, copy) << program << copy;
+    }
+}
+
+// An item's folder of snapshots that cannot be entered leaves all of them
+// out of a copy: the copy's pane lists none, and says so, with the folder
+// they stand in and why, never as an item without snapshots.
+void tst_SnapshotListDamage::aSnapshotFolderLeftOutOfACopyIsToldSo()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, copy);
+    FOLSnapshotTable::setFollowsEveryItemChange(program == QLatin1String("earlier build"));
+
+    const QString folder = QFileInfo(listOf(m_path)).absolutePath();
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions()));
+    QVERIFY(open(m_path));
+    m_boxes.clear();
+    QString made;
+    makeCopy(m_model.get(), copy, &made);
+    if (QTest::currentTestFailed())
+        return;
+    // The copy's box names the folder, with why.
+    QTRY_VERIFY2(told().contains(QDir::toNativeSeparators(folder)) &&
+                     told().contains(QStringLiteral("Permission denied")),
+                 qPrintable(told()));
+    close();
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(snapshotFiles(snapshotsPathOf(made, m_harbour)), 0);
+
+    m_boxes.clear();
+    QVERIFY(open(made));
+    FOLProjectModel *model = m_model.get();
+    const QModelIndex harbour = model->indexForIdentity(m_harbour);
+    FOLInspectorSnapshots pane;
+    pane.setIndex(harbour);
+    QCOMPARE(pane.table()->model()->rowCount(), 0);
+    const auto toldLeftOut = [&](const QString &text) {
+        return text.contains(QStringLiteral("left out when the project was copied")) &&
+               text.contains(QDir::toNativeSeparators(folder)) &&
+               text.contains(QStringLiteral("Permission denied"));
+    };
+    // On the line over the list, for as long as the item is chosen, and in
+    // a notice naming the item.
+    QVERIFY(pane.table()->listNotice());
+    QTRY_VERIFY2(toldLeftOut(pane.table()->listNotice()->text()),
+                 qPrintable(pane.table()->listNotice()->text()));
+    QTRY_VERIFY2(std::any_of(m_boxes.cbegin(), m_boxes.cend(),
+                             [&](const QString &box) {
+                                 return toldLeftOut(box) && box.contains(QStringLiteral("\"Harbour\""));
+                             }),
+                 qPrintable(told()));
 }
 
 void tst_SnapshotListDamage::aNoteOfASnapshotLeftOutGoesWithIt_data()
