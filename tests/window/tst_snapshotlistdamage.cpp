@@ -44,9 +44,10 @@
 // stay listed, untitled where the titles are lost; the list on disk is not
 // rewritten from what is left, save by a change the writer was told of; a
 // copy names the list and tells it again where it is opened; and the next
-// start tells it still. A snapshot whose own file cannot be read is left
-// out of every copy, and the copy's Snapshots pane tells it as left out,
-// with the project it still stands in, never as deleted or lost.
+// start tells it still. A snapshot whose own file cannot be read, or an
+// item's snapshot folder that cannot be entered, is left out of every copy,
+// and the copy's Snapshots pane tells it as left out, with where it still
+// stands, never as deleted or lost or as no snapshots at all.
 namespace {
 
 const QDateTime Nets = QDateTime::fromString(QStringLiteral("2024-03-01T10:00:00Z"), Qt::ISODate);
