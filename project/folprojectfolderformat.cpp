@@ -357,6 +357,26 @@ QStringList FOLProjectFolderFormat::missingDocumentFiles(const QString &path)
                 .arg(why.open(QIODevice::ReadOnly) ? QString::fromUtf8(why.read(4096)).simplified()
                                                    : why.errorString()));
     }
+    // So does the note of a snapshot file that a copy left out, once the
+    // file is back in its place.
+    const QDir snapshots(projectDirectory(path).absoluteFilePath(QStringLiteral("Snapshots")));
+    static const QRegularExpression itemFolder(QStringLiteral("\\A(0|[1-9][0-9]{0,8})\\.snapshots\\z"));
+    QStringList snapshotsCleared;
+    for (const QString &folder : snapshots.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (!itemFolder.match(folder).hasMatch())
+            continue;
+        const QDir dir(snapshots.absoluteFilePath(folder));
+        for (const QString &name :
+             dir.entryList({QStringLiteral("*.rtf.missing")}, QDir::Files | QDir::Hidden)) {
+            const QFileInfo snapshot(dir.absoluteFilePath(name.chopped(suffix.size())));
+            if (!snapshot.exists() && !snapshot.isSymLink())
+                continue;
+            if (QFile::remove(dir.absoluteFilePath(name)))
+                snapshotsCleared << dir.absolutePath();
+            else
+                qWarning() << "could not remove" << dir.absoluteFilePath(name);
+        }
+    }
     // A mark that came back after a power cut would name a file as missing
     // that is there.
     QString error;
@@ -364,6 +384,11 @@ QStringList FOLProjectFolderFormat::missingDocumentFiles(const QString &path)
         qWarning().noquote() << "could not sync" << docs.absolutePath() << ":" << error;
     if (notesCleared && !syncFolder(notes.absolutePath(), &error))
         qWarning().noquote() << "could not sync" << notes.absolutePath() << ":" << error;
+    snapshotsCleared.removeDuplicates();
+    for (const QString &folder : qAsConst(snapshotsCleared)) {
+        if (!syncFolder(folder, &error))
+            qWarning().noquote() << "could not sync" << folder << ":" << error;
+    }
     return files;
 }
 

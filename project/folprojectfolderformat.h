@@ -234,9 +234,10 @@ public:
     bool finishProjectCopy(const QString &staging, const QString &destination);
     void endProjectCopy();
     QStringList takeUncopiedFiles();
-    // Notes in the copy each document file of the source's Docs that the
-    // uncopied list ("<file>: <reason>") names, beside the file's place,
-    // with what the list says of it. False, with "<file>: <reason>" in
+    // Notes in the copy each document file of the source's Docs, project
+    // note, snapshot list and snapshot file that the uncopied list
+    // ("<file>: <reason>") names, beside the file's place, with what the
+    // list says of it. False, with "<file>: <reason>" in
     // error, when a note could not be written.
     static bool markMissingDocuments(const QString &source, const QString &copy, const QStringList &uncopied,
                                      QString *error);
@@ -428,7 +429,8 @@ public:
     // The document files the project lacks itself because a copy of another
     // project left them out (markMissingDocuments), each as "<file>: <why>":
     // any copy of this project lacks them too. A document whose file was
-    // put back in its place is not among them: its mark goes, durably.
+    // put back in its place is not among them: its mark goes, durably, as
+    // does the note of a snapshot file put back in its place.
     static QStringList missingDocumentFiles(const QString &path);
 
     // Snapshots (folprojectsnapshots.h). Only Folder and Text items have

@@ -533,14 +533,23 @@ bool FOLProjectFolderFormat::markMissingDocuments(const QString &source, const Q
     };
     const QString sourceSnapshots =
         projectDirectory(source).absoluteFilePath(QStringLiteral("Snapshots")) + QLatin1Char('/');
+    // The list, or the item's whole folder of snapshots when it could not
+    // be entered: the copy has none of them then, and says why.
     static const QRegularExpression snapshotList(
-        QStringLiteral("\\A((0|[1-9][0-9]{0,8})\\.snapshots)/index\\.xml\\z"));
+        QStringLiteral("\\A((0|[1-9][0-9]{0,8})\\.snapshots)(/index\\.xml)?\\z"));
+    static const QRegularExpression snapshotFile(
+        QStringLiteral("\\A((0|[1-9][0-9]{0,8})\\.snapshots)/"
+                       "([0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}[+-][0-9]{4}\\.rtf)\\z"));
     for (const QString &entry : uncopied) {
         // So is a snapshot list: the copy's snapshots are shown untitled,
-        // with why.
+        // with why. A snapshot the list names is told as left out of the
+        // copy, never as deleted or lost.
         if (entry.startsWith(sourceSnapshots)) {
-            const QRegularExpressionMatch match =
-                snapshotList.match(entry.mid(sourceSnapshots.size()).section(QStringLiteral(": "), 0, 0));
+            const QString name = entry.mid(sourceSnapshots.size()).section(QStringLiteral(": "), 0, 0);
+            QRegularExpressionMatch match = snapshotList.match(name);
+            const bool list = match.hasMatch();
+            if (!list)
+                match = snapshotFile.match(name);
             if (!match.hasMatch())
                 continue;
             const QString folder =
@@ -550,7 +559,9 @@ bool FOLProjectFolderFormat::markMissingDocuments(const QString &source, const Q
                     *error = translate("Could not create directory at %1.").arg(folder);
                 return false;
             }
-            if (!writeNote(folder + QStringLiteral("/index.xml.missing"), entry))
+            if (!writeNote(list ? folder + QStringLiteral("/index.xml.missing")
+                                : leftOutSnapshotNoteName(folder + QLatin1Char('/') + match.captured(3)),
+                           entry))
                 return false;
             continue;
         }

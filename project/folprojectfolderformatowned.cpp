@@ -72,9 +72,9 @@ bool matchesAny(const QRegularExpression &pattern, const QStringList &names)
 // settings ("ui.ini", "compile.ini") and its description as a template.
 // Snapshots: the folder of each listed item's snapshots, and the
 // hidden one it is made in or leaves through (".12.snapshots.new",
-// ".12.snapshots.removed"); in it, the index, the note that says a copy
-// lacks it, and each snapshot, named by its date and its offset from UTC
-// ("2026-01-02-10-20-30+0000.rtf").
+// ".12.snapshots.removed"); in it, the index, and each snapshot, named by
+// its date and its offset from UTC ("2026-01-02-10-20-30+0000.rtf"), each
+// with the note that says a copy lacks it.
 //
 // A save stages an item's documents and a project note before the project
 // file or the index that lists them, and the next open of the project drops
@@ -118,9 +118,9 @@ const OwnEntries *ownEntriesOf(const QString &relative)
           nothing()}},
     };
     static const OwnEntries snapshots{
-        QRegularExpression(
-            QStringLiteral("\\A(index\\.xml(\\.missing)?|"
-                           "[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}[+-][0-9]{4}\\.rtf)\\z")),
+        QRegularExpression(QStringLiteral(
+            "\\A(index\\.xml(\\.missing)?|"
+            "[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}[+-][0-9]{4}\\.rtf(\\.missing)?)\\z")),
         nothing(), nothing()};
     const auto it = own.constFind(relative);
     if (it != own.constEnd())

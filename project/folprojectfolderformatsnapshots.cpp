@@ -224,6 +224,35 @@ bool snapshotFileExists(const QString &folder, const QDateTime &date)
     return info.exists() || info.isSymLink();
 }
 
+QString leftOutSnapshotNoteName(const QString &snapshotFileName)
+{
+    return snapshotFileName + QStringLiteral(".missing");
+}
+
+bool snapshotLeftOut(const QString &fileName, QString *from, QString *why)
+{
+    const QFileInfo info(fileName);
+    FOLRegularFile note(leftOutSnapshotNoteName(fileName));
+    if (info.exists() || info.isSymLink() || !note.exists())
+        return false;
+    from->clear();
+    if (!note.open(QIODevice::ReadOnly)) {
+        *why = note.errorString();
+        return true;
+    }
+    // A line: the snapshot file it was to be copied from, and why not.
+    const QString entry = QString::fromUtf8(note.read(4096)).trimmed();
+    const QString end = SnapshotSuffix + QStringLiteral(": ");
+    const int named = entry.indexOf(end);
+    if (named > 0 && QDir::isAbsolutePath(entry)) {
+        *from = entry.left(named + SnapshotSuffix.size());
+        *why = entry.mid(named + end.size());
+    } else {
+        *why = entry;
+    }
+    return true;
+}
+
 bool FOLProjectFolderFormat::snapshotIndexFailure(const QString &fileName, const QString &reason)
 {
     m_lastError = translate("The snapshot list at %1 could not be read: %2").arg(fileName, reason);
@@ -574,6 +603,10 @@ bool FOLProjectFolderFormat::removeSnapshot(const QString &path, int itemId, con
             qWarning() << "could not list the snapshot at" << fileName << "again";
         return false;
     }
+    // A snapshot that a copy of the project left out goes with its note.
+    const QString note = leftOutSnapshotNoteName(fileName);
+    if (QFileInfo::exists(note) && !QFile::remove(note))
+        qWarning() << "could not remove" << note;
     syncFolder(fileInfo.absolutePath());
     return true;
 }
@@ -708,9 +741,16 @@ namespace {
 bool readSnapshotBytes(const QString &fileName, QByteArray *bytes, QString *problem)
 {
     FOLRegularFile file(fileName);
-    // The index lists the snapshot: a file that is not there was deleted or lost.
+    // The index lists the snapshot: a file that is not there was left out
+    // of this copy of the project, when a note says so, or else deleted or
+    // lost.
     if (!QFileInfo::exists(fileName) && !QFileInfo(fileName).isSymLink()) {
-        *problem = FOLDocumentRecords::goneProblem();
+        QString from;
+        QString why;
+        *problem = snapshotLeftOut(fileName, &from, &why)
+                       ? translate("missing, left out when the project was copied (%1)")
+                             .arg(from.isEmpty() ? why : from + QStringLiteral(": ") + why)
+                       : FOLDocumentRecords::goneProblem();
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {

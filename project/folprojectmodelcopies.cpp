@@ -227,6 +227,23 @@ bool FOLProjectModel::saveCopy(const QString &path, bool saveAs, QString *folder
                 m_filesGone << damage.fileName + QStringLiteral(": ") +
                                    tr("its snapshots are there without it, and are in the copy untitled");
         });
+        // And the snapshots a copy left out when this project was made from
+        // another: the copy carries their notes, and lacks them too.
+        forEachItem([this](BinderItem *item) {
+            if (isRootFolderType(item->type))
+                return;
+            const QDir folder(snapshotsPathOf(m_path, item->ID));
+            const QString suffix = QStringLiteral(".missing");
+            for (const QString &note : folder.entryList({QLatin1Char('*') + suffix}, QDir::Files)) {
+                const QString file = folder.absoluteFilePath(note.chopped(suffix.size()));
+                QString from;
+                QString why;
+                if (file.endsWith(QLatin1String(".rtf")) && snapshotLeftOut(file, &from, &why))
+                    m_filesMissing << file + QStringLiteral(": ") +
+                                          tr("missing, left out when the project was copied (%1)")
+                                              .arg(from.isEmpty() ? why : from + QStringLiteral(": ") + why);
+            }
+        });
         return true;
     }
     qDebug() << "failed to write" << *folder << ":" << m_folderFormat->lastError();

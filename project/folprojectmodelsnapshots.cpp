@@ -230,18 +230,37 @@ bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotIn
         noticeSnapshotRead(fileName, text, SnapshotReadAsPlainText);
         return true;
     }
-    // The list names it, and its file is gone: deleted or lost.
+    // The list names it, and its file is not there: left out of this copy
+    // of the project, where a note says so, and it stands in the project
+    // the copy was made of; or else deleted or lost.
     if (!QFileInfo::exists(fileName) && !QFileInfo(fileName).isSymLink()) {
         const QString which = snapshot.title().isEmpty()
                                   ? tr("The snapshot of \"%1\" taken %2 is missing.").arg(title, date)
                                   : tr("The snapshot \"%1\" of \"%2\", taken %3, is missing.")
                                         .arg(snapshot.title(), title, date);
-        const QString text = which + QLatin1Char(' ') +
-                             tr("Its file %1 is not there: it was deleted or lost after the project "
-                                "last had it. It cannot be shown nor rolled back to; to have it "
-                                "again, put the file back in its place from a backup of the "
-                                "project.")
-                                 .arg(QDir::toNativeSeparators(fileName));
+        QString from;
+        QString why;
+        const bool leftOut = snapshotLeftOut(fileName, &from, &why);
+        // The project: the folder its Snapshots folder is in.
+        const QString source =
+            QFileInfo(QFileInfo(QFileInfo(from).absolutePath()).absolutePath()).absolutePath();
+        const QString text =
+            which + QLatin1Char(' ') +
+            (!leftOut ? tr("Its file %1 is not there: it was deleted or lost after the project "
+                           "last had it. It cannot be shown nor rolled back to; to have it "
+                           "again, put the file back in its place from a backup of the "
+                           "project.")
+                            .arg(QDir::toNativeSeparators(fileName))
+             : from.isEmpty()
+                 ? tr("It was left out of this copy of the project when the copy was made (%1): its "
+                      "file %2 is not there. It cannot be shown nor rolled back to here.")
+                       .arg(why, QDir::toNativeSeparators(fileName))
+                 : tr("It was left out of this copy of the project: it could not be read in %1 when the "
+                      "copy was made (%2). It still stands there, as %3. It cannot be shown nor rolled "
+                      "back to here; to have it in this copy, make that file readable for your account, "
+                      "then copy it to %4.")
+                       .arg(QDir::toNativeSeparators(source), why, QDir::toNativeSeparators(from),
+                            QDir::toNativeSeparators(fileName)));
         FOLSnapshotDamage::record(document, text, true);
         noticeSnapshotRead(fileName, text, SnapshotMissing);
         return false;

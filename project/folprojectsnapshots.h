@@ -34,4 +34,16 @@ QList<FOLSnapshotInfo> snapshotsOnDisk(const QString &folder);
 // Whether the item's folder holds the snapshot file of that date.
 bool snapshotFileExists(const QString &folder, const QDateTime &date);
 
+// The note a copy of the project carries beside the place of a snapshot file
+// that it lacks because the file could not be read in the project it was
+// copied from: "<date>.rtf.missing", holding "<file>: <why>" (see
+// FOLProjectFolderFormat::markMissingDocuments).
+QString leftOutSnapshotNoteName(const QString &snapshotFileName);
+// Whether the snapshot file at fileName is not there because a copy of the
+// project left it out (its note is there): then the file it was to be copied
+// from, in the project the copy was made of, in from (empty when the note
+// does not name one), and why it was left out, or why the note could not be
+// read, in why.
+bool snapshotLeftOut(const QString &fileName, QString *from, QString *why);
+
 #endif // FOLPROJECTSNAPSHOTS_H

@@ -411,6 +411,7 @@ void tst_SaveProjectAs::saveProjectAs()
                       // the earlier build's list of document files
                       "Files/Docs/docs.files", "Files/Docs/.docs.files.staged", "Files/Docs/docs.checksum",
                       "Files/search.indexes", "Files/Docs/3.text.missing",
+                      "Snapshots/3.snapshots/2026-01-02-10-20-31+0000.rtf.missing",
                       "Files/ProjectNotes/Note-2.rtf.missing", "Files/ProjectNotes/Note-2.rtf.2.damaged",
                       "Files/ProjectNotes/index.xml.damaged", "Settings/templateinfo.xml",
                       "Settings/ui.ini.2.damaged",

@@ -1,18 +1,24 @@
 #include "earlierprojects.h"
 #include "folbackupdialog.h"
 #include "folfiledialog.h"
+#include "folinspectorsnapshots.h"
 #include "follocationcombo.h"
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
+#include "folreadnotice.h"
 #include "folselection.h"
+#include "folsnapshotdamage.h"
 #include "folsnapshotinfo.h"
 #include "folsnapshotlistnotice.h"
+#include "folsnapshottable.h"
 #include "foltextdocument.h"
+#include "folxmlvalues.h"
 #include "folziparchive.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -23,8 +29,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 // An item's snapshot list (Snapshots/<id>.snapshots/index.xml) that cannot
@@ -36,7 +44,17 @@
 // stay listed, untitled where the titles are lost; the list on disk is not
 // rewritten from what is left, save by a change the writer was told of; a
 // copy names the list and tells it again where it is opened; and the next
-// start tells it still.
+// start tells it still. A snapshot whose own file cannot be read, or an
+// item's snapshot folder that cannot be entered, is left out of every copy,
+// and the copy's Snapshots pane tells it as left out, with where it still
+// stands, never as deleted or lost or as no snapshots at all.
+namespace {
+
+const QDateTime Nets = QDateTime::fromString(QStringLiteral("2024-03-01T10:00:00Z"), Qt::ISODate);
+const QDateTime Gulls = QDateTime::fromString(QStringLiteral("2024-03-01T10:01:00Z"), Qt::ISODate);
+
+} // namespace
+
 class tst_SnapshotListDamage : public QObject
 {
     Q_OBJECT
@@ -48,6 +66,12 @@ private slots:
 
     void everyReaderTellsTheDamagedList_data();
     void everyReaderTellsTheDamagedList();
+    void aSnapshotLeftOutOfACopyIsToldSo_data();
+    void aSnapshotLeftOutOfACopyIsToldSo();
+    void aSnapshotFolderLeftOutOfACopyIsToldSo_data();
+    void aSnapshotFolderLeftOutOfACopyIsToldSo();
+    void aNoteOfASnapshotLeftOutGoesWithIt_data();
+    void aNoteOfASnapshotLeftOutGoesWithIt();
 
 private:
     bool open(const QString &path);
@@ -60,6 +84,15 @@ private:
     // and the line over them.
     void checkListed(FOLProjectModel *model, bool damaged, int snapshots, const QString &context);
     QString told() const { return m_boxes.join(QStringLiteral("\n--\n")); }
+    // The copy of the project in the model that a backup (to a folder, or
+    // to an archive, unzipped then) or Save As makes, at copy.
+    void makeCopy(FOLProjectModel *model, const QString &kind, QString *copy);
+    // The file of the later snapshot, in the project at the path.
+    QString gullsOf(const QString &path) const
+    {
+        return QDir(snapshotsPathOf(path, m_harbour))
+            .absoluteFilePath(formatDateTime(Gulls, true) + QStringLiteral(".rtf"));
+    }
 
     QTemporaryDir m_dir;
     FOLProjectFolderFormat m_format;
@@ -73,9 +106,6 @@ private:
 };
 
 namespace {
-
-const QDateTime Nets = QDateTime::fromString(QStringLiteral("2024-03-01T10:00:00Z"), Qt::ISODate);
-const QDateTime Gulls = QDateTime::fromString(QStringLiteral("2024-03-01T10:01:00Z"), Qt::ISODate);
 
 bool writeBytes(const QString &fileName, const QByteArray &bytes)
 {
@@ -133,8 +163,12 @@ void tst_SnapshotListDamage::init()
 void tst_SnapshotListDamage::cleanup()
 {
     close();
+    QFile::setPermissions(QFileInfo(listOf(m_path)).absolutePath(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(listOf(m_path), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(gullsOf(m_path), QFile::ReadOwner | QFile::WriteOwner);
     FOLFileDialog::setAnswer(nullptr);
+    FOLSnapshotTable::setFollowsEveryItemChange(false);
 }
 
 bool tst_SnapshotListDamage::open(const QString &path)
@@ -291,33 +325,10 @@ void tst_SnapshotListDamage::everyReaderTellsTheDamagedList()
         }
     } else {
         QString copy;
-        if (reader.startsWith(QLatin1String("backup"))) {
-            const bool zip = reader == QLatin1String("backup zip");
-            const QString out = m_dir.filePath(QStringLiteral("%1/out").arg(m_projects));
-            QVERIFY(QDir().mkpath(out));
-            FOLBackupDialog dialog;
-            QTimer::singleShot(0, &dialog, [&] {
-                FOLFileDialog::setAnswer([out](const FOLFileDialog::Request &) { return QStringList{out}; });
-                dialog.findChild<FOLLocationCombo *>()->browse();
-                dialog.findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Kept"));
-                dialog.findChild<QCheckBox *>(QStringLiteral("asZIP"))->setChecked(zip);
-                dialog.accept();
-            });
-            QVERIFY(dialog.backupProject(model));
-            copy = QDir(out).filePath(zip ? QStringLiteral("Kept.zip") : QStringLiteral("Kept.folia"));
-            QVERIFY2(told().contains(QDir::toNativeSeparators(copy)), qPrintable(told()));
-            if (zip) {
-                QFile file(copy);
-                FOLZipArchive archive(&file);
-                const QString unzipped = QDir(out).filePath(QStringLiteral("unzipped"));
-                QVERIFY(QDir().mkpath(unzipped));
-                QVERIFY(archive.open(FOLZipArchive::ReadOnly) && archive.extractAll(unzipped));
-                copy = QDir(unzipped).filePath(QStringLiteral("Novel.folia"));
-            }
-        } else {
-            copy = m_dir.filePath(QStringLiteral("%1/Copy.folia").arg(m_projects));
-            QVERIFY2(model->saveAs(copy), qPrintable(model->saveErrors().join('\n')));
-            m_format.waitForBackgroundWrites();
+        makeCopy(model, reader, &copy);
+        if (QTest::currentTestFailed())
+            return;
+        if (reader == QLatin1String("save as")) {
             // The window goes on with the copy: its list is told there at once.
             const QString saved = told();
             checkListed(model, true, 2, QStringLiteral("the window on the copy"));
@@ -360,6 +371,274 @@ void tst_SnapshotListDamage::everyReaderTellsTheDamagedList()
     m_boxes.clear();
     QVERIFY(open(m_path));
     checkListed(m_model.get(), !rewritten, rewritten ? 3 : 2, QStringLiteral("after a new start"));
+}
+
+void tst_SnapshotListDamage::makeCopy(FOLProjectModel *model, const QString &kind, QString *copy)
+{
+    if (kind.startsWith(QLatin1String("backup"))) {
+        const bool zip = kind == QLatin1String("backup zip");
+        const QString out = m_dir.filePath(QStringLiteral("%1/out").arg(m_projects));
+        QVERIFY(QDir().mkpath(out));
+        FOLBackupDialog dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            FOLFileDialog::setAnswer([out](const FOLFileDialog::Request &) { return QStringList{out}; });
+            dialog.findChild<FOLLocationCombo *>()->browse();
+            dialog.findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Kept"));
+            dialog.findChild<QCheckBox *>(QStringLiteral("asZIP"))->setChecked(zip);
+            dialog.accept();
+        });
+        QVERIFY(dialog.backupProject(model));
+        *copy = QDir(out).filePath(zip ? QStringLiteral("Kept.zip") : QStringLiteral("Kept.folia"));
+        QVERIFY2(told().contains(QDir::toNativeSeparators(*copy)), qPrintable(told()));
+        if (zip) {
+            QFile file(*copy);
+            FOLZipArchive archive(&file);
+            const QString unzipped = QDir(out).filePath(QStringLiteral("unzipped"));
+            QVERIFY(QDir().mkpath(unzipped));
+            QVERIFY(archive.open(FOLZipArchive::ReadOnly) && archive.extractAll(unzipped));
+            *copy = QDir(unzipped).filePath(QStringLiteral("Novel.folia"));
+        }
+        return;
+    }
+    QCOMPARE(kind, QStringLiteral("save as"));
+    *copy = m_dir.filePath(QStringLiteral("%1/Copy.folia").arg(m_projects));
+    QVERIFY2(model->saveAs(*copy), qPrintable(model->saveErrors().join('\n')));
+    m_format.waitForBackgroundWrites();
+}
+
+void tst_SnapshotListDamage::aSnapshotLeftOutOfACopyIsToldSo_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<QString>("where"); // chosen in the pane, or rolled back to
+
+    // A copy made before copies noted the snapshots they leave out tells
+    // the snapshot as it always did.
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const char *copy : {"save as", "backup folder", "backup zip", "save as, then of that copy",
+                                 "save as, without its note"}) {
+            for (const char *where : {"pane", "roll back"})
+                QTest::addRow("%s, %s, %s", program, copy, where) << program << copy << where;
+        }
+    }
+}
+
+void tst_SnapshotListDamage::aSnapshotLeftOutOfACopyIsToldSo()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, copy);
+    QFETCH(QString, where);
+    FOLSnapshotTable::setFollowsEveryItemChange(program == QLatin1String("earlier build"));
+    const bool noted = !copy.endsWith(QLatin1String("without its note"));
+
+    const QString gulls = gullsOf(m_path);
+    const QByteArray gullsBytes = bytesOf(gulls);
+    QVERIFY(!gullsBytes.isEmpty());
+    QVERIFY(QFile::setPermissions(gulls, QFileDevice::Permissions()));
+    QVERIFY(open(m_path));
+    m_boxes.clear();
+    QString made;
+    makeCopy(m_model.get(), copy.section(QLatin1Char(','), 0, 0), &made);
+    if (QTest::currentTestFailed())
+        return;
+    // The copy's box names the snapshot it is without, with why.
+    QTRY_VERIFY2(told().contains(QDir::toNativeSeparators(gulls)) &&
+                     told().contains(QStringLiteral("Permission denied")),
+                 qPrintable(told()));
+    if (copy.endsWith(QLatin1String("then of that copy"))) {
+        // The copy of that copy lacks it too, and says so.
+        const QString first = made;
+        made = m_dir.filePath(QStringLiteral("%1/Copy of copy.folia").arg(m_projects));
+        m_boxes.clear();
+        QVERIFY2(m_model->saveAs(made), qPrintable(m_model->saveErrors().join('\n')));
+        m_format.waitForBackgroundWrites();
+        QTRY_VERIFY2(told().contains(QDir::toNativeSeparators(gullsOf(first))) &&
+                         told().contains(QStringLiteral("Permission denied")),
+                     qPrintable(told()));
+    }
+    close();
+    QVERIFY(!QFileInfo::exists(gullsOf(made)));
+    if (!noted)
+        QFile::remove(gullsOf(made) + QStringLiteral(".missing"));
+
+    m_boxes.clear();
+    QVERIFY(open(made));
+    FOLProjectModel *model = m_model.get();
+    const QModelIndex harbour = model->indexForIdentity(m_harbour);
+    const QString textBefore = model->plainText(harbour);
+    FOLInspectorSnapshots pane;
+    pane.setIndex(harbour);
+    FOLSnapshotTable *table = pane.table();
+    const QAbstractItemModel *rows = table->model();
+    int row = -1;
+    for (int each = 0; rows && each < rows->rowCount(); ++each) {
+        if (rows->index(each, 1).data().toString() == QLatin1String("Gulls only"))
+            row = each;
+    }
+    QVERIFY2(row >= 0, "the copy's list names the snapshot");
+    table->setCurrentIndex(rows->index(row, 1));
+
+    // Left out of the copy: where it still stands, and why it was left out.
+    const auto toldAsLeftOut = [&](const QString &text) {
+        if (!noted)
+            return text.contains(QStringLiteral("deleted or lost")) &&
+                   !text.contains(QStringLiteral("left out"));
+        return text.contains(QStringLiteral("left out of this copy")) &&
+               text.contains(QDir::toNativeSeparators(m_path) + QLatin1Char(' ')) &&
+               text.contains(QDir::toNativeSeparators(gulls)) &&
+               text.contains(QStringLiteral("Permission denied")) &&
+               text.contains(QDir::toNativeSeparators(gullsOf(made))) &&
+               !text.contains(QStringLiteral("deleted or lost"));
+    };
+    if (where == QLatin1String("pane")) {
+        // On the line over the preview, for as long as it is chosen, and in
+        // the notice told once.
+        QVERIFY(table->previewNotice());
+        QTRY_VERIFY2(toldAsLeftOut(table->previewNotice()->text()),
+                     qPrintable(table->previewNotice()->text()));
+        QTRY_VERIFY2(std::any_of(m_boxes.cbegin(), m_boxes.cend(), toldAsLeftOut), qPrintable(told()));
+    } else {
+        m_boxes.clear();
+        table->rollBackAction()->trigger();
+        QTRY_VERIFY2(!m_boxes.filter(QStringLiteral("Could Not Roll Back")).isEmpty(), qPrintable(told()));
+        const QString refused = m_boxes.filter(QStringLiteral("Could Not Roll Back")).first();
+        QVERIFY2(toldAsLeftOut(refused), qPrintable(refused));
+        QCOMPARE(model->plainText(harbour), textBefore);
+        QCOMPARE(model->snapshots(harbour).size(), 2);
+    }
+
+    // The snapshot stands in the project it was copied from as it was.
+    close();
+    QVERIFY(QFile::setPermissions(gulls, QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(bytesOf(gulls), gullsBytes);
+}
+
+void tst_SnapshotListDamage::aSnapshotFolderLeftOutOfACopyIsToldSo_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("copy");
+
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const char *copy : {"save as", "backup folder", "backup zip"})
+            QTest::addRow("%s, %s", program, copy) << program << copy;
+    }
+}
+
+// An item's folder of snapshots that cannot be entered leaves all of them
+// out of a copy: the copy's pane lists none, and says so, with the folder
+// they stand in and why, never as an item without snapshots.
+void tst_SnapshotListDamage::aSnapshotFolderLeftOutOfACopyIsToldSo()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, copy);
+    FOLSnapshotTable::setFollowsEveryItemChange(program == QLatin1String("earlier build"));
+
+    const QString folder = QFileInfo(listOf(m_path)).absolutePath();
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions()));
+    QVERIFY(open(m_path));
+    m_boxes.clear();
+    QString made;
+    makeCopy(m_model.get(), copy, &made);
+    if (QTest::currentTestFailed())
+        return;
+    // The copy's box names the folder, with why.
+    QTRY_VERIFY2(told().contains(QDir::toNativeSeparators(folder)) &&
+                     told().contains(QStringLiteral("Permission denied")),
+                 qPrintable(told()));
+    close();
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(snapshotFiles(snapshotsPathOf(made, m_harbour)), 0);
+
+    m_boxes.clear();
+    QVERIFY(open(made));
+    FOLProjectModel *model = m_model.get();
+    const QModelIndex harbour = model->indexForIdentity(m_harbour);
+    FOLInspectorSnapshots pane;
+    pane.setIndex(harbour);
+    QCOMPARE(pane.table()->model()->rowCount(), 0);
+    const auto toldLeftOut = [&](const QString &text) {
+        return text.contains(QStringLiteral("left out when the project was copied")) &&
+               text.contains(QDir::toNativeSeparators(folder)) &&
+               text.contains(QStringLiteral("Permission denied"));
+    };
+    // On the line over the list, for as long as the item is chosen, and in
+    // a notice naming the item.
+    QVERIFY(pane.table()->listNotice());
+    QTRY_VERIFY2(toldLeftOut(pane.table()->listNotice()->text()),
+                 qPrintable(pane.table()->listNotice()->text()));
+    QTRY_VERIFY2(std::any_of(m_boxes.cbegin(), m_boxes.cend(),
+                             [&](const QString &box) {
+                                 return toldLeftOut(box) && box.contains(QStringLiteral("\"Harbour\""));
+                             }),
+                 qPrintable(told()));
+}
+
+void tst_SnapshotListDamage::aNoteOfASnapshotLeftOutGoesWithIt_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("then");
+
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const char *then : {"put back", "put back, then deleted", "removed from the list"})
+            QTest::addRow("%s, %s", program, then) << program << then;
+    }
+}
+
+// The note of a snapshot a copy left out says so only while it is so: the
+// snapshot put back in its place as the copy's box says is the copy's
+// again (gone later, it is told as gone), and one removed from the list
+// leaves no note behind.
+void tst_SnapshotListDamage::aNoteOfASnapshotLeftOutGoesWithIt()
+{
+    QFETCH(QString, then);
+
+    const QString gulls = gullsOf(m_path);
+    QVERIFY(QFile::setPermissions(gulls, QFileDevice::Permissions()));
+    QVERIFY(open(m_path));
+    QString copy;
+    makeCopy(m_model.get(), QStringLiteral("save as"), &copy);
+    if (QTest::currentTestFailed())
+        return;
+    close();
+    QVERIFY(QFile::setPermissions(gulls, QFile::ReadOwner | QFile::WriteOwner));
+    const QString note = gullsOf(copy) + QStringLiteral(".missing");
+    QVERIFY(QFileInfo::exists(note));
+
+    if (then.startsWith(QLatin1String("put back"))) {
+        QVERIFY(QFile::copy(gulls, gullsOf(copy)));
+        QVERIFY(open(copy));
+        QVERIFY(!QFileInfo::exists(note));
+        if (then.endsWith(QLatin1String("deleted"))) {
+            close();
+            QVERIFY(QFile::remove(gullsOf(copy)));
+            QVERIFY(open(copy));
+        }
+    } else {
+        QVERIFY(open(copy));
+    }
+    FOLProjectModel *model = m_model.get();
+    const QModelIndex harbour = model->indexForIdentity(m_harbour);
+    const QList<FOLSnapshotInfo> listed = model->snapshots(harbour);
+    const auto found = std::find_if(listed.cbegin(), listed.cend(), [](const FOLSnapshotInfo &snapshot) {
+        return snapshot.date().toSecsSinceEpoch() == Gulls.toSecsSinceEpoch();
+    });
+    QVERIFY(found != listed.cend());
+    if (then == QLatin1String("removed from the list")) {
+        QVERIFY(model->removeSnapshot(harbour, *found));
+        QCOMPARE(model->snapshots(harbour).size(), 1);
+        QVERIFY(!QFileInfo::exists(note));
+        return;
+    }
+    QTextDocument read;
+    const bool whole = model->loadSnapshot(harbour, *found, &read);
+    if (then == QLatin1String("put back")) {
+        QVERIFY2(whole, qPrintable(FOLSnapshotDamage::text(&read)));
+        QVERIFY(read.toPlainText().contains(QStringLiteral("Gulls over the harbour.")));
+    } else {
+        QVERIFY(!whole);
+        QVERIFY2(FOLSnapshotDamage::text(&read).contains(QStringLiteral("deleted or lost")),
+                 qPrintable(FOLSnapshotDamage::text(&read)));
+    }
 }
 
 QTEST_MAIN(tst_SnapshotListDamage)
