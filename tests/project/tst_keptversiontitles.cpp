@@ -355,8 +355,9 @@ void tst_KeptVersionTitles::whatASaveKeptIsToldOnce_data()
 }
 
 // The save that keeps what the other program saved tells it in one box; the
-// saves after it, in place or in the background, with the writer's words
-// and without, tell nothing more while the other saves nothing new.
+// saves after it, in place or in the background, tell nothing more while the
+// other saves nothing new: neither before nor after the other took in this
+// window's save and saved it again.
 void tst_KeptVersionTitles::whatASaveKeptIsToldOnce()
 {
     QFETCH(bool, thisEarlier);
@@ -380,17 +381,26 @@ void tst_KeptVersionTitles::whatASaveKeptIsToldOnce()
     QVERIFY2(m_boxes.size() - boxes == 1, qPrintable(m_boxes.mid(boxes).join(QLatin1String("\n\n"))));
     QVERIFY(m_boxes.last().startsWith(QLatin1String("Project Changed by Another Program\n")));
 
-    for (const bool inBackground : {false, true, false}) {
+    for (const bool inBackground : {false, true}) {
         for (FOLTextDocument *document : qAsConst(programs.held))
             typeAtEnd(document, QStringLiteral(" More."));
         boxes = m_boxes.size();
         QVERIFY(saveToTheEnd(own, inBackground));
         QVERIFY2(m_boxes.size() == boxes, qPrintable(m_boxes.mid(boxes).join(QLatin1String("\n\n"))));
     }
-    // Nor is anything told again once the other has saved nothing new.
-    boxes = m_boxes.size();
-    QVERIFY(saveToTheEnd(own, false));
-    QVERIFY2(m_boxes.size() == boxes, qPrintable(m_boxes.mid(boxes).join(QLatin1String("\n\n"))));
+    // Nor once the other program took in this window's saves and saved
+    // them again, with nothing new of its own: what this window kept of it
+    // was told already.
+    useEarlierProjects(otherEarlier);
+    QVERIFY(programs.other->save(true));
+    useEarlierProjects(thisEarlier);
+    for (const bool inBackground : {false, true}) {
+        for (FOLTextDocument *document : qAsConst(programs.held))
+            typeAtEnd(document, QStringLiteral(" Again."));
+        boxes = m_boxes.size();
+        QVERIFY(saveToTheEnd(own, inBackground));
+        QVERIFY2(m_boxes.size() == boxes, qPrintable(m_boxes.mid(boxes).join(QLatin1String("\n\n"))));
+    }
 }
 
 QTEST_MAIN(tst_KeptVersionTitles)
