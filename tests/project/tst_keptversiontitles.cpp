@@ -317,6 +317,18 @@ void tst_KeptVersionTitles::whatASaveKeptHasOneTitleEverywhere()
             QCOMPARE(onDisk.value(it.key()), it.value());
             QVERIFY2(holding(onDisk, it.value()) == 1, qPrintable(it.value()));
         }
+        // The other program takes it in, naming a version of its own text
+        // as its own, and lists it again by the same title.
+        useEarlierProjects(otherEarlier);
+        QVERIFY(programs.other->save(true));
+        const QHash<int, QString> there = binderTitles(programs.other.get());
+        const QHash<int, QString> again = projectFileTitles(programs.path);
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+            QCOMPARE(there.value(it.key()),
+                     FOLKeptVersionTitle::as(it.value(), FOLKeptVersionTitle::Whose::ThisWindow));
+            QCOMPARE(again.value(it.key()), it.value());
+            QVERIFY2(holding(again, it.value()) == 1, qPrintable(it.value()));
+        }
     } else {
         programs.held.clear();
         programs.other.reset();
