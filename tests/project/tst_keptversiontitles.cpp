@@ -282,11 +282,10 @@ void tst_KeptVersionTitles::whatASaveKeptHasOneTitleEverywhere()
             QVERIFY2(versionsOf.values().contains(FOLKeptVersionTitle::of(it.value())),
                      qPrintable(it.value()));
             kept.insert(it.key(), it.value());
-        } else if (did == QLatin1String("added a text") && it.value() != QLatin1String("Lighthouse")) {
-            continue; // the folder that holds the versions
         } else if (it.value() == QLatin1String("Lighthouse")) {
             kept.insert(it.key(), it.value());
         }
+        // The folder that holds the versions is neither.
     }
     if (did == QLatin1String("deleted a text from the Trash"))
         kept.insert(3, binder.value(3));
