@@ -94,3 +94,19 @@ QString FOLKeptVersionTitle::as(const QString &title, Whose whose)
     const QStringList forms = formsOf(whose);
     return when.isNull() ? forms.last().arg(of) : forms.first().arg(of, when);
 }
+
+QString FOLKeptVersionTitle::numbered(const QString &title, int n)
+{
+    QString of;
+    QString when;
+    Whose whose = Whose::Other;
+    if (!parse(title, &of, &when, &whose))
+        return title;
+    const QString number = QString::number(n);
+    return formsOf(whose).first().arg(
+        of, when.isNull() ? number
+                          : QCoreApplication::translate("FOLProjectModel", "%1, %2",
+                                                        "when a version was saved, and its number among "
+                                                        "the versions of the text saved then")
+                                .arg(when, number));
+}

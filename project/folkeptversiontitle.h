@@ -20,6 +20,9 @@ public:
     // known): to the minute, then to the second, for where the first is
     // taken already.
     static QStringList titles(const QString &title, const QDateTime &saved, Whose whose);
+    // The title of another version of the same text kept at the same time,
+    // told apart by its number n (2 and up) after when it was saved.
+    static QString numbered(const QString &title, int n);
     // Whether title is one that titles gives; whose it names in whose.
     static bool isKept(const QString &title, Whose *whose = nullptr);
     // The title of the text of which title names a version; null for one

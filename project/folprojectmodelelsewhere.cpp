@@ -941,7 +941,12 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             const QStringList names = kept->value(ID);
             if (!version.isValid() || names.isEmpty())
                 continue;
-            const QString title = titles.contains(names.first()) ? names.value(1) : names.first();
+            // Where both are taken (versions kept in the same second, here
+            // and by the other program), it takes the next free number:
+            // no two versions share a title, in the binder or on disk.
+            QString title = titles.contains(names.first()) ? names.value(1) : names.first();
+            for (int n = 2; titles.contains(title); ++n)
+                title = FOLKeptVersionTitle::numbered(names.value(1), n);
             titles.insert(title);
             ++(kept == &pending.keptVersions ? told.versions : told.noteVersions);
             // A version of a text whose title another text has too is named

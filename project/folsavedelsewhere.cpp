@@ -243,19 +243,35 @@ QString savedElsewhereText(const FOLSavedElsewhere &told, bool saved, const QStr
     const bool documentsChanged =
         added > 0 || versions > 0 || theirVersions > 0 || !moved.isEmpty() || !takenIn.trimmed().isEmpty();
     const bool notesChangedThere = notesAdded > 0 || noteVersions > 0 || !told.notesChanged.isEmpty();
+    // One document or note is told of as one; "documents" only for more.
+    const int documentsTold =
+        added + versions + theirVersions + int(moved.size()) + int(told.keptThere.size());
+    const int notesTold = notesAdded + noteVersions + int(told.notesChanged.size());
+    const QString folder = QDir::toNativeSeparators(QFileInfo(projectFile).absolutePath());
     QString text;
     if (!projectFileChanged && notesChangedThere && !documentsChanged)
-        text = FOLProjectModel::tr("Project notes of the project %1 were changed by another program since "
-                                   "Folianter read them: the project is open in two places.")
-                   .arg(QDir::toNativeSeparators(QFileInfo(projectFile).absolutePath()));
+        text = notesTold == 1 ? FOLProjectModel::tr("A project note of the project %1 was changed by another "
+                                                    "program since Folianter read it: the project is open in "
+                                                    "two places.")
+                                    .arg(folder)
+                              : FOLProjectModel::tr("Project notes of the project %1 were changed by another "
+                                                    "program since Folianter read them: the project is open "
+                                                    "in two places.")
+                                    .arg(folder);
     else if (projectFileChanged)
         text = FOLProjectModel::tr("The project file %1 was changed by another program since Folianter read "
                                    "it: the project is open in two places.")
                    .arg(QDir::toNativeSeparators(projectFile));
     else
-        text = FOLProjectModel::tr("Documents of the project %1 were changed by another program since "
-                                   "Folianter read them: the project is open in two places.")
-                   .arg(QDir::toNativeSeparators(QFileInfo(projectFile).absolutePath()));
+        text = documentsTold == 1
+                   ? FOLProjectModel::tr("A document of the project %1 was changed by another "
+                                         "program since Folianter read it: the project is open "
+                                         "in two places.")
+                         .arg(folder)
+                   : FOLProjectModel::tr("Documents of the project %1 were changed by another "
+                                         "program since Folianter read them: the project is "
+                                         "open in two places.")
+                         .arg(folder);
     if (copy) {
         // The copy holds what a save would: the project on disk is as the
         // other program saved it until this window saves it.

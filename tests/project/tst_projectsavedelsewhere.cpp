@@ -143,11 +143,13 @@ QStringList notesOf(FOLProjectModel *model)
 }
 
 // The title of the text or note whose version another program saved, and
-// when it saved it, that a kept version's title gives; null for any other.
+// when it saved it, that a kept version's title gives (with its number
+// after the time where versions were kept in one second); null for any other.
 std::pair<QString, QDateTime> keptVersionOf(const QString &title)
 {
-    static const QRegularExpression kept(QStringLiteral(
-        "\\A(.*) \\(as another program saved it, (\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d)(:\\d\\d)?\\)\\z"));
+    static const QRegularExpression kept(
+        QStringLiteral("\\A(.*) \\(as another program saved it, (\\d{4}-\\d\\d-\\d\\d "
+                       "\\d\\d:\\d\\d)(:\\d\\d)?(, \\d+)?\\)\\z"));
     const QRegularExpressionMatch match = kept.match(title);
     if (!match.hasMatch())
         return {};

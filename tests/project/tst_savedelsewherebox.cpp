@@ -23,6 +23,8 @@ private slots:
     void whatWentWithADeletionSaysWhoseItWas();
     void theAdviceFitsWhereTheWindowIs_data();
     void theAdviceFitsWhereTheWindowIs();
+    void theFirstSentenceFitsTheCount_data();
+    void theFirstSentenceFitsTheCount();
 };
 
 namespace {
@@ -265,6 +267,68 @@ void tst_SavedElsewhereBox::theAdviceFitsWhereTheWindowIs()
     // What it kept of the other program's is named wherever the window is.
     if (keptAside)
         QVERIFY2(text.contains(QDir::toNativeSeparators(told.keptAs)), qPrintable(text));
+}
+
+void tst_SavedElsewhereBox::theFirstSentenceFitsTheCount_data()
+{
+    QTest::addColumn<int>("versions");      // its versions of documents this window changed
+    QTest::addColumn<int>("added");         // documents it added
+    QTest::addColumn<int>("keptThere");     // documents this window deleted that it kept
+    QTest::addColumn<int>("noteVersions");  // its versions of project notes this window changed
+    QTest::addColumn<int>("notesChanged");  // notes it changed, shown as it saved them
+    QTest::addColumn<int>("notesAdded");    // project notes it added
+    QTest::addColumn<QString>("beginning"); // of the box's first sentence
+
+    const QString one = QStringLiteral("A document of the project %1 was changed by another program since "
+                                       "Folianter read it:");
+    const QString more = QStringLiteral("Documents of the project %1 were changed by another program since "
+                                        "Folianter read them:");
+    const QString oneNote = QStringLiteral("A project note of the project %1 was changed by another program "
+                                           "since Folianter read it:");
+    const QString moreNotes = QStringLiteral("Project notes of the project %1 were changed by another "
+                                             "program since Folianter read them:");
+    QTest::newRow("one version") << 1 << 0 << 0 << 0 << 0 << 0 << one;
+    QTest::newRow("two versions") << 2 << 0 << 0 << 0 << 0 << 0 << more;
+    QTest::newRow("one added") << 0 << 1 << 0 << 0 << 0 << 0 << one;
+    QTest::newRow("one version, one added") << 1 << 1 << 0 << 0 << 0 << 0 << more;
+    QTest::newRow("one kept that this window deleted") << 0 << 0 << 1 << 0 << 0 << 0 << one;
+    QTest::newRow("one version, a note's version too") << 1 << 0 << 0 << 1 << 0 << 0 << one;
+    QTest::newRow("a note's version") << 0 << 0 << 0 << 1 << 0 << 0 << oneNote;
+    QTest::newRow("a note added") << 0 << 0 << 0 << 0 << 0 << 1 << oneNote;
+    QTest::newRow("a note's version, another changed") << 0 << 0 << 0 << 1 << 1 << 0 << moreNotes;
+    QTest::newRow("a note added, another changed") << 0 << 0 << 0 << 0 << 1 << 1 << moreNotes;
+    QTest::newRow("two notes added") << 0 << 0 << 0 << 0 << 0 << 2 << moreNotes;
+}
+
+// Where the project file stayed as it was, the box begins with what did
+// change: one document, or one note, is named as one.
+void tst_SavedElsewhereBox::theFirstSentenceFitsTheCount()
+{
+    QFETCH(int, versions);
+    QFETCH(int, added);
+    QFETCH(int, keptThere);
+    QFETCH(int, noteVersions);
+    QFETCH(int, notesChanged);
+    QFETCH(int, notesAdded);
+    QFETCH(QString, beginning);
+
+    FOLSavedElsewhere told;
+    told.projectFile = ProjectFolder + QStringLiteral("/project.foliax");
+    told.folderTitle = Folder;
+    told.versions = versions;
+    told.versionTitles = titles(QStringLiteral("Scene"), versions);
+    told.added = added;
+    for (int i = 1; i <= keptThere; ++i)
+        told.keptThere << qMakePair(QStringLiteral("Gone %1").arg(i),
+                                    QLatin1Char('"') + Folder + QLatin1Char('"'));
+    told.noteVersions = noteVersions;
+    told.noteVersionTitles = titles(QStringLiteral("General"), noteVersions);
+    for (int i = 1; i <= notesChanged; ++i)
+        told.notesChanged << QStringLiteral("Note %1").arg(i);
+    told.notesAdded = notesAdded;
+    QVERIFY(told.worthTelling(true));
+    const QString text = told.text(true);
+    QVERIFY2(text.startsWith(beginning.arg(QDir::toNativeSeparators(ProjectFolder))), qPrintable(text));
 }
 
 QTEST_MAIN(tst_SavedElsewhereBox)

@@ -99,6 +99,8 @@ private slots:
     void aSnapshotTakenHereKeepsTheSceneTheOtherEmptied();
     void aVersionKeptOfThisWindowsTextIsNamedAsItsOwn_data();
     void aVersionKeptOfThisWindowsTextIsNamedAsItsOwn();
+    void aVersionKeptHereIsToldOnceByItsTitle_data();
+    void aVersionKeptHereIsToldOnceByItsTitle();
 
 private:
     // Starts the program on the project, and shows the first scene of the
@@ -897,6 +899,119 @@ void tst_DeletedElsewhereOnScreen::aVersionKeptOfThisWindowsTextIsNamedAsItsOwn(
     const QByteArray projectFile = fileBytes(findProjectFile(QDir(path)));
     QVERIFY(projectFile.contains(keptTitle.toUtf8()));
     QVERIFY(!projectFile.contains("(as this window saved it"));
+}
+
+void tst_DeletedElsewhereOnScreen::aVersionKeptHereIsToldOnceByItsTitle_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("executable");
+
+    QTest::addRow("main program") << "main program" << QStringLiteral(FOLIANTER_PROGRAM);
+    QTest::addRow("earlier build") << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
+}
+
+// The writer types into a scene that the other program, of the same kind,
+// changes and saves too. The writer saves: one box names the one document
+// changed there as one, and the other's version kept here by its title. The writer types on and saves again:
+// no box, as nothing new was saved there. Once the program has quit, the project file lists the version by
+// that title, and the project opened again shows it so, on one item.
+void tst_DeletedElsewhereOnScreen::aVersionKeptHereIsToldOnceByItsTitle()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString place = QStringLiteral("told once %1").arg(program);
+    const QString path = m_dir.filePath(place + QStringLiteral("/Novel.folia"));
+    const QString shot = QString(place).replace(QLatin1Char(' '), QLatin1Char('-')) + QLatin1Char('-');
+    // No save of the program's own comes between the words typed and Ctrl+S.
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
+    applicationOptions()->sync();
+    if (earlier) {
+        useEarlierProjects(true);
+        FOLProjectFolderFormat made;
+        std::unique_ptr<FOLProjectModel> project(made.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(project);
+        QVERIFY(project->save(true));
+    }
+    useEarlierProjects(earlier);
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> other(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(other);
+    writeTwoScenes(other.get());
+    const int crossing = other->identity(other->index(0, 0, other->draftFolderIndex()));
+    QVERIFY(other->save(true));
+    format.waitForBackgroundWrites();
+    FOLTextDocument *theirs = other->textDocument(other->indexForIdentity(crossing));
+    const auto release = qScopeGuard([&] {
+        if (other && theirs)
+            other->releaseDocument(theirs);
+    });
+
+    QRect window;
+    QVERIFY2(showScene(executable, path, shot, &window), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + EditorPoint));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+    QVERIFY(FOLScreen::xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral(" Ours.")}));
+    QTextCursor cursor(theirs);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" Theirs."));
+    QVERIFY(other->save(true));
+    format.waitForBackgroundWrites();
+
+    // Told in one box, by the version's title.
+    int mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    // The box is raised before the save ends, and stands aside: the editor
+    // keeps the keys.
+    QVERIFY2(m_program->waitForTrace({QStringLiteral("save finished")}, mark),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("2-told"));
+    QStringList notices = m_program->traceLines().mid(mark).filter(QStringLiteral("notice "));
+    QCOMPARE(notices.size(), 1);
+    // One document of the other's is named as one.
+    QVERIFY2(notices.first().contains(
+                 QLatin1String("Project Changed by Another Program: A document of the project ")),
+             qPrintable(notices.first()));
+    static const QRegularExpression named(
+        QStringLiteral("as \"(Crossing \\(as another program saved it, [^\"]+\\))\"\\."));
+    const QRegularExpressionMatch match = named.match(notices.first());
+    QVERIFY2(match.hasMatch(), qPrintable(notices.first()));
+    const QString title = match.captured(1);
+
+    // Saved again: nothing more to tell.
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral(" More.")}));
+    mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(m_program->waitForTrace({QStringLiteral("save finished")}, mark),
+             qPrintable(m_program->failure()));
+    notices = m_program->traceLines().mid(mark).filter(QStringLiteral("notice "));
+    QVERIFY2(notices.isEmpty(), qPrintable(notices.join(QLatin1Char('\n'))));
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    const QString projectFile = QString::fromUtf8(fileBytes(findProjectFile(QDir(path))));
+    QCOMPARE(projectFile.count(QStringLiteral("<Title>%1</Title>").arg(title.toHtmlEscaped())), 1);
+    other->releaseDocument(theirs);
+    theirs = nullptr;
+    other.reset();
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    int holding = 0;
+    const std::function<void(const QModelIndex &)> count = [&](const QModelIndex &parent) {
+        for (int row = 0; row < read->rowCount(parent); ++row) {
+            const QModelIndex index = read->index(row, 0, parent);
+            holding += index.data().toString() == title;
+            count(index);
+        }
+    };
+    count(QModelIndex());
+    QCOMPARE(holding, 1);
 }
 
 QTEST_MAIN(tst_DeletedElsewhereOnScreen)
