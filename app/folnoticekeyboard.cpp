@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -27,7 +28,8 @@ void FOLNoticeKeyboard::keep(QWidget *box)
 
 bool FOLNoticeKeyboard::isOtherWindow(const QWidget *widget) const
 {
-    if (!widget || !widget->isWindow() || widget == m_box)
+    // Another box tells something of its own: the newest has the keys.
+    if (!widget || !widget->isWindow() || widget == m_box || qobject_cast<const QMessageBox *>(widget))
         return false;
     const Qt::WindowType type = widget->windowType();
     if (type != Qt::Window && type != Qt::Dialog)

@@ -31,7 +31,8 @@ public:
 private:
     explicit FOLNoticeKeyboard(QWidget *box);
     // Whether the widget is a window of the writer's that comes up beside
-    // the box (not the box, a window of its own, a menu or a tip).
+    // the box (not the box, a window of its own, another box, a menu or a
+    // tip).
     bool isOtherWindow(const QWidget *widget) const;
     void takeBack();
     void stop();

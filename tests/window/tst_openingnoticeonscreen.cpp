@@ -23,6 +23,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -132,8 +135,9 @@ private slots:
 private:
     // Starts the program of the row on the project; false when it did not start.
     bool launch(bool earlier, const QString &path);
-    // Waits for the box titled so to hold the keyboard, presses the key and
-    // waits for the box to close; a screenshot of it is kept under name.
+    // Waits for the box titled so to hold the keyboard and stand on top,
+    // presses the key and waits for the box to close; a screenshot of it is
+    // kept under name.
     // False, with why in the program's failure, when any of it does not come.
     bool pressOn(const QString &box, const QString &key, const QString &name);
     // Gives the project window the keyboard, quits with Ctrl+Q and waits for
@@ -173,6 +177,12 @@ bool tst_OpeningNoticeOnScreen::pressOn(const QString &box, const QString &key, 
     const QRect shown = FOLScreen::findWindow(box);
     if (shown.isEmpty() || !m_program->waitForKeyboardOn(box))
         return false;
+    // On top: its warning sign shows where it stands, not the window
+    // beneath.
+    const auto signShows = [](const QImage &area) { return FOLScreen::countNear(area, Qt::yellow, 8) > 200; };
+    if (!m_program->waitForScreen(shown, signShows,
+                                  QStringLiteral("the box on top, its warning sign showing")))
+        return false;
     FOLScreen::save(FOLScreen::grabScreen(QRect()), name);
     return FOLScreen::key(key) && m_program->waitForNoWindow(box);
 }
@@ -186,15 +196,16 @@ bool tst_OpeningNoticeOnScreen::quit(const QString &window)
 void tst_OpeningNoticeOnScreen::noticeOverTheWindowTakesTheKey_data()
 {
     addRows({QStringLiteral("read in part"), QStringLiteral("could not be read"),
-             QStringLiteral("no dictionary")},
+             QStringLiteral("no dictionary"), QStringLiteral("copy left behind")},
             {QStringLiteral("Return"), QStringLiteral("Escape"), QStringLiteral("space")});
 }
 
 // The scene in view cut short half way through its file, or its file
-// unreadable, or the writer's language one without a dictionary: the notice
-// comes up as the window opens. The key closes it; the binder holds the
-// scenes it held, and the project on disk is as it was once the program
-// ended.
+// unreadable: the notice comes up over the window as it opens. The writer's
+// language one without a dictionary, or a copy cut short that left a folder
+// the program cannot remove: the notice comes up before the window does.
+// The key closes it; the binder holds the scenes it held, and the project
+// on disk is as it was once the program ended.
 void tst_OpeningNoticeOnScreen::noticeOverTheWindowTakesTheKey()
 {
     QFETCH(bool, earlier);
@@ -209,6 +220,7 @@ void tst_OpeningNoticeOnScreen::noticeOverTheWindowTakesTheKey()
     QVERIFY(!scene.isEmpty());
     const bool cut = kind == QLatin1String("read in part");
     const bool unreadable = kind == QLatin1String("could not be read");
+    const bool noDictionary = kind == QLatin1String("no dictionary");
     if (cut) {
         const QByteArray whole = fileBytes(scene);
         QVERIFY(writeBytes(scene, whole.left(whole.size() / 2)));
@@ -218,11 +230,33 @@ void tst_OpeningNoticeOnScreen::noticeOverTheWindowTakesTheKey()
     const QByteArray sceneBefore = fileBytes(scene);
     if (unreadable)
         QVERIFY(QFile::setPermissions(scene, QFileDevice::Permissions()));
-    const QString notice = cut          ? QStringLiteral("^Document Read in Part$")
-                           : unreadable ? QStringLiteral("^Document Could Not Be Read$")
-                                        : QStringLiteral("^Could not load dictionary$");
+    // A copy's folder, left by a program that ended as it copied, with a
+    // folder in it that cannot be emptied; listed for the next start.
+    const QString leftBehind = QDir(folder).filePath(QStringLiteral(".Copy.folia.saving-0123456789ab"));
+    const QString locked = leftBehind + QStringLiteral("/Copy.folia");
+    const QString list = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         QStringLiteral("/Folianter/staging-folders");
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(scene, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::setPermissions(locked,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::remove(list);
+    });
+    if (kind == QLatin1String("copy left behind")) {
+        QVERIFY(QDir().mkpath(locked));
+        QVERIFY(writeBytes(leftBehind + QStringLiteral("/.lock"),
+                           "2147483646\nfolianter\n" + QSysInfo::machineHostName().toUtf8() + '\n'));
+        QVERIFY(writeBytes(locked + QStringLiteral("/project.foliax"), "half a copy"));
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QVERIFY(QDir().mkpath(QFileInfo(list).absolutePath()));
+        QVERIFY(writeBytes(list, QFile::encodeName(leftBehind).toPercentEncoding("/") + '\n'));
+    }
+    const QString notice = cut            ? QStringLiteral("^Document Read in Part$")
+                           : unreadable   ? QStringLiteral("^Document Could Not Be Read$")
+                           : noDictionary ? QStringLiteral("^Could not load dictionary$")
+                                          : QStringLiteral("^Unfinished Copy Left Behind$");
 
-    if (cut || unreadable) {
+    if (!noDictionary) {
         QVERIFY(launch(earlier, path));
     } else {
         // A language Aspell has no dictionary for, told of once per run and
