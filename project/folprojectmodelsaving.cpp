@@ -559,13 +559,9 @@ void FOLProjectModel::documentsWritten(const PendingSave &pending, int itemId, b
         return;
     }
     // The writer's own text is in their files now, as rich text: one read
-    // as the plain text its file held is that no longer.
-    for (const QPointer<FOLTextDocument> &document : written.documents) {
-        if (document && !FOLProjectFolderFormat::documentUnreadable(document))
-            m_filesNotReadWhole.remove(documentFileName(itemId, document->kind()));
-        if (document && FOLProjectFolderFormat::partialRead(document).plainText)
-            FOLProjectFolderFormat::setPartialRead(document, FOLProjectFolderFormat::PartialRead());
-    }
+    // in part, or as the plain text its file held, is that no longer.
+    for (const QPointer<FOLTextDocument> &document : written.documents)
+        noteOwnTextSaved(itemId, document);
     // On disk now, and let go when nobody holds them.
     if (same) {
         QList<int> kinds;
