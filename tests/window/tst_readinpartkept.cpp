@@ -169,6 +169,11 @@ void tst_ReadInPartKept::sameAfterEverySave_data()
         {"show, type, quit, reopen, show", "saved"},
         {"show, type, save as", "saved"},
         {"show, type, save as, quit, open copy, show", "saved"},
+        {"show, type, save as, quit, reopen, show", "cut"},
+        {"show, save as, quit, reopen, show", "cut"},
+        {"show, backup, quit, open backup, show", "cut"},
+        {"show, type, backup, quit, open backup, show", "saved"},
+        {"show, type, backup, quit, reopen, show", "saved"},
         {"show, save as, type, save", "saved"},
         {"compile, type, save, show", "saved"},
     };
@@ -256,6 +261,8 @@ void tst_ReadInPartKept::sameAfterEverySave()
             QVERIFY2(session.open(path), qPrintable(at));
         } else if (step == QLatin1String("open copy")) {
             QVERIFY2(session.open(copy), qPrintable(at));
+        } else if (step == QLatin1String("open backup")) {
+            QVERIFY2(session.open(backup), qPrintable(at));
         } else if (step == QLatin1String("save as")) {
             QVERIFY2(session.model->saveAs(copy), qPrintable(session.model->saveErrors().join('\n')));
             session.format.waitForBackgroundWrites();
@@ -322,7 +329,7 @@ void tst_ReadInPartKept::sameAfterEverySave()
     else
         QVERIFY(fileBytes(fileName).contains("Grey"));
     QCOMPARE(fileBytes(kept), cut);
-    for (const QString &folder : {path, copy}) {
+    for (const QString &folder : {path, copy, backup}) {
         const QStringList copies =
             QDir(docsPathOf(folder).path()).entryList({name + QStringLiteral(".*.damaged")}, QDir::Files);
         QVERIFY2(copies.isEmpty(), qPrintable(folder + ": " + copies.join(", ")));
@@ -345,7 +352,7 @@ void tst_ReadInPartKept::sameAfterEverySave()
     // A backup holds the cut file as it stands, and says so; the writer's
     // text (saved, or typed and written into the backup) it holds whole.
     // Either way it names the copy kept of the file.
-    if (backupTold.isEmpty()) {
+    if (!steps.endsWith(QLatin1String("backup"))) {
         QVERIFY(model->save(backup + QStringLiteral("-last")));
         session.format.waitForBackgroundWrites();
         backupTold = model->filesReadInPartParagraphs(true);
