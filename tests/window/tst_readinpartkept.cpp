@@ -321,6 +321,12 @@ void tst_ReadInPartKept::sameAfterEverySave()
         // Views hear of it with the next batch of changes.
         QTRY_VERIFY2(mark->isHidden(), qPrintable(mark->text()));
     }
+    // So does the footer, whose counts say whether they are of a text read
+    // in part.
+    const QLabel *footer = session.view->statisticsLabel();
+    QVERIFY(footer);
+    QTRY_VERIFY2(footer->text().contains(QStringLiteral("read in part")) == cutStill,
+                 qPrintable(footer->text()));
 
     // The file as it was found, kept once beside the file: still cut, or
     // the writer's text saved in its place.
