@@ -343,7 +343,12 @@ bool FOLProjectModel::saveAs(const QString &path)
     // written as rich text, one read as plain text too.
     for (auto it = m_projectNotes.cbegin(); it != m_projectNotes.cend(); ++it) {
         FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(it.value());
-        if (read.plainText) {
+        // One read in part is marked so until the writer's edit replaces
+        // its file: edited, it went into the copy whole.
+        const bool replaced = !read.fileName.isEmpty() && !read.missing &&
+                              !FOLProjectFolderFormat::documentUnreadable(it.value()) &&
+                              !FOLProjectFolderFormat::documentReadFailed(it.value());
+        if (read.plainText || replaced) {
             FOLProjectFolderFormat::setPartialRead(it.value(), FOLProjectFolderFormat::PartialRead());
             continue;
         }

@@ -52,6 +52,10 @@ void FOLProjectModel::surveyFilesReadInPart()
         if (itemDocument && !itemDocument->unchanged() &&
             !FOLProjectFolderFormat::documentUnreadable(document))
             return;
+        // So does an edited project note, once kept aside.
+        if (!itemDocument && FOLProjectFolderFormat::documentReadFailed(document) && document->isModified() &&
+            !FOLProjectFolderFormat::documentUnreadable(document))
+            return;
         // Damage that left nothing to read makes the document unreadable.
         name(read.fileName + QStringLiteral(": ") + read.problem,
              FOLProjectFolderFormat::documentUnreadable(document));

@@ -40,6 +40,8 @@ private slots:
     void cleanup();
     void sameAfterEverySave_data();
     void sameAfterEverySave();
+    void projectNoteSameAfterEverySave_data();
+    void projectNoteSameAfterEverySave();
 
 private:
     QTemporaryDir m_dir;
@@ -380,6 +382,134 @@ void tst_ReadInPartKept::sameAfterEverySave()
     QVERIFY2(!FOLDocumentRecords::vouchesForBytes(folder, name) ||
                  FOLDocumentRecords::differsFromRecords(folder, name, cut),
              qPrintable(steps));
+}
+
+void tst_ReadInPartKept::projectNoteSameAfterEverySave_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<bool>("cutStill"); // else the writer's edit was saved in the file's place
+
+    const struct
+    {
+        const char *steps;
+        bool cutStill;
+    } sequences[] = {
+        {"open", true},
+        {"save", true},
+        {"quit, reopen", true},
+        {"save as", true},
+        {"type", true},
+        {"type, save", false},
+        {"type, save, save", false},
+        {"type, save, quit, reopen", false},
+        {"type, quit, reopen", false},
+        {"type, save as", false},
+    };
+    for (const bool earlier : {false, true}) {
+        for (const auto &sequence : sequences)
+            QTest::addRow("%s: %s", earlier ? "earlier build" : "main program", sequence.steps)
+                << earlier << sequence.steps << sequence.cutStill;
+    }
+}
+
+// A project note cut short is one case with the scenes': marked, and named
+// as read in part by a backup, until the writer's edit is saved in its
+// file's place; then it is the note it is, as after a new start, and the
+// copy kept of its file stays as it was.
+void tst_ReadInPartKept::projectNoteSameAfterEverySave()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, steps);
+    QFETCH(bool, cutStill);
+
+    useEarlierProjects(earlier);
+    static int projects = 0;
+    const QString path = m_dir.filePath(QStringLiteral("Noted-%1.folia").arg(++projects));
+    const QString copy = m_dir.filePath(QStringLiteral("Noted-%1 copy.folia").arg(projects));
+    int ID = -1;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        ID = model->addProjectNote(QStringLiteral("Plot"));
+        QTextCursor(model->projectNote(ID))
+            .insertText(QStringLiteral("The storm comes in chapter three, then the flood. ").repeated(20));
+        QVERIFY(model->save(true));
+        format.waitForBackgroundWrites();
+    }
+    const QString relative = QStringLiteral("/Files/ProjectNotes/Note-%1.rtf").arg(ID);
+    const QByteArray stored = fileBytes(path + relative);
+    const QByteArray cut = stored.left(stored.size() / 2);
+    QVERIFY(cut.contains("storm"));
+    QVERIFY(writeBytes(path + relative, cut));
+
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    settle();
+    for (const QString &step : steps.split(QStringLiteral(", "))) {
+        const QString at = step + QStringLiteral(" in ") + steps;
+        if (step == QLatin1String("open")) {
+        } else if (step == QLatin1String("type")) {
+            QTextCursor(model->projectNote(ID)).insertText(QStringLiteral("Grey "));
+        } else if (step == QLatin1String("save")) {
+            QSignalSpy finished(model.get(), &FOLProjectModel::saveFinished);
+            model->finishBackgroundSave();
+            model->saveInBackground(true);
+            QTRY_VERIFY2(!finished.isEmpty(), qPrintable(at));
+            QVERIFY2(finished.first().first().toBool(), qPrintable(model->saveErrors().join('\n')));
+            settle();
+        } else if (step == QLatin1String("quit")) {
+            model.reset();
+            format.waitForBackgroundWrites();
+            settle();
+        } else if (step == QLatin1String("reopen")) {
+            model.reset(format.openProjectFolder(path, QString(), nullptr));
+            QVERIFY2(model, qPrintable(at));
+            settle();
+        } else if (step == QLatin1String("save as")) {
+            QVERIFY2(model->saveAs(copy), qPrintable(model->saveErrors().join('\n')));
+            format.waitForBackgroundWrites();
+            settle();
+        } else {
+            QFAIL(qPrintable(QStringLiteral("no such step: ") + step));
+        }
+    }
+
+    const QTextDocument *note = model->projectNote(ID);
+    QVERIFY(note);
+    QVERIFY(note->toPlainText().contains(QStringLiteral("The storm comes")));
+    const QString fileName = model->path() + relative;
+    const QString kept = fileName + QStringLiteral(".damaged");
+    // Marked, naming its file and the copy kept of it, while it is what
+    // could be read of the cut file.
+    const QString mark = FOLProjectModel::partialReadText(note);
+    QCOMPARE(!mark.isEmpty(), cutStill);
+    QCOMPARE(FOLProjectModel::readInPart(note), cutStill);
+    if (cutStill)
+        QVERIFY2(mark.contains(QDir::toNativeSeparators(fileName)) &&
+                     mark.contains(QDir::toNativeSeparators(kept)),
+                 qPrintable(mark));
+    if (cutStill && !steps.contains(QLatin1String("type")))
+        QCOMPARE(fileBytes(fileName), cut);
+    if (!cutStill)
+        QVERIFY(fileBytes(fileName).contains("Grey"));
+    QCOMPARE(fileBytes(kept), cut);
+    QVERIFY(QDir(QFileInfo(fileName).absolutePath())
+                .entryList({QFileInfo(fileName).fileName() + QStringLiteral(".*.damaged")}, QDir::Files)
+                .isEmpty());
+
+    // A backup names the file as read in part only while it holds it as it
+    // stands: an edit goes into it whole. Either way the copy kept is named.
+    QVERIFY(model->save(m_dir.filePath(QStringLiteral("Noted-%1 backup.folia").arg(projects))));
+    format.waitForBackgroundWrites();
+    const QString told = model->filesReadInPartParagraphs(true).join(QStringLiteral("\n\n"));
+    settle();
+    QVERIFY2(told.contains(QDir::toNativeSeparators(kept)), qPrintable(told));
+    const bool asItStands =
+        told.contains(QStringLiteral("could be read only in part, and is in the backup as it stands"));
+    QVERIFY2(asItStands == (cutStill && !steps.contains(QLatin1String("type"))), qPrintable(told));
 }
 
 QTEST_MAIN(tst_ReadInPartKept)
