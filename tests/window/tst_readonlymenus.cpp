@@ -265,7 +265,12 @@ void tst_ReadOnlyMenus::commandsLeaveTheText()
             return nullptr;
         };
     } else {
+        // From the pane's editor on the scene, the window's keyboard there.
         first->setSource(scene);
+        window->activateWindow();
+        first->textEdit()->setFocus(Qt::OtherFocusReason);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(first->textEdit()));
         window->showFullScreen();
         QVERIFY(window->fullScreenWindow());
         editor = [&window] { return window->fullScreenWindow()->textEdit(); };

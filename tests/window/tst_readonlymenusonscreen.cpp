@@ -268,8 +268,13 @@ void tst_ReadOnlyMenusOnScreen::aFormatKeyLeavesTheText()
     // The project as it opened: not modified.
     QVERIFY(FOLScreen::findWindow(QStringLiteral("^Folianter - Novel\\*"), 0).isEmpty());
 
-    // Bold, with its key, then Tab: the keyboard passed on from the text
-    // tells that Ctrl+B was handled.
+    // Bold, with its key, then Tab: the keyboard passed on from the text,
+    // and the search field drawn with it, tell that Ctrl+B was handled and
+    // what it did drawn.
+    const QRect formatBar(at + QPoint(150, 72), QSize(700, 26));
+    const QRect searchField(at + QPoint(770, 34), QSize(185, 22));
+    const QImage barBefore = FOLScreen::grabScreen(formatBar);
+    const QImage searchBefore = FOLScreen::grabScreen(searchField);
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+b")));
     QVERIFY(FOLScreen::key(QStringLiteral("Tab")));
     QVERIFY2(m_program->waitUntil(
@@ -280,9 +285,15 @@ void tst_ReadOnlyMenusOnScreen::aFormatKeyLeavesTheText()
                  },
                  QStringLiteral("the keyboard passed on from the text")),
              qPrintable(m_program->failure()));
-    // Looked at right after the keys: the title without the mark of a
-    // change, the text read-only and saying why.
+    QVERIFY2(m_program->waitForChange(searchField, searchBefore), qPrintable(m_program->failure()));
+    // Looked at right after the keys: the format bar as it was (no Bold
+    // shown on), the title without the mark of a change, the text read-only
+    // and saying why.
+    const QImage barAfter = FOLScreen::grabScreen(formatBar);
     FOLScreen::save(FOLScreen::grabScreen(window), tag + QStringLiteral("-after-ctrl-b"));
+    FOLScreen::save(barBefore, tag + QStringLiteral("-format-bar-before"));
+    FOLScreen::save(barAfter, tag + QStringLiteral("-format-bar-after"));
+    QVERIFY2(barAfter == barBefore, "Ctrl+B changed the format bar");
     QVERIFY2(FOLScreen::findWindow(QStringLiteral("^Folianter - Novel\\*"), 0).isEmpty(),
              "Ctrl+B changed the project");
 
