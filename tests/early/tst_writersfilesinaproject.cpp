@@ -407,9 +407,22 @@ void tst_WritersFilesInAProject::everyCopyHoldsTheWritersFilesOrNamesThem()
         QCOMPARE(QFileInfo(copied).symLinkTarget(), outside);
         break;
     case Fate::Named:
-        QVERIFY2(!QFileInfo::exists(copy + QLatin1Char('/') + named) &&
-                     !QFileInfo(copy + QLatin1Char('/') + named).isSymLink(),
-                 qPrintable(named));
+        if (named.startsWith(QLatin1String("Snapshots/"))) {
+            // The project's folder of snapshots that could not be entered
+            // holds in the copy only the note that says they were left out.
+            const QStringList inCopy =
+                QDir(copy + QLatin1Char('/') + named)
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            QVERIFY2(
+                std::all_of(inCopy.cbegin(), inCopy.cend(),
+                            [](const QString &entry) { return entry.endsWith(QLatin1String(".missing")); }),
+                qPrintable(inCopy.join(QLatin1String(", "))));
+            QVERIFY2(!QFileInfo::exists(copied) && !QFileInfo(copied).isSymLink(), qPrintable(writers));
+        } else {
+            QVERIFY2(!QFileInfo::exists(copy + QLatin1Char('/') + named) &&
+                         !QFileInfo(copy + QLatin1Char('/') + named).isSymLink(),
+                     qPrintable(named));
+        }
         // Named once, by its place in the project, with what it is or why
         // it is not there.
         QCOMPARE(all.count(project + QLatin1Char('/') + named + QStringLiteral(": ")), 1);
