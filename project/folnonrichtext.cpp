@@ -63,19 +63,12 @@ FOLNonRichText::Result FOLNonRichText::examine(QIODevice *file)
     const QString readable = cut ? decoded.text.chopped(decoded.cutBytes) : decoded.text;
     if ((decoded.badBytes == 0 || cut) && holdsOnlyText(readable)) {
         result.nature = cut ? CutPlainText : PlainText;
-        result.text = readable;
-        result.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        result.text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        result.text = cut ? withLineFeeds(readable) : linesOf(readable);
         if (cut) {
             result.problem = tr("the file was cut short inside a letter. It holds text, not rich text: the "
                                 "text before the cut is read, and whatever followed it is lost.");
             return result;
         }
-        // A text editor ends the last line with a line end too: it closes
-        // that paragraph and starts none. Empty lines before it are the
-        // writer's and stay.
-        if (result.text.endsWith(QLatin1Char('\n')))
-            result.text.chop(1);
         // An unchanged text leaves its file alone: the first edit saved
         // writes it as rich text.
         result.said = tr("the file holds plain text, not rich text: it is read as the plain text it is, "
@@ -96,4 +89,22 @@ FOLNonRichText::Result FOLNonRichText::examine(QIODevice *file)
                               "bytes).")
                                .arg(bytes.size());
     return result;
+}
+
+QString FOLNonRichText::withLineFeeds(const QString &text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return lines;
+}
+
+QString FOLNonRichText::linesOf(const QString &text)
+{
+    QString lines = withLineFeeds(text);
+    // A text editor ends the last line with a line end too: it closes that
+    // paragraph and starts none.
+    if (lines.endsWith(QLatin1Char('\n')))
+        lines.chop(1);
+    return lines;
 }

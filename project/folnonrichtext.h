@@ -33,6 +33,14 @@ public:
     // Looks at the file from where it stands; a file that starts as rich
     // text is left at that place, any other is read to its end.
     static Result examine(QIODevice *file);
+    // The text of a plain text file as its lines, joined by LF: CRLF and CR
+    // end a line as LF does. A line end after the last line, as a text
+    // editor writes one, ends that line and starts no empty one; empty
+    // lines before it are the text's own.
+    static QString linesOf(const QString &text);
+    // The same, for a text that may stop in the middle of its last line:
+    // only the line ends are made LF.
+    static QString withLineFeeds(const QString &text);
 
     FOLNonRichText() = delete;
 };

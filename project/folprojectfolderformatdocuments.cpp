@@ -93,6 +93,17 @@ QString synopsisText(const QTextDocument *document)
     return text;
 }
 
+// The bytes of a synopsis's file: its lines, with no line end after the
+// last one. A line end there ends the last line, as a text editor writes
+// one, so an empty last line gets one of its own.
+QByteArray synopsisFileBytes(const QTextDocument *document)
+{
+    QString text = synopsisText(document);
+    if (text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    return text.toUtf8();
+}
+
 QString translate(const char *text)
 {
     return QCoreApplication::translate("QObject", text);
@@ -157,7 +168,8 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
         const FOLTextFileDecoder::Result decoded = FOLTextFileDecoder::decode(bytes);
         const bool undo = document->isUndoRedoEnabled();
         document->setUndoRedoEnabled(false);
-        document->setPlainText(decoded.text);
+        // One line a paragraph; a line end after the last line ends it.
+        document->setPlainText(FOLNonRichText::linesOf(decoded.text));
         document->setUndoRedoEnabled(undo);
         if (decoded.badBytes == 0)
             return true;
@@ -234,7 +246,7 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
 bool documentBytes(int kind, QTextDocument *document, QByteArray *bytes)
 {
     if (kind == SynopsisKind) {
-        *bytes = synopsisText(document).toUtf8();
+        *bytes = synopsisFileBytes(document);
         return true;
     }
     QBuffer buffer(bytes);
@@ -256,7 +268,7 @@ bool writeDocumentContents(const QString &fileName, int kind, QTextDocument *doc
     }
     bool written = false;
     if (kind == SynopsisKind) {
-        const QByteArray bytes = synopsisText(document).toUtf8();
+        const QByteArray bytes = synopsisFileBytes(document);
         written = saveFile->write(bytes) == bytes.size();
     } else {
         const auto writer = RTFDialect::current().createWriter(saveFile.get());
@@ -412,7 +424,7 @@ QString FOLProjectFolderFormat::readSynopsis(const QString &path, int itemId) co
         return QString();
     // The text exactly as the synopsis document would give it once loaded.
     QTextDocument document;
-    document.setPlainText(FOLTextFileDecoder::decode(bytes).text);
+    document.setPlainText(FOLNonRichText::linesOf(FOLTextFileDecoder::decode(bytes).text));
     return document.toPlainText();
 }
 

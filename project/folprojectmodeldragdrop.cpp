@@ -5,6 +5,7 @@
 #include "folcommitbatch.h"
 #include "folfilenames.h"
 #include "folimportservice.h"
+#include "folnonrichtext.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
@@ -285,7 +286,7 @@ bool FOLProjectModel::importFile(const QString &extension, QIODevice *device, Bi
         if (bytes.size() > MaximumTextImportSize)
             return tooLarge();
         if (extension == QLatin1String("txt"))
-            document.setPlainText(decodeText(bytes));
+            document.setPlainText(FOLNonRichText::linesOf(decodeText(bytes)));
         else
             document.setHtml(decodeText(bytes));
     }

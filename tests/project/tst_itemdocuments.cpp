@@ -246,19 +246,25 @@ void tst_ItemDocuments::documentsAndLinksSurviveARoundTrip_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("synopsis");
+    QTest::addColumn<QByteArray>("file"); // the synopsis file's bytes
 
     QTest::newRow("plain names") << "Novel.folia"
-                                 << "A short synopsis.";
+                                 << "A short synopsis." << QByteArray("A short synopsis.");
     QTest::newRow("non-ASCII letters everywhere")
-        << "Roman Ärger – Ñandú.folia" << QString::fromUtf8("Zoë’s café\nnaïve 日本語 Ω\u00a0€");
+        << "Roman Ärger – Ñandú.folia" << QString::fromUtf8("Zoë’s café\nnaïve 日本語 Ω\u00a0€")
+        << QString::fromUtf8("Zoë’s café\nnaïve 日本語 Ω\u00a0€").toUtf8();
+    // A line end after the last line ends it, as a text editor writes one:
+    // an empty last line has one of its own.
     QTest::newRow("empty last line") << "Novel.folia"
-                                     << "First line\n\nThird\n";
+                                     << "First line\n\nThird\n"
+                                     << QByteArray("First line\n\nThird\n\n");
 }
 
 void tst_ItemDocuments::documentsAndLinksSurviveARoundTrip()
 {
     QFETCH(QString, folder);
     QFETCH(QString, synopsis);
+    QFETCH(QByteArray, file);
     m_project = m_temp->path() + QLatin1Char('/') + folder;
 
     Item item = makeItem();
@@ -272,7 +278,7 @@ void tst_ItemDocuments::documentsAndLinksSurviveARoundTrip()
     FOLProjectFolderFormat format;
     QVERIFY(format.writeItemDocuments(m_project, 5, item.text.get(), item.notes.get(), item.synopsis.get()));
     QVERIFY(fileContent(QStringLiteral("5.rtf")).startsWith("{\\rtf1"));
-    QCOMPARE(QString::fromUtf8(fileContent(QStringLiteral("5_synopsis.txt"))), synopsis);
+    QCOMPARE(fileContent(QStringLiteral("5_synopsis.txt")), file);
     const QByteArray links = fileContent(QStringLiteral("5.links"));
     QVERIFY(links.contains("<TextLinks>"));
     QVERIFY(links.contains("<LinkID Range=\"9,4\">7</LinkID>"));
