@@ -447,6 +447,7 @@ void tst_WritersFilesInAProject::aTemplateNamesWhatItIsWithout_data()
     QTest::addColumn<bool>("snapshot");          // whether the project has a snapshot
     QTest::addColumn<QString>("title");          // the box's title; empty when none is shown
     QTest::addColumn<QStringList>("named");      // each line of the box that names an entry
+    QTest::addColumn<QStringList>("linked");     // folders it carries, moved out and linked back
 
     const QString file = QStringLiteral("Template Made Without a File");
     const QString folder = QStringLiteral("Template Made Without a Folder");
@@ -457,46 +458,89 @@ void tst_WritersFilesInAProject::aTemplateNamesWhatItIsWithout_data()
             return QTest::addRow("%s, %s", program, what) << earlier;
         };
         row("a hidden file") << QStringList{".idea.txt"} << QStringList() << QStringList() << false << file
-                             << QStringList{".idea.txt: a hidden file."};
+                             << QStringList{".idea.txt: a hidden file."} << QStringList();
         row("a hidden file in a folder a template carries")
             << QStringList{"Files/Docs/.mine.txt"} << QStringList() << QStringList() << false << file
-            << QStringList{"Files/Docs/.mine.txt: a hidden file."};
+            << QStringList{"Files/Docs/.mine.txt: a hidden file."} << QStringList();
         row("a hidden folder") << QStringList{".ideas/idea.txt"} << QStringList() << QStringList() << false
-                               << folder << QStringList{".ideas: a hidden folder, with all it holds."};
+                               << folder << QStringList{".ideas: a hidden folder, with all it holds."}
+                               << QStringList();
         row("a link") << QStringList() << QStringList{"linked.txt"} << QStringList() << false << file
-                      << QStringList{"linked.txt: a link to <outside>."};
+                      << QStringList{"linked.txt: a link to <outside>."} << QStringList();
         row("a link to nothing in a folder a template carries")
             << QStringList() << QStringList{"Settings/gone.ini"} << QStringList() << false << file
-            << QStringList{"Settings/gone.ini: a link to <nowhere>."};
+            << QStringList{"Settings/gone.ini: a link to <nowhere>."} << QStringList();
         row("an unreadable file") << QStringList{"private.txt"} << QStringList() << QStringList{"private.txt"}
-                                  << false << file << QStringList{"private.txt: a file that cannot be read."};
-        row("an unreadable folder") << QStringList{"Locked/in.txt"} << QStringList() << QStringList{"Locked"}
-                                    << false << folder
-                                    << QStringList{
-                                           "Locked: a folder that cannot be read (Permission denied)."};
+                                  << false << file << QStringList{"private.txt: a file that cannot be read."}
+                                  << QStringList();
+        row("an unreadable folder")
+            << QStringList{"Locked/in.txt"} << QStringList() << QStringList{"Locked"} << false << folder
+            << QStringList{"Locked: a folder that cannot be read (Permission denied)."} << QStringList();
         row("an unreadable folder in a folder a template carries")
             << QStringList{"Files/Locked/in.txt"} << QStringList() << QStringList{"Files/Locked"} << false
-            << folder << QStringList{"Files/Locked: a folder that cannot be read (Permission denied)."};
-        row("a file beside the project's") << QStringList{"my-notes.txt"} << QStringList() << QStringList()
-                                           << false << file << QStringList{"my-notes.txt: a file."};
+            << folder << QStringList{"Files/Locked: a folder that cannot be read (Permission denied)."}
+            << QStringList();
+        row("a file beside the project's")
+            << QStringList{"my-notes.txt"} << QStringList() << QStringList() << false << file
+            << QStringList{"my-notes.txt: a file."} << QStringList();
         row("a folder in a folder a template carries")
             << QStringList{"Files/Docs/Sub/idea.txt"} << QStringList() << QStringList() << false << folder
-            << QStringList{"Files/Docs/Sub: a folder, with all it holds."};
+            << QStringList{"Files/Docs/Sub: a folder, with all it holds."} << QStringList();
         // What a template carries of the writer's is no reason for a box.
         row("files a template carries")
             << QStringList{"Files/Docs/mine.txt", "Settings/mine.ini", "Files/ProjectNotes/plan.txt"}
-            << QStringList{"Snapshots/linked.txt"} << QStringList() << false << QString() << QStringList();
+            << QStringList{"Snapshots/linked.txt"} << QStringList() << false << QString() << QStringList()
+            << QStringList();
         row("snapshots") << QStringList() << QStringList() << QStringList() << true
-                         << QStringLiteral("Template Made Without Snapshots") << QStringList();
+                         << QStringLiteral("Template Made Without Snapshots") << QStringList()
+                         << QStringList();
         row("nothing left out") << QStringList() << QStringList() << QStringList() << false << QString()
-                                << QStringList();
+                                << QStringList() << QStringList();
         row("several together, with snapshots")
             << QStringList{".idea.txt", ".ideas/idea.txt", "private.txt", "Snapshots/3.snapshots/mine.txt",
                            "Files/Docs/mine.txt"}
             << QStringList{"linked.txt"} << QStringList{"private.txt"} << true << some
             << QStringList{".idea.txt: a hidden file.", ".ideas: a hidden folder, with all it holds.",
                            "linked.txt: a link to <outside>.", "private.txt: a file that cannot be read.",
-                           "Snapshots/3.snapshots/mine.txt: a file."};
+                           "Snapshots/3.snapshots/mine.txt: a file."}
+            << QStringList();
+        // A file of the writer's that cannot be read is left out like the
+        // others: it is not the project's, whose documents must be whole.
+        row("an unreadable file of the writer's in a folder a template carries")
+            << QStringList{"Settings/mine.ini"} << QStringList() << QStringList{"Settings/mine.ini"} << false
+            << file << QStringList{"Settings/mine.ini: a file that cannot be read."} << QStringList();
+        row("an unreadable file of the writer's among the documents")
+            << QStringList{"Files/Docs/my-draft.txt"} << QStringList()
+            << QStringList{"Files/Docs/my-draft.txt"} << false << file
+            << QStringList{"Files/Docs/my-draft.txt: a file that cannot be read."} << QStringList();
+        row("unreadable files of the writer's in the other folders a template carries")
+            << QStringList{"Files/mine.txt", "Files/ProjectNotes/plan.txt", "Snapshots/mine.txt"}
+            << QStringList()
+            << QStringList{"Files/mine.txt", "Files/ProjectNotes/plan.txt", "Snapshots/mine.txt"} << false
+            << some
+            << QStringList{"Files/mine.txt: a file that cannot be read.",
+                           "Files/ProjectNotes/plan.txt: a file that cannot be read.",
+                           "Snapshots/mine.txt: a file that cannot be read."}
+            << QStringList();
+        // A folder it carries that is a link to a folder is carried with
+        // what lies straight in it: only what it holds beyond that is named.
+        row("a linked folder a template carries")
+            << QStringList{"Settings/mine.ini"} << QStringList() << QStringList() << false << QString()
+            << QStringList() << QStringList{"Settings"};
+        row("linked folders a template carries, one inside another")
+            << QStringList{"Files/mine.txt", "Files/Docs/mine.txt", "Files/ProjectNotes/plan.txt"}
+            << QStringList() << QStringList() << false << QString() << QStringList()
+            << QStringList{"Files", "Files/Docs"};
+        row("what a linked folder holds beyond what a template carries")
+            << QStringList{"Settings/mine.ini", "Settings/.hidden.ini", "Settings/Sub/deep.txt"}
+            << QStringList{"Settings/gone.ini"} << QStringList() << false << some
+            << QStringList{"Settings/.hidden.ini: a hidden file.",
+                           "Settings/Sub: a folder, with all it holds.",
+                           "Settings/gone.ini: a link to <nowhere>."}
+            << QStringList{"Settings"};
+        row("a linked snapshots folder")
+            << QStringList{"Snapshots/mine.txt"} << QStringList() << QStringList() << true
+            << QStringLiteral("Template Made Without Snapshots") << QStringList() << QStringList{"Snapshots"};
     }
 }
 
@@ -514,6 +558,7 @@ void tst_WritersFilesInAProject::aTemplateNamesWhatItIsWithout()
     QFETCH(bool, snapshot);
     QFETCH(QString, title);
     QFETCH(QStringList, named);
+    QFETCH(QStringList, linked);
     useEarlierProjects(earlier);
     QDir(userTemplatesFolder()).removeRecursively();
 
@@ -540,6 +585,13 @@ void tst_WritersFilesInAProject::aTemplateNamesWhatItIsWithout()
         QVERIFY(QDir().mkpath(QFileInfo(project + QLatin1Char('/') + each).path()));
         QVERIFY(QFile::link(each.endsWith(QLatin1String(".ini")) ? nowhere : outside,
                             project + QLatin1Char('/') + each));
+    }
+    // Moved out of the project, the innermost first, and linked back.
+    for (int i = linked.size() - 1; i >= 0; --i) {
+        const QString place = project + QLatin1Char('/') + linked.at(i);
+        const QString elsewhere = m_root->filePath(QStringLiteral("Elsewhere ") + QString::number(i));
+        QVERIFY(QDir().rename(place, elsewhere));
+        QVERIFY(QFile::link(elsewhere, place));
     }
     const auto readable = qScopeGuard([&] {
         for (const QString &each : unreadable)
@@ -605,6 +657,8 @@ void tst_WritersFilesInAProject::aTemplateNamesWhatItIsWithout()
             if (name == QLatin1String("user.lock") || name.startsWith(QLatin1String("binder.")))
                 continue;
             const QString path = folder + QLatin1Char('/') + name;
+            if (unreadable.contains(path))
+                continue;
             QCOMPARE(bytesOf(copy + QLatin1Char('/') + path), bytesOf(project + QLatin1Char('/') + path));
             ++compared;
         }
