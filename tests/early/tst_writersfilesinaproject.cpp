@@ -139,6 +139,8 @@ private slots:
     void everyCopyHoldsTheWritersFilesOrNamesThem();
     void aTemplateNamesWhatItIsWithout_data();
     void aTemplateNamesWhatItIsWithout();
+    void aTemplateRefusedCallsEachFileWhatItIs_data();
+    void aTemplateRefusedCallsEachFileWhatItIs();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -673,6 +675,87 @@ void tst_WritersFilesInAProject::aTemplateNamesWhatItIsWithout()
         QVERIFY2(QFileInfo::exists(copy + QLatin1Char('/') + each) != left, qPrintable(each));
     }
     QVERIFY(!QFileInfo::exists(copy + QStringLiteral("/Snapshots/3.snapshots")));
+}
+
+void tst_WritersFilesInAProject::aTemplateRefusedCallsEachFileWhatItIs_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QStringList>("unreadable"); // by their paths in the project
+    QTest::addColumn<QString>("linked");         // a folder it carries, moved out and linked back
+    QTest::addColumn<QString>("said");           // what the refusal calls them
+
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        const auto row = [program, earlier](const char *what) -> QTestData & {
+            return QTest::addRow("%s, %s", program, what) << earlier;
+        };
+        row("a document") << QStringList{"Files/Docs/3.rtf"} << QString() << "the document below";
+        row("a file of the project's that is no document")
+            << QStringList{"Files/version.txt"} << QString() << "the file below";
+        row("a document and a file of the project's")
+            << QStringList{"Files/Docs/3.rtf", "Files/version.txt"} << QString() << "the files below";
+        // Through a link, what is the project's is not known: it is refused.
+        row("a file of the writer's in a linked folder") << QStringList{"Settings/mine.ini"} << "Settings"
+                                                         << "the file below";
+    }
+}
+
+// A template that cannot be made whole is refused before the form, and
+// the box calls what could not be read what it is: a document only when
+// it is one.
+void tst_WritersFilesInAProject::aTemplateRefusedCallsEachFileWhatItIs()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QStringList, unreadable);
+    QFETCH(QString, linked);
+    QFETCH(QString, said);
+    useEarlierProjects(earlier);
+    QDir(userTemplatesFolder()).removeRecursively();
+
+    const QString project = m_root->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model = makeProject(format, project, QStringLiteral("Words."));
+    QVERIFY(model);
+    for (const QString &each : unreadable) {
+        QFile file(project + QLatin1Char('/') + each);
+        if (!file.exists()) {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(WritersBytes), qint64(WritersBytes.size()));
+        }
+    }
+    if (!linked.isEmpty()) {
+        const QString elsewhere = m_root->filePath(QStringLiteral("Elsewhere"));
+        QVERIFY(QDir().rename(project + QLatin1Char('/') + linked, elsewhere));
+        QVERIFY(QFile::link(elsewhere, project + QLatin1Char('/') + linked));
+    }
+    const auto readable = qScopeGuard([&] {
+        for (const QString &each : unreadable)
+            QFile::setPermissions(project + QLatin1Char('/') + each, QFile::ReadOwner | QFile::WriteOwner);
+    });
+    for (const QString &each : unreadable) {
+        QVERIFY(QFile::setPermissions(project + QLatin1Char('/') + each, QFileDevice::Permissions()));
+        if (QFileInfo(project + QLatin1Char('/') + each).isReadable())
+            QSKIP("Permissions do not hold this test back.");
+    }
+
+    QStringList titles;
+    QStringList texts;
+    FOLMessageBox::setAnswer([&](QMessageBox *box) {
+        titles << box->windowTitle();
+        texts << box->text() + QLatin1Char('\n') + box->informativeText();
+        return QMessageBox::Ok;
+    });
+    QVERIFY(!saveAsTemplate(model.get(), QStringLiteral("Harbour")));
+    QCOMPARE(titles, QStringList{QStringLiteral("Template Not Made")});
+    const QString text = texts.join(QLatin1Char('\n'));
+    QVERIFY2(text.contains(QStringLiteral("No template was made from this project: ") + said +
+                           QStringLiteral(" could not be read whole")),
+             qPrintable(text));
+    // Each named, and no template made.
+    for (const QString &each : unreadable)
+        QVERIFY2(text.contains(QFileInfo(project + QLatin1Char('/') + each).absoluteFilePath()),
+                 qPrintable(text));
+    QCOMPARE(QDir(userTemplatesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(tst_WritersFilesInAProject)
