@@ -17,6 +17,8 @@
 #include <QImageWriter>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace {
 
 // "Image (*.a *.b ...)" for the formats given.
@@ -41,15 +43,33 @@ bool refusedForDamage(FOLProjectModel *model, QWidget *window)
     const QStringList blockers = model->templateBlockers();
     if (blockers.isEmpty())
         return false;
-    QMessageBox box(QMessageBox::Warning, FOLTemplateInfoDialog::tr("Template Not Made"),
-                    blockers.size() == 1
-                        ? FOLTemplateInfoDialog::tr("No template was made from this project: the document "
-                                                    "below could not be read whole, and a template would "
-                                                    "hand on what could be read as if it were whole.")
-                        : FOLTemplateInfoDialog::tr("No template was made from this project: the documents "
-                                                    "below could not be read whole, and a template would "
-                                                    "hand on what could be read as if it were whole."),
-                    QMessageBox::Ok, window);
+    // Called documents only when each is a document's: the file of a text,
+    // of a project note or of a snapshot.
+    const bool documents = std::all_of(blockers.cbegin(), blockers.cend(), [](const QString &blocker) {
+        const QString folder = QFileInfo(blocker.section(QStringLiteral(": "), 0, 0)).absoluteDir().dirName();
+        return folder == QLatin1String("Docs") || folder == QLatin1String("ProjectNotes") ||
+               folder.endsWith(QLatin1String(".snapshots"));
+    });
+    QMessageBox box(
+        QMessageBox::Warning, FOLTemplateInfoDialog::tr("Template Not Made"),
+        blockers.size() == 1
+            ? (documents ? FOLTemplateInfoDialog::tr(
+                               "No template was made from this project: the document below could "
+                               "not be read whole, and a template would hand on what could be read "
+                               "as if it were whole.")
+                         : FOLTemplateInfoDialog::tr(
+                               "No template was made from this project: the file below could not "
+                               "be read whole, and a template would hand on what could be read as "
+                               "if it were whole."))
+        : documents ? FOLTemplateInfoDialog::tr(
+                          "No template was made from this project: the documents below could not be "
+                          "read whole, and a template would hand on what could be read as if it "
+                          "were whole.")
+                    : FOLTemplateInfoDialog::tr(
+                          "No template was made from this project: the files below could not be "
+                          "read whole, and a template would hand on what could be read as if it "
+                          "were whole."),
+        QMessageBox::Ok, window);
     // Each file once, with its document and what is wrong with it.
     box.setInformativeText(model->blockersText(blockers));
     FOLMessageBox::run(&box);

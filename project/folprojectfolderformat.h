@@ -554,19 +554,23 @@ public:
     // Writes a template file of the model's project: its description, the
     // project file as the model now is, and the files of Files, Files/Docs,
     // Files/ProjectNotes, Settings and Snapshots (not their sub-folders, and
-    // not the project's lock). Nothing is written when a file cannot be read,
-    // or when one of those folders cannot be listed.
+    // not the project's lock). Nothing is written when a file of the
+    // project's cannot be read, or when one of those folders cannot be
+    // listed; a file of the writer's own that cannot be read is left out.
     bool saveAsTemplate(const QString &templatePath, FOLProjectModel *model);
     // The files that keep saveAsTemplate from packing the project as it
     // stands, every one and not only the first, each as "<file>: <why>":
     // documents and project notes whose files are gone or noted missing,
-    // and the files it would carry that cannot be opened.
+    // and the files of the project's it would carry that cannot be opened
+    // (any, in a folder it carries that is a link).
     QStringList templateBlockers(const FOLProjectModel *model) const;
     // What saveAsTemplate leaves out of what the writer keeps in the project
     // at path: each file or folder of theirs (othersInProject) that it does
     // not pack, as "<its path in the project folder>: <what it is>": hidden,
     // a link, one that cannot be read, or one outside the folders a template
-    // carries; a folder is named whole. With snapshots given, also whether
+    // carries; a folder is named whole. A folder it carries that is a link
+    // to a folder is packed through the link, and not named: what it holds
+    // is, as above. With snapshots given, also whether
     // the project has snapshots, which no template carries.
     static QStringList leftOutOfTemplate(const QString &path, bool *snapshots = nullptr);
 

@@ -179,6 +179,29 @@ bool tooLargeForTemplate(const QFileInfo &file)
     return file.size() > FOLProjectFolderFormat::MaxTemplateFileSize;
 }
 
+bool opensForReading(const QString &path)
+{
+    FOLRegularFile file(path);
+    return file.open(QIODevice::ReadOnly);
+}
+
+// Whether a file straight in a folder a template carries that cannot be
+// opened is one of the writer's own, which the template is made without
+// (and leftOutOfTemplate names), rather than the project's, which keeps a
+// template from being made. Through a folder that is a link every entry
+// counts as the writer's, so there none is: a document of the project
+// must never be left out unnoticed.
+bool writersUnreadableFile(const QDir &project, const QString &folder, const QString &name)
+{
+    const QString root = QDir::cleanPath(project.absolutePath());
+    for (QString step = folder; step != QLatin1String("."); step = QFileInfo(step).path()) {
+        if (QFileInfo(root + QLatin1Char('/') + step).isSymLink())
+            return false;
+    }
+    const QString entry = folder + QLatin1Char('/') + name;
+    return FOLProjectFolderFormat::writersEntriesAmong(root, {entry}) == QStringList{entry};
+}
+
 } // namespace
 
 bool FOLProjectFolderFormat::readTemplateInfoFile(const QString &fileName, TemplateInfo &info)
@@ -311,7 +334,7 @@ QStringList FOLProjectFolderFormat::templateBlockers(const FOLProjectModel *mode
                 }
             }
             FOLRegularFile file(dir.absoluteFilePath(name));
-            if (!file.open(QIODevice::ReadOnly))
+            if (!file.open(QIODevice::ReadOnly) && !writersUnreadableFile(project, folder, name))
                 blockers << file.fileName() + QStringLiteral(": ") +
                                 translate("the file could not be opened (%1).").arg(file.errorString());
         }
@@ -323,14 +346,40 @@ QStringList FOLProjectFolderFormat::leftOutOfTemplate(const QString &path, bool 
 {
     const QDir project = projectDirectory(path);
     const QString folder = project.absolutePath();
-    const QStringList writers = writersEntriesAmong(folder, othersInProject(folder));
+    QStringList writers = writersEntriesAmong(folder, othersInProject(folder));
+    // A folder a template carries that is a link to a folder is packed as
+    // if it were one, through the link: what it holds is named here instead,
+    // each entry as the writer's, but for the folders packed in turn and
+    // the project's snapshots.
+    for (int i = 0; i < writers.size();) {
+        const QString entry = writers.at(i);
+        if (!PackedFolders.contains(entry) || !QFileInfo(project.absoluteFilePath(entry)).isDir()) {
+            ++i;
+            continue;
+        }
+        writers.removeAt(i);
+        QStringList inside;
+        for (const QString &name :
+             QDir(project.absoluteFilePath(entry))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                            QDir::Name)) {
+            const QString each = entry + QLatin1Char('/') + name;
+            if (PackedFolders.contains(each) && QFileInfo(project.absoluteFilePath(each)).isDir())
+                writers << each;
+            else
+                inside << each;
+        }
+        writers << writersEntriesAmong(folder, inside);
+    }
     QStringList leftOut;
     for (const QString &entry : writers) {
         const QFileInfo info(project.absoluteFilePath(entry));
         const bool hidden = info.fileName().startsWith(QLatin1Char('.'));
         // Packed as saveAsTemplate packs: a file (or a link to one) that is
-        // not hidden, straight in a folder a template carries.
-        if (!hidden && info.isFile() && PackedFolders.contains(QFileInfo(entry).path()))
+        // not hidden and can be read, straight in a folder a template
+        // carries.
+        if (!hidden && info.isFile() && PackedFolders.contains(QFileInfo(entry).path()) &&
+            opensForReading(info.absoluteFilePath()))
             continue;
         QString what;
         QString reason;
@@ -347,7 +396,7 @@ QStringList FOLProjectFolderFormat::leftOutOfTemplate(const QString &path, bool 
             what = translate("a hidden file");
         else if (!info.isFile())
             what = translate("no ordinary file");
-        else if (!info.isReadable())
+        else if (!opensForReading(info.absoluteFilePath()))
             what = translate("a file that cannot be read");
         else
             what = translate("a file");
@@ -502,6 +551,10 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
             }
             FOLRegularFile file(dir.absoluteFilePath(name));
             if (!file.open(QIODevice::ReadOnly)) {
+                // A file of the writer's own is left out, and named in
+                // leftOutOfTemplate, like the others a template is without.
+                if (writersUnreadableFile(project, folder, name))
+                    continue;
                 // A template without it would pass an empty text off as the
                 // writer's: refused, with the file and the reason.
                 const QString reason =

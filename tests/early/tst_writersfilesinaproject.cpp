@@ -139,6 +139,8 @@ private slots:
     void everyCopyHoldsTheWritersFilesOrNamesThem();
     void aTemplateNamesWhatItIsWithout_data();
     void aTemplateNamesWhatItIsWithout();
+    void aTemplateRefusedCallsEachFileWhatItIs_data();
+    void aTemplateRefusedCallsEachFileWhatItIs();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -460,6 +462,7 @@ void tst_WritersFilesInAProject::aTemplateNamesWhatItIsWithout_data()
     QTest::addColumn<bool>("snapshot");          // whether the project has a snapshot
     QTest::addColumn<QString>("title");          // the box's title; empty when none is shown
     QTest::addColumn<QStringList>("named");      // each line of the box that names an entry
+    QTest::addColumn<QStringList>("linked");     // folders it carries, moved out and linked back
 
     const QString file = QStringLiteral("Template Made Without a File");
     const QString folder = QStringLiteral("Template Made Without a Folder");
@@ -470,46 +473,89 @@ void tst_WritersFilesInAProject::aTemplateNamesWhatItIsWithout_data()
             return QTest::addRow("%s, %s", program, what) << earlier;
         };
         row("a hidden file") << QStringList{".idea.txt"} << QStringList() << QStringList() << false << file
-                             << QStringList{".idea.txt: a hidden file."};
+                             << QStringList{".idea.txt: a hidden file."} << QStringList();
         row("a hidden file in a folder a template carries")
             << QStringList{"Files/Docs/.mine.txt"} << QStringList() << QStringList() << false << file
-            << QStringList{"Files/Docs/.mine.txt: a hidden file."};
+            << QStringList{"Files/Docs/.mine.txt: a hidden file."} << QStringList();
         row("a hidden folder") << QStringList{".ideas/idea.txt"} << QStringList() << QStringList() << false
-                               << folder << QStringList{".ideas: a hidden folder, with all it holds."};
+                               << folder << QStringList{".ideas: a hidden folder, with all it holds."}
+                               << QStringList();
         row("a link") << QStringList() << QStringList{"linked.txt"} << QStringList() << false << file
-                      << QStringList{"linked.txt: a link to <outside>."};
+                      << QStringList{"linked.txt: a link to <outside>."} << QStringList();
         row("a link to nothing in a folder a template carries")
             << QStringList() << QStringList{"Settings/gone.ini"} << QStringList() << false << file
-            << QStringList{"Settings/gone.ini: a link to <nowhere>."};
+            << QStringList{"Settings/gone.ini: a link to <nowhere>."} << QStringList();
         row("an unreadable file") << QStringList{"private.txt"} << QStringList() << QStringList{"private.txt"}
-                                  << false << file << QStringList{"private.txt: a file that cannot be read."};
-        row("an unreadable folder") << QStringList{"Locked/in.txt"} << QStringList() << QStringList{"Locked"}
-                                    << false << folder
-                                    << QStringList{
-                                           "Locked: a folder that cannot be read (Permission denied)."};
+                                  << false << file << QStringList{"private.txt: a file that cannot be read."}
+                                  << QStringList();
+        row("an unreadable folder")
+            << QStringList{"Locked/in.txt"} << QStringList() << QStringList{"Locked"} << false << folder
+            << QStringList{"Locked: a folder that cannot be read (Permission denied)."} << QStringList();
         row("an unreadable folder in a folder a template carries")
             << QStringList{"Files/Locked/in.txt"} << QStringList() << QStringList{"Files/Locked"} << false
-            << folder << QStringList{"Files/Locked: a folder that cannot be read (Permission denied)."};
-        row("a file beside the project's") << QStringList{"my-notes.txt"} << QStringList() << QStringList()
-                                           << false << file << QStringList{"my-notes.txt: a file."};
+            << folder << QStringList{"Files/Locked: a folder that cannot be read (Permission denied)."}
+            << QStringList();
+        row("a file beside the project's")
+            << QStringList{"my-notes.txt"} << QStringList() << QStringList() << false << file
+            << QStringList{"my-notes.txt: a file."} << QStringList();
         row("a folder in a folder a template carries")
             << QStringList{"Files/Docs/Sub/idea.txt"} << QStringList() << QStringList() << false << folder
-            << QStringList{"Files/Docs/Sub: a folder, with all it holds."};
+            << QStringList{"Files/Docs/Sub: a folder, with all it holds."} << QStringList();
         // What a template carries of the writer's is no reason for a box.
         row("files a template carries")
             << QStringList{"Files/Docs/mine.txt", "Settings/mine.ini", "Files/ProjectNotes/plan.txt"}
-            << QStringList{"Snapshots/linked.txt"} << QStringList() << false << QString() << QStringList();
+            << QStringList{"Snapshots/linked.txt"} << QStringList() << false << QString() << QStringList()
+            << QStringList();
         row("snapshots") << QStringList() << QStringList() << QStringList() << true
-                         << QStringLiteral("Template Made Without Snapshots") << QStringList();
+                         << QStringLiteral("Template Made Without Snapshots") << QStringList()
+                         << QStringList();
         row("nothing left out") << QStringList() << QStringList() << QStringList() << false << QString()
-                                << QStringList();
+                                << QStringList() << QStringList();
         row("several together, with snapshots")
             << QStringList{".idea.txt", ".ideas/idea.txt", "private.txt", "Snapshots/3.snapshots/mine.txt",
                            "Files/Docs/mine.txt"}
             << QStringList{"linked.txt"} << QStringList{"private.txt"} << true << some
             << QStringList{".idea.txt: a hidden file.", ".ideas: a hidden folder, with all it holds.",
                            "linked.txt: a link to <outside>.", "private.txt: a file that cannot be read.",
-                           "Snapshots/3.snapshots/mine.txt: a file."};
+                           "Snapshots/3.snapshots/mine.txt: a file."}
+            << QStringList();
+        // A file of the writer's that cannot be read is left out like the
+        // others: it is not the project's, whose documents must be whole.
+        row("an unreadable file of the writer's in a folder a template carries")
+            << QStringList{"Settings/mine.ini"} << QStringList() << QStringList{"Settings/mine.ini"} << false
+            << file << QStringList{"Settings/mine.ini: a file that cannot be read."} << QStringList();
+        row("an unreadable file of the writer's among the documents")
+            << QStringList{"Files/Docs/my-draft.txt"} << QStringList()
+            << QStringList{"Files/Docs/my-draft.txt"} << false << file
+            << QStringList{"Files/Docs/my-draft.txt: a file that cannot be read."} << QStringList();
+        row("unreadable files of the writer's in the other folders a template carries")
+            << QStringList{"Files/mine.txt", "Files/ProjectNotes/plan.txt", "Snapshots/mine.txt"}
+            << QStringList()
+            << QStringList{"Files/mine.txt", "Files/ProjectNotes/plan.txt", "Snapshots/mine.txt"} << false
+            << some
+            << QStringList{"Files/mine.txt: a file that cannot be read.",
+                           "Files/ProjectNotes/plan.txt: a file that cannot be read.",
+                           "Snapshots/mine.txt: a file that cannot be read."}
+            << QStringList();
+        // A folder it carries that is a link to a folder is carried with
+        // what lies straight in it: only what it holds beyond that is named.
+        row("a linked folder a template carries")
+            << QStringList{"Settings/mine.ini"} << QStringList() << QStringList() << false << QString()
+            << QStringList() << QStringList{"Settings"};
+        row("linked folders a template carries, one inside another")
+            << QStringList{"Files/mine.txt", "Files/Docs/mine.txt", "Files/ProjectNotes/plan.txt"}
+            << QStringList() << QStringList() << false << QString() << QStringList()
+            << QStringList{"Files", "Files/Docs"};
+        row("what a linked folder holds beyond what a template carries")
+            << QStringList{"Settings/mine.ini", "Settings/.hidden.ini", "Settings/Sub/deep.txt"}
+            << QStringList{"Settings/gone.ini"} << QStringList() << false << some
+            << QStringList{"Settings/.hidden.ini: a hidden file.",
+                           "Settings/Sub: a folder, with all it holds.",
+                           "Settings/gone.ini: a link to <nowhere>."}
+            << QStringList{"Settings"};
+        row("a linked snapshots folder")
+            << QStringList{"Snapshots/mine.txt"} << QStringList() << QStringList() << true
+            << QStringLiteral("Template Made Without Snapshots") << QStringList() << QStringList{"Snapshots"};
     }
 }
 
@@ -527,6 +573,7 @@ void tst_WritersFilesInAProject::aTemplateNamesWhatItIsWithout()
     QFETCH(bool, snapshot);
     QFETCH(QString, title);
     QFETCH(QStringList, named);
+    QFETCH(QStringList, linked);
     useEarlierProjects(earlier);
     QDir(userTemplatesFolder()).removeRecursively();
 
@@ -553,6 +600,13 @@ void tst_WritersFilesInAProject::aTemplateNamesWhatItIsWithout()
         QVERIFY(QDir().mkpath(QFileInfo(project + QLatin1Char('/') + each).path()));
         QVERIFY(QFile::link(each.endsWith(QLatin1String(".ini")) ? nowhere : outside,
                             project + QLatin1Char('/') + each));
+    }
+    // Moved out of the project, the innermost first, and linked back.
+    for (int i = linked.size() - 1; i >= 0; --i) {
+        const QString place = project + QLatin1Char('/') + linked.at(i);
+        const QString elsewhere = m_root->filePath(QStringLiteral("Elsewhere ") + QString::number(i));
+        QVERIFY(QDir().rename(place, elsewhere));
+        QVERIFY(QFile::link(elsewhere, place));
     }
     const auto readable = qScopeGuard([&] {
         for (const QString &each : unreadable)
@@ -618,6 +672,8 @@ void tst_WritersFilesInAProject::aTemplateNamesWhatItIsWithout()
             if (name == QLatin1String("user.lock") || name.startsWith(QLatin1String("binder.")))
                 continue;
             const QString path = folder + QLatin1Char('/') + name;
+            if (unreadable.contains(path))
+                continue;
             QCOMPARE(bytesOf(copy + QLatin1Char('/') + path), bytesOf(project + QLatin1Char('/') + path));
             ++compared;
         }
@@ -632,6 +688,87 @@ void tst_WritersFilesInAProject::aTemplateNamesWhatItIsWithout()
         QVERIFY2(QFileInfo::exists(copy + QLatin1Char('/') + each) != left, qPrintable(each));
     }
     QVERIFY(!QFileInfo::exists(copy + QStringLiteral("/Snapshots/3.snapshots")));
+}
+
+void tst_WritersFilesInAProject::aTemplateRefusedCallsEachFileWhatItIs_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QStringList>("unreadable"); // by their paths in the project
+    QTest::addColumn<QString>("linked");         // a folder it carries, moved out and linked back
+    QTest::addColumn<QString>("said");           // what the refusal calls them
+
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        const auto row = [program, earlier](const char *what) -> QTestData & {
+            return QTest::addRow("%s, %s", program, what) << earlier;
+        };
+        row("a document") << QStringList{"Files/Docs/3.rtf"} << QString() << "the document below";
+        row("a file of the project's that is no document")
+            << QStringList{"Files/version.txt"} << QString() << "the file below";
+        row("a document and a file of the project's")
+            << QStringList{"Files/Docs/3.rtf", "Files/version.txt"} << QString() << "the files below";
+        // Through a link, what is the project's is not known: it is refused.
+        row("a file of the writer's in a linked folder") << QStringList{"Settings/mine.ini"} << "Settings"
+                                                         << "the file below";
+    }
+}
+
+// A template that cannot be made whole is refused before the form, and
+// the box calls what could not be read what it is: a document only when
+// it is one.
+void tst_WritersFilesInAProject::aTemplateRefusedCallsEachFileWhatItIs()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QStringList, unreadable);
+    QFETCH(QString, linked);
+    QFETCH(QString, said);
+    useEarlierProjects(earlier);
+    QDir(userTemplatesFolder()).removeRecursively();
+
+    const QString project = m_root->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model = makeProject(format, project, QStringLiteral("Words."));
+    QVERIFY(model);
+    for (const QString &each : unreadable) {
+        QFile file(project + QLatin1Char('/') + each);
+        if (!file.exists()) {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(WritersBytes), qint64(WritersBytes.size()));
+        }
+    }
+    if (!linked.isEmpty()) {
+        const QString elsewhere = m_root->filePath(QStringLiteral("Elsewhere"));
+        QVERIFY(QDir().rename(project + QLatin1Char('/') + linked, elsewhere));
+        QVERIFY(QFile::link(elsewhere, project + QLatin1Char('/') + linked));
+    }
+    const auto readable = qScopeGuard([&] {
+        for (const QString &each : unreadable)
+            QFile::setPermissions(project + QLatin1Char('/') + each, QFile::ReadOwner | QFile::WriteOwner);
+    });
+    for (const QString &each : unreadable) {
+        QVERIFY(QFile::setPermissions(project + QLatin1Char('/') + each, QFileDevice::Permissions()));
+        if (QFileInfo(project + QLatin1Char('/') + each).isReadable())
+            QSKIP("Permissions do not hold this test back.");
+    }
+
+    QStringList titles;
+    QStringList texts;
+    FOLMessageBox::setAnswer([&](QMessageBox *box) {
+        titles << box->windowTitle();
+        texts << box->text() + QLatin1Char('\n') + box->informativeText();
+        return QMessageBox::Ok;
+    });
+    QVERIFY(!saveAsTemplate(model.get(), QStringLiteral("Harbour")));
+    QCOMPARE(titles, QStringList{QStringLiteral("Template Not Made")});
+    const QString text = texts.join(QLatin1Char('\n'));
+    QVERIFY2(text.contains(QStringLiteral("No template was made from this project: ") + said +
+                           QStringLiteral(" could not be read whole")),
+             qPrintable(text));
+    // Each named, and no template made.
+    for (const QString &each : unreadable)
+        QVERIFY2(text.contains(QFileInfo(project + QLatin1Char('/') + each).absoluteFilePath()),
+                 qPrintable(text));
+    QCOMPARE(QDir(userTemplatesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(tst_WritersFilesInAProject)
