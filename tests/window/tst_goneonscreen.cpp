@@ -521,9 +521,9 @@ void tst_GoneOnScreen::theBoxAfterACopyNamesEachFileOnTheScreen()
         }
         return nullptr;
     };
-    QTRY_VERIFY(theBox());
+    QTRY_VERIFY_WITH_TIMEOUT(theBox(), FOLRunningProgram::Deadline);
     QMessageBox *box = theBox();
-    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QVERIFY(QTest::qWaitForWindowExposed(box, FOLRunningProgram::Deadline));
     const QString text = box->text();
     const QString shot = QString(QTest::currentDataTag())
                              .replace(QRegularExpression(QStringLiteral("[ ,]+")), QStringLiteral("-"));
@@ -547,23 +547,24 @@ void tst_GoneOnScreen::theBoxAfterACopyNamesEachFileOnTheScreen()
 
     // Wholly on the screen, its OK button with it.
     const QRect screen = box->screen()->availableGeometry();
-    QTRY_VERIFY2(screen.contains(box->frameGeometry()), qPrintable(QStringLiteral("%1x%2 at %3,%4")
-                                                                       .arg(box->frameGeometry().width())
-                                                                       .arg(box->frameGeometry().height())
-                                                                       .arg(box->frameGeometry().x())
-                                                                       .arg(box->frameGeometry().y())));
+    QTRY_VERIFY2_WITH_TIMEOUT(screen.contains(box->frameGeometry()),
+                              qPrintable(QStringLiteral("%1x%2 at %3,%4")
+                                             .arg(box->frameGeometry().width())
+                                             .arg(box->frameGeometry().height())
+                                             .arg(box->frameGeometry().x())
+                                             .arg(box->frameGeometry().y())),
+                              FOLRunningProgram::Deadline);
     QAbstractButton *ok = box->button(QMessageBox::Ok);
     QVERIFY(ok && ok->isVisible());
     QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
     QVERIFY(FOLScreen::clickHandled(ok->mapToGlobal(ok->rect().center())));
-    QTRY_VERIFY(!theBox());
+    QTRY_VERIFY_WITH_TIMEOUT(!theBox(), FOLRunningProgram::Deadline);
     // The notices of the documents read meanwhile go with the project.
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (qobject_cast<QMessageBox *>(widget))
             widget->close();
     }
 }
-
 
 void tst_GoneOnScreen::saveAsTemplateTellsEveryDamagedDocumentFirst_data()
 {
@@ -582,9 +583,10 @@ void tst_GoneOnScreen::saveAsTemplateTellsEveryDamagedDocumentFirst()
     QFETCH(QString, program);
     QFETCH(QString, executable);
 
-    const QString path = m_dir.filePath(QStringLiteral("template/") + program + QStringLiteral("/Novel.folia"));
-    const QString shot = QStringLiteral("template-") + QString(program).replace(QLatin1Char(' '), QLatin1Char('-')) +
-                         QLatin1Char('-');
+    const QString path =
+        m_dir.filePath(QStringLiteral("template/") + program + QStringLiteral("/Novel.folia"));
+    const QString shot = QStringLiteral("template-") +
+                         QString(program).replace(QLatin1Char(' '), QLatin1Char('-')) + QLatin1Char('-');
     useEarlierProjects(program == QLatin1String("earlier build"));
     QString gone;
     QString note;
@@ -607,7 +609,8 @@ void tst_GoneOnScreen::saveAsTemplateTellsEveryDamagedDocumentFirst()
     }
     QVERIFY(QFile::remove(gone));
     QVERIFY(QFile::setPermissions(note, QFileDevice::Permissions()));
-    const auto readable = qScopeGuard([&] { QFile::setPermissions(note, QFile::ReadOwner | QFile::WriteOwner); });
+    const auto readable =
+        qScopeGuard([&] { QFile::setPermissions(note, QFile::ReadOwner | QFile::WriteOwner); });
     const auto templateFiles = [&] {
         QStringList found;
         for (const QString &folder : {QDir::homePath(), QDir::tempPath()}) {
@@ -650,7 +653,8 @@ void tst_GoneOnScreen::saveAsTemplateTellsEveryDamagedDocumentFirst()
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Template Not Made$")).isEmpty(),
              qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
-    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Template Not Made$")), qPrintable(m_program->failure()));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Template Not Made$")),
+             qPrintable(m_program->failure()));
     // Nothing else is asked.
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
              qPrintable(m_program->failure()));
