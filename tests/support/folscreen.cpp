@@ -24,6 +24,8 @@
 namespace {
 
 const char importProgram[] = "/usr/bin/import";
+// How long a window may take to show or take the keyboard.
+constexpr int windowDeadline = 60000;
 
 bool run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
 {
@@ -87,12 +89,14 @@ bool showWindow(QWidget *window, const QPoint &topLeft)
 {
     window->move(topLeft);
     window->show();
-    if (!QTest::qWaitForWindowExposed(window))
+    // As long as every other wait of a test: a busy machine may take longer
+    // than QTest's five seconds to map a window or hand it the keyboard.
+    if (!QTest::qWaitForWindowExposed(window, windowDeadline))
         return false;
     // There is no window manager to hand out the focus.
     if (!xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window->winId())}))
         return false;
-    return QTest::qWaitForWindowActive(window);
+    return QTest::qWaitForWindowActive(window, windowDeadline);
 }
 
 QRect findWindow(const QString &titlePattern, int timeoutMs)

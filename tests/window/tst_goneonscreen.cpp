@@ -523,9 +523,9 @@ void tst_GoneOnScreen::theBoxAfterACopyNamesEachFileOnTheScreen()
         }
         return nullptr;
     };
-    QTRY_VERIFY(theBox());
+    QTRY_VERIFY_WITH_TIMEOUT(theBox(), FOLRunningProgram::Deadline);
     QMessageBox *box = theBox();
-    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QVERIFY(QTest::qWaitForWindowExposed(box, FOLRunningProgram::Deadline));
     const QString text = box->text();
     const QString shot = QString(QTest::currentDataTag())
                              .replace(QRegularExpression(QStringLiteral("[ ,]+")), QStringLiteral("-"));
@@ -549,16 +549,18 @@ void tst_GoneOnScreen::theBoxAfterACopyNamesEachFileOnTheScreen()
 
     // Wholly on the screen, its OK button with it.
     const QRect screen = box->screen()->availableGeometry();
-    QTRY_VERIFY2(screen.contains(box->frameGeometry()), qPrintable(QStringLiteral("%1x%2 at %3,%4")
-                                                                       .arg(box->frameGeometry().width())
-                                                                       .arg(box->frameGeometry().height())
-                                                                       .arg(box->frameGeometry().x())
-                                                                       .arg(box->frameGeometry().y())));
+    QTRY_VERIFY2_WITH_TIMEOUT(screen.contains(box->frameGeometry()),
+                              qPrintable(QStringLiteral("%1x%2 at %3,%4")
+                                             .arg(box->frameGeometry().width())
+                                             .arg(box->frameGeometry().height())
+                                             .arg(box->frameGeometry().x())
+                                             .arg(box->frameGeometry().y())),
+                              FOLRunningProgram::Deadline);
     QAbstractButton *ok = box->button(QMessageBox::Ok);
     QVERIFY(ok && ok->isVisible());
     QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
     QVERIFY(FOLScreen::clickHandled(ok->mapToGlobal(ok->rect().center())));
-    QTRY_VERIFY(!theBox());
+    QTRY_VERIFY_WITH_TIMEOUT(!theBox(), FOLRunningProgram::Deadline);
     // The notices of the documents read meanwhile go with the project.
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (qobject_cast<QMessageBox *>(widget))
