@@ -340,6 +340,7 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
             }
         }
     }
+    const QStringList snapshots = FOLProjectModel::takeSnapshotEntries(projectFolder, &documents);
     if (const int leftOut = int(documents.size()))
         told
             << (leftOut == 1
@@ -353,6 +354,16 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
                          "stay as they are in %2. To back them up too, make each of them readable for your "
                          "account, then make the backup again."))
                    .arg(model->filesText(documents), project);
+    // Snapshots are no documents: the backup tells them as left out of it.
+    if (!snapshots.isEmpty())
+        told
+            << tr("The backup is without these snapshots, which could not be read:\n\n%1\n\nThey were left "
+                  "out of the backup: where the snapshots of an item are shown in the backup, it says so, "
+                  "and "
+                  "where they still stand; they cannot be shown nor rolled back to there. They stay as they "
+                  "are in %2. To back them up too, make them readable for your account, then make the backup "
+                  "again.")
+                   .arg(model->filesText(snapshots), project);
     // The writer's own files beside the project's are no document of it.
     if (!writers.isEmpty())
         told << (writers.size() == 1
@@ -374,9 +385,20 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
                     .arg(model->filesText(writers), project);
     // Documents the project lacks itself, since it was copied, the backup
     // lacks too.
-    if (const int missing = int(model->filesMissing().size()))
+    QStringList missing = model->filesMissing();
+    const QStringList snapshotsMissing = FOLProjectModel::takeSnapshotEntries(projectFolder, &missing);
+    if (!snapshotsMissing.isEmpty())
         told
-            << (missing == 1
+            << tr("The backup is without these snapshots, which %1 lacks itself since it was copied:\n\n%2"
+                  "\n\nThey were left out of the backup too: where the snapshots of an item are shown in the "
+                  "backup, it says so, and where they still stand. To back them up too, copy each of them "
+                  "from where it still stands, once it is readable, to its place in %1, close the project "
+                  "and "
+                  "open it again, then make the backup again.")
+                   .arg(project, model->filesText(snapshotsMissing));
+    if (!missing.isEmpty())
+        told
+            << (missing.size() == 1
                     ? tr("The backup is without this file, which %1 lacks itself since it was copied:\n\n%2"
                          "\n\nIn the backup too, its document shows as missing: read-only, with the reason. "
                          "To back it up too, copy the file it was to be copied from, once it is readable, to "
@@ -386,7 +408,7 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
                          "with the reason. To back them up too, copy the file each of them was to be copied "
                          "from, once it is readable, to its place in %1, close the project and open it "
                          "again, then make the backup again."))
-                   .arg(project, model->filesMissingText());
+                   .arg(project, model->filesText(missing));
     // So are the files gone from the project (deleted or lost) that its
     // records still list.
     if (const int gone = int(model->filesGone().size()))
@@ -451,8 +473,9 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
     if (!told.isEmpty())
         told.prepend(tr("The backup was written at %1 with every edit.").arg(backup));
     // The title counts the files of what it names.
-    const int notCopied = int(documents.size() + writers.size() + model->filesMissing().size() +
-                              model->filesGone().size() + hiddenLeftOut.size() + linksLeftOut.size());
+    const int notCopied =
+        int(documents.size() + snapshots.size() + writers.size() + model->filesMissing().size() +
+            model->filesGone().size() + hiddenLeftOut.size() + linksLeftOut.size());
     if (!told.isEmpty())
         FOLMessageBox::notify(
             QMessageBox::Warning, messageParent,

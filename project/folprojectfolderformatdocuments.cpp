@@ -553,6 +553,13 @@ bool FOLProjectFolderFormat::markMissingDocuments(const QString &source, const Q
         QStringLiteral("\\A((0|[1-9][0-9]{0,8})\\.snapshots)/"
                        "([0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}[+-][0-9]{4}\\.rtf)\\z"));
     for (const QString &entry : uncopied) {
+        // The project's whole Snapshots folder: the copy has no snapshot of
+        // any item, and its note says why, and where they stand.
+        if (entry.section(QStringLiteral(": "), 0, 0) == sourceSnapshots.chopped(1)) {
+            if (!writeNote(projectDirectory(copy).absoluteFilePath(leftOutSnapshotsFolderNoteName()), entry))
+                return false;
+            continue;
+        }
         // So is a snapshot list: the copy's snapshots are shown untitled,
         // with why. A snapshot the list names is told as left out of the
         // copy, never as deleted or lost.

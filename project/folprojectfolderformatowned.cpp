@@ -387,7 +387,8 @@ QStringList FOLProjectFolderFormat::othersInProject(const QString &folder)
         } else if (const QString place = FOLSaveJournal::stagedPlace(name); !place.isEmpty()) {
             if (!staged.match(place).hasMatch())
                 others << name;
-        } else if (name != projectFile && !matchesAny(projectFiles, ownBaseNames(name))) {
+        } else if (name != projectFile && name != leftOutSnapshotsFolderNoteName() &&
+                   !matchesAny(projectFiles, ownBaseNames(name))) {
             others << name;
         }
     }

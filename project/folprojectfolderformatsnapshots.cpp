@@ -273,8 +273,22 @@ bool FOLProjectFolderFormat::snapshotList(const QString &path, int itemId, QList
     // no snapshots.
     const QString folder = snapshotsPathOf(path, itemId);
     const QFileInfo folderInfo(folder);
-    if (!folderInfo.exists())
-        return true;
+    if (!folderInfo.exists() && !folderInfo.isSymLink()) {
+        // Unless a copy of the project was made without its Snapshots
+        // folder, which could not be read: the item's snapshots, if it had
+        // any, were left out, and the note says where they stand.
+        FOLRegularFile mark(projectDirectory(path).absoluteFilePath(leftOutSnapshotsFolderNoteName()));
+        if (!mark.exists())
+            return true;
+        const QString problem =
+            translate("it is missing: the snapshots of the project were all left out when the project was "
+                      "copied (%1).")
+                .arg(mark.open(QIODevice::ReadOnly) ? QString::fromUtf8(mark.read(4096)).simplified()
+                                                    : mark.errorString());
+        const QString fileName = QDir(folder).absoluteFilePath(IndexFileName);
+        m_snapshotListDamage = {fileName, QString(), problem, 0, 0, SnapshotListDamage::Gone};
+        return snapshotIndexFailure(fileName, problem);
+    }
     if (!folderInfo.isDir()) {
         m_lastError = translate("Could not read the file at %1.").arg(folder);
         return false;

@@ -741,6 +741,11 @@ public slots:
     // no document of the copy shows them as missing. The project's own go
     // to projects, when given.
     QStringList writersFilesLeftOut(const QString &source, QStringList *projects = nullptr) const;
+    // Takes out of entries ("<file>: <why>") those of the snapshots of the
+    // project at source: a snapshot, a snapshot list, an item's folder of
+    // them or the project's whole Snapshots folder. A copy without them
+    // tells them as snapshots left out of it, never as missing documents.
+    static QStringList takeSnapshotEntries(const QString &source, QStringList *entries);
     // Whether a "<file>: <why>" entry is of a folder.
     static bool entryIsFolder(const QString &entry);
     // The document files that the project lacks itself, as a copy of

@@ -214,9 +214,26 @@ bool FOLProjectModel::saveCopy(const QString &path, bool saveAs, QString *folder
         m_filesGone = ownGoneFiles();
         // And the snapshot lists that are not there beside their snapshots:
         // the copy shows those untitled, and says why.
+        // The project was made without the Snapshots folder of the one it
+        // was copied from: so is the copy, which carries the note.
+        const QString snapshotsNote =
+            projectDirectory(m_path).absoluteFilePath(leftOutSnapshotsFolderNoteName());
+        if (QFileInfo::exists(snapshotsNote)) {
+            QFile note(snapshotsNote);
+            m_filesMissing << projectDirectory(m_path).absoluteFilePath(QStringLiteral("Snapshots")) +
+                                  QStringLiteral(": ") +
+                                  tr("missing, left out when the project was copied (%1)")
+                                      .arg(note.open(QIODevice::ReadOnly)
+                                               ? QString::fromUtf8(note.read(4096)).simplified()
+                                               : note.errorString());
+        }
         forEachItem([this](BinderItem *item) {
             QList<FOLSnapshotInfo> listed;
             if (isRootFolderType(item->type) || m_folderFormat->snapshotList(m_path, item->ID, listed))
+                return;
+            // Its snapshots were left out with the whole folder, named above.
+            const QFileInfo folder(snapshotsPathOf(m_path, item->ID));
+            if (!folder.exists() && !folder.isSymLink())
                 return;
             const FOLProjectFolderFormat::SnapshotListDamage damage = m_folderFormat->snapshotListDamage();
             if (damage.kind != FOLProjectFolderFormat::SnapshotListDamage::Gone)

@@ -306,6 +306,23 @@ QStringList FOLProjectModel::writersFilesLeftOut(const QString &source, QStringL
     return own;
 }
 
+QStringList FOLProjectModel::takeSnapshotEntries(const QString &source, QStringList *entries)
+{
+    const QString snapshots =
+        QDir::cleanPath(projectDirectory(source).absoluteFilePath(QStringLiteral("Snapshots")));
+    QStringList taken;
+    for (auto it = entries->begin(); it != entries->end();) {
+        const QString file = QDir::cleanPath(it->section(QStringLiteral(": "), 0, 0));
+        if (file == snapshots || file.startsWith(snapshots + QLatin1Char('/'))) {
+            taken << *it;
+            it = entries->erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
+}
+
 bool FOLProjectModel::entryIsFolder(const QString &entry)
 {
     const QFileInfo info(entry.section(QStringLiteral(": "), 0, 0));
@@ -338,7 +355,24 @@ QStringList FOLProjectModel::ownGoneFiles() const
                 ? m_projectNotes.contains(projectNoteIdOfFile(info.fileName()))
                 : folder.endsWith(snapshotsSuffix) &&
                       ownItem(indexForIdentity(textToInt(folder.chopped(snapshotsSuffix.size()), -1)));
-        if (own)
+        if (own && !folder.endsWith(snapshotsSuffix)) {
+            files << file;
+            continue;
+        }
+        // A snapshot a copy left out, alone, with its item's folder or with
+        // the whole Snapshots folder, is no snapshot deleted or lost: it is
+        // named as left out, with its note.
+        QString from;
+        QString why;
+        const QFileInfo folderInfo(info.absolutePath());
+        const bool leftOut =
+            snapshotLeftOut(info.absoluteFilePath(), &from, &why) ||
+            (!folderInfo.exists() && !folderInfo.isSymLink() &&
+             QFileInfo::exists(
+                 projectDirectory(m_path).absoluteFilePath(leftOutSnapshotsFolderNoteName()))) ||
+            (QFileInfo::exists(info.absolutePath() + QStringLiteral("/index.xml.missing")) &&
+             QDir(info.absolutePath()).entryList({QStringLiteral("*.rtf")}, QDir::Files).isEmpty());
+        if (own && !leftOut)
             files << file;
     }
     return files;
@@ -447,6 +481,11 @@ QString FOLProjectModel::filesText(const QStringList &files) const
             folder.endsWith(QLatin1String(".snapshots"))
                 ? ownItem(indexForIdentity(textToInt(folder.section(QLatin1Char('.'), 0, 0), -1)))
                 : nullptr;
+        // An item's whole folder of snapshots by the item's title.
+        const BinderItem *folderOf =
+            folder == QLatin1String("Snapshots") && name.endsWith(QLatin1String(".snapshots"))
+                ? ownItem(indexForIdentity(textToInt(name.section(QLatin1Char('.'), 0, 0), -1)))
+                : nullptr;
         QString owner;
         if (item && !item->title.isEmpty())
             owner = tr("of \"%1\"").arg(item->title);
@@ -454,6 +493,11 @@ QString FOLProjectModel::filesText(const QStringList &files) const
             owner = tr("the snapshot list of \"%1\"").arg(snapshotOf->title);
         else if (snapshotOf && !snapshotOf->title.isEmpty())
             owner = tr("a snapshot of \"%1\"").arg(snapshotOf->title);
+        else if (folderOf && !folderOf->title.isEmpty())
+            owner = tr("the snapshots of \"%1\"").arg(folderOf->title);
+        else if (name == QLatin1String("Snapshots") &&
+                 QFileInfo(info.absolutePath() + QStringLiteral("/Files")).isDir())
+            owner = tr("the snapshots of every item");
         else if (!noteTitle.isEmpty())
             owner = tr("the project note \"%1\"").arg(noteTitle);
         lines << fileSentence(file, owner, entry.contains(QStringLiteral(": ")) ? reason : QString());
@@ -485,6 +529,7 @@ void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &so
     const QString from = QDir::toNativeSeparators(source);
     QStringList documents;
     const QStringList writers = writersFilesLeftOut(source, &documents);
+    const QStringList snapshots = takeSnapshotEntries(source, &documents);
     if (!documents.isEmpty())
         told << (documents.size() == 1
                      ? tr("The copy is without this file, which could not be read:\n\n%1\n\nIn the copy, its "
@@ -497,6 +542,15 @@ void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &so
                           "account, then copy it to the same place in %3, and close the project and open it "
                           "again."))
                     .arg(filesText(documents), from, copy);
+    // Snapshots are no documents: the copy tells them as left out of it.
+    if (!snapshots.isEmpty())
+        told
+            << tr("The copy is without these snapshots, which could not be read:\n\n%1\n\nThey were left out "
+                  "of the copy: where the snapshots of an item are shown in the copy, it says so, and where "
+                  "they still stand; they cannot be shown nor rolled back to there. They stay as they are in "
+                  "%2. To complete the copy, make them readable for your account, then copy them to the same "
+                  "place in %3, and close the project and open it again.")
+                   .arg(filesText(snapshots), from, copy);
     // The writer's own files beside the project's are no document of it.
     if (!writers.isEmpty())
         told
@@ -517,9 +571,20 @@ void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &so
                          "They stay as they are in %2. To complete the copy, make each of them readable for "
                          "your account, then copy it to the same place in %3."))
                    .arg(filesText(writers), from, copy);
-    if (!m_filesMissing.isEmpty())
+    QStringList missing = m_filesMissing;
+    const QStringList snapshotsMissing = takeSnapshotEntries(source, &missing);
+    if (!snapshotsMissing.isEmpty())
         told
-            << (m_filesMissing.size() == 1
+            << tr("The copy is without these snapshots, which %1 lacks itself since it was copied:\n\n%2\n\n"
+                  "They were left out of the copy too: where the snapshots of an item are shown in the copy, "
+                  "it says so, and where they still stand. To complete the copy, copy each of them from "
+                  "where "
+                  "it still stands, once it is readable, to its place in %3, and close the project and open "
+                  "it again.")
+                   .arg(from, filesText(snapshotsMissing), copy);
+    if (!missing.isEmpty())
+        told
+            << (missing.size() == 1
                     ? tr("The copy is without this file, which %1 lacks itself since it was copied:\n\n%2"
                          "\n\nIn the copy too, its document shows as missing: read-only, with the reason. To "
                          "complete the copy, copy the file it was to be copied from, once it is readable, to "
@@ -529,7 +594,7 @@ void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &so
                          "the reason. To complete the copy, copy the file each of them was to be copied "
                          "from, once it is readable, to its place in %3, and close the project and open it "
                          "again."))
-                   .arg(from, filesMissingText(), copy);
+                   .arg(from, filesText(missing), copy);
     if (!m_filesGone.isEmpty())
         told
             << (m_filesGone.size() == 1

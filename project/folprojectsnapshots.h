@@ -45,5 +45,13 @@ QString leftOutSnapshotNoteName(const QString &snapshotFileName);
 // does not name one), and why it was left out, or why the note could not be
 // read, in why.
 bool snapshotLeftOut(const QString &fileName, QString *from, QString *why);
+// The note a copy of the project carries in its folder, beside the place of
+// the Snapshots folder, when that folder could not be read in the project it
+// was copied from: "Snapshots.missing", holding "<folder>: <why>". An item
+// without a folder of snapshots in the copy was left without any it had.
+inline QString leftOutSnapshotsFolderNoteName()
+{
+    return QStringLiteral("Snapshots.missing");
+}
 
 #endif // FOLPROJECTSNAPSHOTS_H

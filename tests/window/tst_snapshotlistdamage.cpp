@@ -163,6 +163,8 @@ void tst_SnapshotListDamage::init()
 void tst_SnapshotListDamage::cleanup()
 {
     close();
+    QFile::setPermissions(QFileInfo(QFileInfo(listOf(m_path)).absolutePath()).absolutePath(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(QFileInfo(listOf(m_path)).absolutePath(),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(listOf(m_path), QFile::ReadOwner | QFile::WriteOwner);
@@ -336,9 +338,11 @@ void tst_SnapshotListDamage::everyReaderTellsTheDamagedList()
                 return;
             m_boxes = QStringList{saved};
         }
-        // The copy names the list by its item, with why.
+        // The copy names the list by its item, with why, never as a
+        // document.
         QVERIFY2(told().contains(QDir::toNativeSeparators(list)) &&
-                     told().contains(QStringLiteral("the snapshot list of \"Harbour\"")),
+                     told().contains(QStringLiteral("the snapshot list of \"Harbour\"")) &&
+                     (!unreadable || !told().contains(QStringLiteral("document"))),
                  qPrintable(told()));
         // The copy holds both snapshots, and tells of its list where it is
         // opened, as the project does.
@@ -441,10 +445,16 @@ void tst_SnapshotListDamage::aSnapshotLeftOutOfACopyIsToldSo()
     makeCopy(m_model.get(), copy.section(QLatin1Char(','), 0, 0), &made);
     if (QTest::currentTestFailed())
         return;
-    // The copy's box names the snapshot it is without, with why.
-    QTRY_VERIFY2(told().contains(QDir::toNativeSeparators(gulls)) &&
-                     told().contains(QStringLiteral("Permission denied")),
-                 qPrintable(told()));
+    // The copy's box names the snapshot it is without, with why: a
+    // snapshot of its item, left out, never a document.
+    const auto toldLeftOut = [this](const QString &file) {
+        return told().contains(QDir::toNativeSeparators(file)) &&
+               told().contains(QStringLiteral("Permission denied")) &&
+               told().contains(QStringLiteral("a snapshot of \"Harbour\"")) &&
+               told().contains(QStringLiteral("left out of the")) &&
+               !told().contains(QStringLiteral("document"));
+    };
+    QTRY_VERIFY2(toldLeftOut(gulls), qPrintable(told()));
     if (copy.endsWith(QLatin1String("then of that copy"))) {
         // The copy of that copy lacks it too, and says so.
         const QString first = made;
@@ -452,9 +462,7 @@ void tst_SnapshotListDamage::aSnapshotLeftOutOfACopyIsToldSo()
         m_boxes.clear();
         QVERIFY2(m_model->saveAs(made), qPrintable(m_model->saveErrors().join('\n')));
         m_format.waitForBackgroundWrites();
-        QTRY_VERIFY2(told().contains(QDir::toNativeSeparators(gullsOf(first))) &&
-                         told().contains(QStringLiteral("Permission denied")),
-                     qPrintable(told()));
+        QTRY_VERIFY2(toldLeftOut(gullsOf(first)), qPrintable(told()));
     }
     close();
     QVERIFY(!QFileInfo::exists(gullsOf(made)));
@@ -516,61 +524,109 @@ void tst_SnapshotListDamage::aSnapshotLeftOutOfACopyIsToldSo()
 void tst_SnapshotListDamage::aSnapshotFolderLeftOutOfACopyIsToldSo_data()
 {
     QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("folder"); // that cannot be entered
     QTest::addColumn<QString>("copy");
+    QTest::addColumn<QString>("then"); // in the copy
 
     for (const char *program : {"main program", "earlier build"}) {
-        for (const char *copy : {"save as", "backup folder", "backup zip"})
-            QTest::addRow("%s, %s", program, copy) << program << copy;
+        for (const char *folder : {"the item's", "the project's"}) {
+            for (const char *copy :
+                 {"save as", "backup folder", "backup zip", "save as, then of that copy"}) {
+                for (const char *then : {"pane", "take snapshot"})
+                    QTest::addRow("%s, %s, %s, %s", program, folder, copy, then)
+                        << program << folder << copy << then;
+            }
+        }
     }
 }
 
-// An item's folder of snapshots that cannot be entered leaves all of them
-// out of a copy: the copy's pane lists none, and says so, with the folder
-// they stand in and why, never as an item without snapshots.
+// An item's folder of snapshots, or the project's whole Snapshots folder,
+// that cannot be entered leaves them out of a copy: the copy's box names
+// them as snapshots left out of it, and the copy's pane lists none, and
+// says so, with the folder they stand in and why, never as an item without
+// snapshots. A snapshot taken there is taken with that said, and leaves the
+// note of the other items' snapshots as it is.
 void tst_SnapshotListDamage::aSnapshotFolderLeftOutOfACopyIsToldSo()
 {
     QFETCH(QString, program);
+    QFETCH(QString, folder);
     QFETCH(QString, copy);
+    QFETCH(QString, then);
     FOLSnapshotTable::setFollowsEveryItemChange(program == QLatin1String("earlier build"));
+    const bool whole = folder == QLatin1String("the project's");
 
-    const QString folder = QFileInfo(listOf(m_path)).absolutePath();
-    QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions()));
+    const QString itemFolder = QFileInfo(listOf(m_path)).absolutePath();
+    const QString closed = whole ? QFileInfo(itemFolder).absolutePath() : itemFolder;
+    QVERIFY(QFile::setPermissions(closed, QFileDevice::Permissions()));
     QVERIFY(open(m_path));
     m_boxes.clear();
     QString made;
-    makeCopy(m_model.get(), copy, &made);
+    makeCopy(m_model.get(), copy.section(QLatin1Char(','), 0, 0), &made);
     if (QTest::currentTestFailed())
         return;
-    // The copy's box names the folder, with why.
-    QTRY_VERIFY2(told().contains(QDir::toNativeSeparators(folder)) &&
-                     told().contains(QStringLiteral("Permission denied")),
-                 qPrintable(told()));
+    // The copy's box names the folder, with why: the snapshots of the item,
+    // or of every item, left out of it, never documents.
+    const auto boxTellsLeftOut = [&] {
+        return told().contains(QDir::toNativeSeparators(closed)) &&
+               told().contains(QStringLiteral("Permission denied")) &&
+               told().contains(whole ? QStringLiteral("the snapshots of every item")
+                                     : QStringLiteral("of \"Harbour\"")) &&
+               told().contains(QStringLiteral("left out of the")) &&
+               !told().contains(QStringLiteral("document"));
+    };
+    QTRY_VERIFY2(boxTellsLeftOut(), qPrintable(told()));
+    if (copy.endsWith(QLatin1String("then of that copy"))) {
+        // The copy of that copy lacks them too, and says so.
+        made = m_dir.filePath(QStringLiteral("%1/Copy of copy.folia").arg(m_projects));
+        m_boxes.clear();
+        QVERIFY2(m_model->saveAs(made), qPrintable(m_model->saveErrors().join('\n')));
+        m_format.waitForBackgroundWrites();
+        QTRY_VERIFY2(boxTellsLeftOut(), qPrintable(told()));
+    }
     close();
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QCOMPARE(snapshotFiles(snapshotsPathOf(made, m_harbour)), 0);
 
     m_boxes.clear();
     QVERIFY(open(made));
     FOLProjectModel *model = m_model.get();
     const QModelIndex harbour = model->indexForIdentity(m_harbour);
+    const auto toldLeftOut = [&](const QString &text) {
+        return text.contains(QStringLiteral("left out when the project was copied")) &&
+               text.contains(QDir::toNativeSeparators(closed)) &&
+               text.contains(QStringLiteral("Permission denied"));
+    };
+    const auto boxNamesItem = [&] {
+        return std::any_of(m_boxes.cbegin(), m_boxes.cend(), [&](const QString &box) {
+            return toldLeftOut(box) && box.contains(QStringLiteral("\"Harbour\""));
+        });
+    };
+    if (then == QLatin1String("take snapshot")) {
+        // Taken over the note, never in silence: the writer hears that the
+        // item's snapshots were left out, and where they stand.
+        QItemSelectionModel binder(model);
+        auto *selection = new FOLSelection(model);
+        selection->setSelectionModel(&binder);
+        binder.setCurrentIndex(harbour, QItemSelectionModel::ClearAndSelect);
+        selection->takeSnapshot();
+        QTRY_VERIFY2(boxNamesItem(), qPrintable(told()));
+        QCOMPARE(model->snapshots(harbour).size(), 1);
+        QCOMPARE(snapshotFiles(snapshotsPathOf(made, m_harbour)), 1);
+        // The other items' snapshots are still left out, and said so.
+        if (whole)
+            QVERIFY(
+                QFileInfo::exists(QFileInfo(made).absoluteFilePath() + QStringLiteral("/Snapshots.missing")));
+        return;
+    }
     FOLInspectorSnapshots pane;
     pane.setIndex(harbour);
     QCOMPARE(pane.table()->model()->rowCount(), 0);
-    const auto toldLeftOut = [&](const QString &text) {
-        return text.contains(QStringLiteral("left out when the project was copied")) &&
-               text.contains(QDir::toNativeSeparators(folder)) &&
-               text.contains(QStringLiteral("Permission denied"));
-    };
     // On the line over the list, for as long as the item is chosen, and in
     // a notice naming the item.
     QVERIFY(pane.table()->listNotice());
     QTRY_VERIFY2(toldLeftOut(pane.table()->listNotice()->text()),
                  qPrintable(pane.table()->listNotice()->text()));
-    QTRY_VERIFY2(std::any_of(m_boxes.cbegin(), m_boxes.cend(),
-                             [&](const QString &box) {
-                                 return toldLeftOut(box) && box.contains(QStringLiteral("\"Harbour\""));
-                             }),
-                 qPrintable(told()));
+    QTRY_VERIFY2(boxNamesItem(), qPrintable(told()));
 }
 
 void tst_SnapshotListDamage::aNoteOfASnapshotLeftOutGoesWithIt_data()
