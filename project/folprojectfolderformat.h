@@ -282,8 +282,9 @@ public:
         // a project file without it (gone is set too).
         bool deletedElsewhere = false;
         // What the reading gave, as it gave it (what is typed later is no
-        // part of it): how many words, and the last few of them (at most
-        // lastWordsShown), by FOLWordCount's rule; and whether it gave any
+        // part of it): how many words, by FOLWordCount's rule, and the text
+        // from the last few of them on (at most lastWordsShown words, with the
+        // marks between them as the text has them); and whether it gave any
         // text at all, words or only marks such as "—". Taken from the
         // document by setPartialRead when words is -1.
         int words = -1;

@@ -500,13 +500,25 @@ void FOLProjectFolderFormat::setPartialRead(QTextDocument *document, const Parti
     if (words < 0 && !read.fileName.isEmpty()) {
         // Counted by the one rule for words, as the editor and the
         // statistics count the same text: "—" or "..." is no word.
-        QStringList all;
+        words = 0;
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-            all << FOLWordCount::blockWords(block);
+            words += FOLWordCount::blockWordCount(block);
             textRead = textRead || !block.text().trimmed().isEmpty();
         }
-        words = all.size();
-        lastWords = all.mid(qMax(0, all.size() - lastWordsShown)).join(QLatin1Char(' '));
+        // The last words are quoted as the text has them, with the marks
+        // between them ("—", "*") that are no words of their own.
+        const QStringList runs =
+            document->toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        int first = runs.size();
+        for (int quoted = 0; first > 0 && quoted < lastWordsShown;) {
+            --first;
+            if (FOLWordCount::count(runs.at(first)) > 0)
+                ++quoted;
+        }
+        // Marks before the first word quoted belong to no word shown.
+        while (first < runs.size() && FOLWordCount::count(runs.at(first)) == 0)
+            ++first;
+        lastWords = runs.mid(first).join(QLatin1Char(' '));
     }
     document->setProperty(PartialReadProperty,
                           read.fileName.isEmpty()

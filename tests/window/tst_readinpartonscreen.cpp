@@ -743,9 +743,12 @@ void tst_ReadInPartOnScreen::theNoticeCountsAsTheFooterDoes()
         if (line.contains(QLatin1String(" Document Read in Part: ")))
             told = line;
     }
-    QVERIFY2(told.contains(QStringLiteral("What could be read is shown: 7 words, up to \"The ferry left at "
-                                          "dawn. Tide High\".")),
-             qPrintable(told));
+    // The last words quoted as they stand, with the marks between them.
+    QVERIFY2(
+        told.contains(QStringLiteral("What could be read is shown: 7 words, up to \"The ferry %1 left ... "
+                                     "at * dawn. Tide High\".")
+                          .arg(QChar(0x2014))),
+        qPrintable(told));
     QVERIFY(closeNotice(QStringLiteral("^Document Read in Part$"), QStringLiteral("^Folianter - Marked")));
 
     // The footer under the scene: the same seven words.

@@ -276,15 +276,16 @@ void tst_UnreadableCounts::everyPlaceCountsTheWordsReadAlike_data()
     const QString dash(QChar(0x2014));
     const QString ellipsis(QChar(0x2026));
     const Text texts[] = {
-        {"a dash between words", QStringLiteral("alpha %1 beta").arg(dash), 2, QStringLiteral("alpha beta")},
-        {"dots and a star", QStringLiteral("Wait... what * now"), 3, QStringLiteral("Wait... what now")},
+        {"a dash between words", QStringLiteral("alpha %1 beta").arg(dash), 2,
+         QStringLiteral("alpha %1 beta").arg(dash)},
+        {"dots and a star", QStringLiteral("Wait... what * now"), 3, QStringLiteral("Wait... what * now")},
         {"hyphens, digits, an apostrophe", QStringLiteral("well-known 3rd 42 don't"), 4,
          QStringLiteral("well-known 3rd 42 don't")},
-        // More words than a note shows: the last eight of them, not of the
-        // marks between.
+        // More words than a note shows: the last eight of them, counted
+        // without the marks between, and quoted with them as they stand.
         {"marks among many words",
          QStringLiteral("one two three four five six %1 ... * seven eight nine").arg(dash), 9,
-         ellipsis + QStringLiteral("two three four five six seven eight nine")},
+         ellipsis + QStringLiteral("two three four five six %1 ... * seven eight nine").arg(dash)},
         {"marks only", QStringLiteral("%1 ... *").arg(dash), 0, QString()},
     };
     for (const bool earlier : {false, true}) {
