@@ -426,8 +426,12 @@ void tst_WritersFilesInAProject::everyCopyHoldsTheWritersFilesOrNamesThem()
                      qPrintable(named));
         }
         // Named once, by its place in the project, with what it is or why
-        // it is not there.
-        QCOMPARE(all.count(project + QLatin1Char('/') + named + QStringLiteral(": ")), 1);
+        // it is not there (the project's snapshots with the item they are of
+        // first).
+        QVERIFY2(all.count(project + QLatin1Char('/') + named + QStringLiteral(": ")) +
+                         all.count(project + QLatin1Char('/') + named + QStringLiteral(", ")) ==
+                     1,
+                 qPrintable(all));
         // A file of the writer's as theirs, never as a document of the
         // project; the project's own folder never as theirs.
         if (named.startsWith(QLatin1String("Snapshots/")))
