@@ -201,7 +201,6 @@ QFontComboBox *FOLFormatActions::fontFamilyCombo(QWidget *parent)
     m_familyCombo = combo;
     connect(combo, &QObject::destroyed, this, &FOLFormatActions::releaseObject);
     connect(combo, qOverload<int>(&QComboBox::activated), this, &FOLFormatActions::forwardFontFamily);
-    combo->setEnabled(editorTakesChanges());
     return combo;
 }
 
@@ -220,7 +219,6 @@ QComboBox *FOLFormatActions::fontStyleCombo(QWidget *parent)
     m_styleCombo = combo;
     connect(combo, &QObject::destroyed, this, &FOLFormatActions::releaseObject);
     connect(combo, qOverload<int>(&QComboBox::activated), this, &FOLFormatActions::forwardFontStyle);
-    combo->setEnabled(editorTakesChanges());
     return combo;
 }
 
@@ -240,7 +238,6 @@ QComboBox *FOLFormatActions::fontSizeCombo(QWidget *parent)
     m_updating = updating;
     connect(combo, &QObject::destroyed, this, &FOLFormatActions::releaseObject);
     connect(combo, qOverload<int>(&QComboBox::activated), this, &FOLFormatActions::forwardFontSize);
-    combo->setEnabled(editorTakesChanges());
     return combo;
 }
 

@@ -69,30 +69,6 @@ FOLTextEdit *FOLMainWindow::boundTextEdit() const
     return m_formatActions ? m_formatActions->textEdit() : nullptr;
 }
 
-FOLTextEdit *FOLMainWindow::changeableTextEdit() const
-{
-    FOLTextEdit *editor = boundTextEdit();
-    return editor && !editor->isReadOnly() ? editor : nullptr;
-}
-
-void FOLMainWindow::followEditorTakesChanges()
-{
-    if (!m_formatActions)
-        return;
-    const bool takes = m_formatActions->editorTakesChanges();
-    const bool bound = m_formatActions->textEdit() != nullptr;
-    m_formatActions->annotationAction()->setEnabled(bound && takes);
-    m_formatActions->footnoteAction()->setEnabled(bound && takes);
-    if (!m_projectActions)
-        return;
-    QList<QAction *> insertions = m_projectActions->tokenActions();
-    insertions << m_projectActions->insertImageAction() << m_projectActions->insertLineBreakAction()
-               << m_projectActions->insertParagraphBreakAction() << m_projectActions->insertPageBreakAction()
-               << m_projectActions->insertDateTimeAction();
-    for (QAction *action : qAsConst(insertions))
-        action->setEnabled(takes);
-}
-
 void FOLMainWindow::setInspectorItem(const QModelIndex &index)
 {
     m_inspector->setIndex(index);
@@ -357,20 +333,20 @@ void FOLMainWindow::printCurrentDocument()
 
 void FOLMainWindow::insertLineBreak()
 {
-    if (FOLTextEdit *editor = changeableTextEdit())
+    if (FOLTextEdit *editor = boundTextEdit())
         editor->textCursor().insertText(QString(QChar::LineSeparator));
 }
 
 void FOLMainWindow::insertParagraphBreak()
 {
-    if (FOLTextEdit *editor = changeableTextEdit())
+    if (FOLTextEdit *editor = boundTextEdit())
         editor->textCursor().insertText(QString(QChar::ParagraphSeparator));
 }
 
 void FOLMainWindow::insertPageBreak()
 {
     // A new paragraph that starts on a new page.
-    FOLTextEdit *editor = changeableTextEdit();
+    FOLTextEdit *editor = boundTextEdit();
     if (!editor)
         return;
     QTextCursor cursor = editor->textCursor();
@@ -382,7 +358,7 @@ void FOLMainWindow::insertPageBreak()
 
 void FOLMainWindow::insertCurrentDateTime()
 {
-    if (FOLTextEdit *editor = changeableTextEdit())
+    if (FOLTextEdit *editor = boundTextEdit())
         editor->textCursor().insertText(
             QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat));
 }
@@ -390,7 +366,7 @@ void FOLMainWindow::insertCurrentDateTime()
 void FOLMainWindow::insertToken()
 {
     const auto *action = qobject_cast<const QAction *>(sender());
-    FOLTextEdit *editor = changeableTextEdit();
+    FOLTextEdit *editor = boundTextEdit();
     if (!action || !editor)
         return;
     const QString token = action->data().toString();
@@ -400,7 +376,7 @@ void FOLMainWindow::insertToken()
 
 void FOLMainWindow::insertImageFromFile()
 {
-    FOLTextEdit *editor = changeableTextEdit();
+    FOLTextEdit *editor = boundTextEdit();
     if (!editor)
         return;
     QStringList patterns;

@@ -116,7 +116,8 @@ void FOLMainWindow::updateFormatActionsTextEdit(QWidget *old, QWidget *now)
         }
         m_formatActions->setTextEdit(editor);
         const bool bound = m_formatActions->textEdit() != nullptr;
-        followEditorTakesChanges();
+        m_formatActions->annotationAction()->setEnabled(bound);
+        m_formatActions->footnoteAction()->setEnabled(bound);
         m_formatToolBar->setEnabled(bound);
         if (bound) {
             connect(editor, &FOLTextEdit::currentTableFormatChanged, this,
