@@ -236,7 +236,13 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
     if (name.isEmpty())
         return false;
     const QString projectFolder = projectDirectory(model->path()).absolutePath();
-    QWidget *messageParent = QApplication::activeWindow();
+    // The boxes that follow speak over the window the backup was asked for
+    // in, never over the dialog: closed by now, it may still count as the
+    // active window, and a box of its own would go with it as its caller
+    // destroys it, unseen.
+    QWidget *messageParent = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    if (messageParent == this)
+        messageParent = nullptr;
     const bool asZIP = m_ui->asZIP->isChecked();
     const QString suffix = asZIP ? QStringLiteral(".zip") : QStringLiteral(".folia");
     if (!name.endsWith(suffix))

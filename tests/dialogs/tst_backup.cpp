@@ -83,6 +83,8 @@ private slots:
     void unsavedChangesReachTheBackup();
     void aFileReadInPartIsNamed_data();
     void aFileReadInPartIsNamed();
+    void theBoxesSpeakOverTheWindow_data();
+    void theBoxesSpeakOverTheWindow();
 
 private:
     // Runs the backup; the dialog is filled by fill (which sees the offered
@@ -101,6 +103,8 @@ private:
     std::unique_ptr<FOLProjectModel> m_model;
     QStringList m_messages;
     QStringList m_informativeTexts;
+    // The window each box belongs to.
+    QList<QWidget *> m_boxParents;
     QString m_offeredName;
     QMessageBox::StandardButton m_answer = QMessageBox::Ok;
 };
@@ -130,8 +134,10 @@ void tst_Backup::init()
     m_model->markProjectAsUnmodified();
     m_messages.clear();
     m_informativeTexts.clear();
+    m_boxParents.clear();
     m_answer = QMessageBox::Ok;
     FOLMessageBox::setAnswer([this](QMessageBox *box) {
+        m_boxParents << box->parentWidget();
         m_messages << box->text();
         m_informativeTexts << box->informativeText();
         return m_answer;
@@ -695,6 +701,58 @@ void tst_Backup::aFileReadInPartIsNamed()
                  copied.contains(QStringLiteral("/Files/Docs/%1.rtf.damaged").arg(ID)) &&
                  copied.contains(QLatin1String("this copy, kept as it was")),
              qPrintable(copied));
+}
+
+void tst_Backup::theBoxesSpeakOverTheWindow_data()
+{
+    QTest::addColumn<bool>("fromWindow"); // the dialog opened from a window, or alone
+    QTest::addColumn<bool>("zip");
+    QTest::addColumn<QString>("there"); // what stands in the backup's place
+    QTest::addColumn<int>("boxes");
+
+    for (const bool fromWindow : {true, false}) {
+        const char *from = fromWindow ? "from a window" : "from no window";
+        // Made: the box naming the links it is without.
+        QTest::addRow("%s, made as a folder", from) << fromWindow << false << QString() << 1;
+        QTest::addRow("%s, made as ZIP", from) << fromWindow << true << QString() << 1;
+        // Not made: the box saying so.
+        QTest::addRow("%s, not made, a folder there", from) << fromWindow << false << "folder" << 1;
+        // The question whether to replace the archive there, then the box
+        // after the backup that replaced it.
+        QTest::addRow("%s, made as ZIP over a file there", from) << fromWindow << true << "file" << 2;
+    }
+}
+
+// Backup To... from a project's window: every box that follows belongs to
+// that window, and comes up over it. Never to the dialog, closed by then
+// and destroyed by its caller at once, with every box of its own.
+void tst_Backup::theBoxesSpeakOverTheWindow()
+{
+    QFETCH(bool, fromWindow);
+    QFETCH(bool, zip);
+    QFETCH(QString, there);
+    QFETCH(int, boxes);
+
+    const QString place = m_destination + (zip ? "/Over.zip" : "/Over.folia");
+    if (there == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(place));
+    else if (there == QLatin1String("file"))
+        writeFile(place, "an older archive");
+    m_answer = QMessageBox::Yes;
+    QWidget window;
+    window.show();
+    FOLBackupDialog dialog(fromWindow ? &window : nullptr);
+    QTimer::singleShot(0, &dialog, [&] {
+        choose(dialog, m_destination, "Over", zip);
+        dialog.accept();
+    });
+    QCOMPARE(dialog.backupProject(m_model.get()), there != QLatin1String("folder"));
+    QCOMPARE(m_boxParents.size(), boxes);
+    for (QWidget *parent : qAsConst(m_boxParents)) {
+        QVERIFY(parent != &dialog);
+        if (fromWindow)
+            QCOMPARE(parent, &window);
+    }
 }
 
 QTEST_MAIN(tst_Backup)

@@ -91,6 +91,8 @@ private slots:
     void anEmptyTrashCutShortLeavesNoEmptyDocument();
     void aFileGoneWhileBothProgramsHaveTheProjectStaysOnRecord_data();
     void aFileGoneWhileBothProgramsHaveTheProjectStaysOnRecord();
+    void aBackupUnderTheOfferedNameNamesTheFileGone_data();
+    void aBackupUnderTheOfferedNameNamesTheFileGone();
 
 private:
     // Runs this program as a second one that opens the project, does what
@@ -1357,6 +1359,70 @@ void tst_GoneDocuments::aFileGoneWhileBothProgramsHaveTheProjectStaysOnRecord()
         }
         close();
     }
+}
+
+void tst_GoneDocuments::aBackupUnderTheOfferedNameNamesTheFileGone_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("offered"); // the name the dialog offers, or one typed
+    QTest::addColumn<bool>("zip");
+    QTest::addColumn<bool>("shown"); // the scene read before the backup
+
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const bool offered : {true, false}) {
+            for (const bool zip : {false, true}) {
+                for (const bool shown : {false, true})
+                    QTest::addRow("%s, %s name, %s%s", program, offered ? "offered" : "typed",
+                                  zip ? "ZIP" : "folder", shown ? ", the scene shown first" : "")
+                        << program << offered << zip << shown;
+            }
+        }
+    }
+}
+
+// A backup of a project whose scene's text file is gone, under the name the
+// dialog offers (spaces, the date in brackets) as under one typed: the
+// backup is made without the file, and the writer is told so.
+void tst_GoneDocuments::aBackupUnderTheOfferedNameNamesTheFileGone()
+{
+    QFETCH(bool, offered);
+    QFETCH(bool, zip);
+    QFETCH(bool, shown);
+
+    const QString file = fileOf(QStringLiteral("text"), m_path);
+    QVERIFY(QFile::remove(file));
+    QVERIFY(open(m_path));
+    if (shown) {
+        FOLTextDocument *text = m_model->textDocument(m_model->indexForIdentity(m_scene));
+        QVERIFY(text);
+        m_model->releaseDocument(text);
+    }
+    m_boxes.clear();
+    const QString out = QFileInfo(m_path).absolutePath();
+    const QStringList before = QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QString name;
+    FOLBackupDialog dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        FOLFileDialog::setAnswer([out](const FOLFileDialog::Request &) { return QStringList{out}; });
+        dialog.findChild<FOLLocationCombo *>()->browse();
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("nameEdit"));
+        if (!offered)
+            edit->setText(QStringLiteral("Kept"));
+        name = edit->text();
+        dialog.findChild<QCheckBox *>(QStringLiteral("asZIP"))->setChecked(zip);
+        dialog.accept();
+    });
+    QVERIFY(dialog.backupProject(m_model.get()));
+    QStringList made = QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString &entry : before)
+        made.removeAll(entry);
+    QCOMPARE(made.size(), 1);
+    const QString backup = QDir(out).filePath(made.first());
+    const QStringList notices =
+        m_boxes.filter(QRegularExpression(QStringLiteral("^Backup Made Without a File\\n")));
+    QVERIFY2(notices.size() == 1 && notices.first().contains(QDir::toNativeSeparators(backup)) &&
+                 notices.first().contains(QDir::toNativeSeparators(file)),
+             qPrintable(m_boxes.join(QStringLiteral("\\n--\\n"))));
 }
 
 namespace {

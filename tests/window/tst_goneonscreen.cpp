@@ -76,6 +76,8 @@ private slots:
     void saveAsTemplateTellsEveryDamagedDocumentFirst();
     void saveAsTemplateNamesWhatItIsWithout_data();
     void saveAsTemplateNamesWhatItIsWithout();
+    void aBackupFromTheMenuNamesTheFileGone_data();
+    void aBackupFromTheMenuNamesTheFileGone();
 
 private:
     QTemporaryDir m_dir;
@@ -758,6 +760,160 @@ void tst_GoneOnScreen::saveAsTemplateNamesWhatItIsWithout()
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
     // The file stays where it was.
     QVERIFY(QFileInfo(path + QStringLiteral("/.idea.txt")).isFile());
+}
+
+void tst_GoneOnScreen::aBackupFromTheMenuNamesTheFileGone_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<bool>("offered"); // the name the dialog offers, or one typed over it
+    QTest::addColumn<bool>("zip");
+    QTest::addColumn<bool>("shown"); // the scene chosen in the binder first
+
+    for (const bool earlier : {false, true}) {
+        for (const bool offered : {true, false}) {
+            for (const bool zip : {false, true}) {
+                for (const bool shown : {false, true}) {
+                    QTest::addRow("%s, %s name, %s%s", earlier ? "earlier build" : "main program",
+                                  offered ? "offered" : "typed", zip ? "ZIP" : "folder",
+                                  shown ? ", the scene shown first" : "")
+                        << (earlier ? "earlier build" : "main program")
+                        << (earlier ? QStringLiteral(FOLIANTER_EARLY_PROGRAM)
+                                    : QStringLiteral(FOLIANTER_PROGRAM))
+                        << offered << zip << shown;
+                }
+            }
+        }
+    }
+}
+
+// Backup Project To... from the File menu of a project of three scenes, the
+// second's text file removed while the program was closed: under the name
+// the dialog offers (spaces, the date in brackets) as under one typed, as a
+// folder or a ZIP file, the backup is made without the file, and a box over
+// the window says so.
+void tst_GoneOnScreen::aBackupFromTheMenuNamesTheFileGone()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+    QFETCH(bool, offered);
+    QFETCH(bool, zip);
+    QFETCH(bool, shown);
+
+    static int rows = 0;
+    const QString name = QStringLiteral("Tale%1").arg(++rows);
+    const QString path = m_dir.filePath(QStringLiteral("menu backups/") + name + QStringLiteral(".folia"));
+    const QString shot = QStringLiteral("menu-backup-") +
+                         QString(QTest::currentDataTag())
+                             .replace(QRegularExpression(QStringLiteral("[ ,]+")), QStringLiteral("-")) +
+                         QLatin1Char('-');
+    useEarlierProjects(program == QLatin1String("earlier build"));
+    QString gone;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex draft = model->draftFolderIndex();
+        QVERIFY(model->insertRows(1, 2, draft));
+        for (int row = 0; row < 3; ++row) {
+            const QModelIndex scene = model->index(row, 0, draft);
+            model->setTitle(scene, QStringLiteral("Scene %1").arg(row + 1));
+            FOLTextDocument *text = model->textDocument(scene);
+            QTextCursor(text).insertText(QStringLiteral("The ferry left at dawn."));
+            model->releaseDocument(text);
+        }
+        QVERIFY(model->save(true));
+        format.waitForBackgroundWrites();
+        gone = docsPathOf(path).filePath(
+            documentFileName(model->identity(model->index(1, 0, draft)), FOLTextDocument::MainText));
+    }
+    useEarlierProjects(false);
+    QVERIFY(QFile::remove(gone));
+    // Where the dialog offers to put it.
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(documents).isDir())
+        documents = QDir::homePath();
+    const QStringList before = QDir(documents).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QString windowTitle = QStringLiteral("^Folianter - ") + name;
+    const QRect window = m_program->focusWindow(windowTitle);
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    if (shown) {
+        QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+        QVERIFY(FOLScreen::key(QStringLiteral("Down Down")));
+        QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Could Not Be Read$")).isEmpty(),
+                 qPrintable(m_program->failure()));
+        QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+        QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Could Not Be Read$")),
+                 qPrintable(m_program->failure()));
+        QVERIFY2(!m_program->focusWindow(windowTitle).isEmpty(), qPrintable(m_program->failure()));
+    }
+    // File, then up from its first entry past Quit, Compile, Print, Page
+    // Setup and Save As Template.
+    QVERIFY(FOLScreen::click(window.topLeft() + FileMenu));
+    QVERIFY2(m_program->waitForPopups(1), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down Up Up Up Up Up Up")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Backup To\\.\\.\\.$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    // From the location, past Browse, to the name and the ZIP box.
+    QVERIFY(FOLScreen::key(QStringLiteral("Tab Tab")));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("QLineEdit")), qPrintable(m_program->failure()));
+    if (!offered) {
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a BackSpace")));
+        QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                    name + QStringLiteral("Kept")}));
+    }
+    if (zip) {
+        QVERIFY(FOLScreen::key(QStringLiteral("Tab")));
+        QVERIFY2(m_program->waitForFocus(QStringLiteral("QCheckBox")), qPrintable(m_program->failure()));
+        QVERIFY(FOLScreen::key(QStringLiteral("space")));
+    }
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("1-dialog"));
+    const int mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    const QString title = QStringLiteral("Backup Made Without a File");
+    const QRect box = m_program->focusWindow(QLatin1Char('^') + title + QLatin1Char('$'));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("2-told"));
+    QVERIFY2(!box.isEmpty(), qPrintable(m_program->failure()));
+    QStringList made = QDir(documents).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const QString &entry : before)
+        made.removeAll(entry);
+    QCOMPARE(made.size(), 1);
+    // Under the name the dialog offered (the brackets of the date made
+    // underscores), or the one typed; each row a name of its own.
+    const QString suffix = zip ? QStringLiteral(".zip") : QStringLiteral(".folia");
+    if (offered)
+        QVERIFY2(made.first().startsWith(name + QStringLiteral(" _")) &&
+                     made.first().endsWith(QStringLiteral("_") + suffix),
+                 qPrintable(made.first()));
+    else
+        QCOMPARE(made.first(), name + QStringLiteral("Kept") + suffix);
+    const QString backup = QDir(documents).filePath(made.first());
+    // The box names the backup and the file it is without.
+    QString told;
+    for (const QString &line : m_program->traceLines().mid(mark)) {
+        if (line.startsWith(QStringLiteral("notice ") + title + QStringLiteral(": ")))
+            told = line;
+    }
+    QVERIFY2(told.contains(QDir::toNativeSeparators(backup)) && told.contains(QDir::toNativeSeparators(gone)),
+             qPrintable(told));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QLatin1Char('^') + title + QLatin1Char('$')),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(windowTitle).isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    // Made without it, and with the other scenes.
+    if (!zip) {
+        QVERIFY(!QFileInfo::exists(docsPathOf(backup).filePath(QFileInfo(gone).fileName())));
+        QCOMPARE(docsPathOf(backup).entryList({QStringLiteral("*.rtf")}, QDir::Files).size(),
+                 docsPathOf(path).entryList({QStringLiteral("*.rtf")}, QDir::Files).size());
+    }
 }
 
 QTEST_MAIN(tst_GoneOnScreen)
