@@ -79,7 +79,18 @@ public:
     // part:" when empty); an operation that takes nothing of them (taken
     // false) says what was read of each rather than that it was taken.
     QString note(const QString &heading, const QString &cutHeading = QString(), bool taken = true) const;
-    QString countNote() const { return note(tr("Not counted:")); }
+    // A count's note names those read whole as plain text too, each with its
+    // file, under "Read as plain text:": every word of them was counted.
+    QString countNote() const;
+    // Whether a count has a note to show (countNote not empty).
+    bool hasCountNote() const { return !isEmpty() || !m_plainLines.isEmpty(); }
+    // The count's note was shown: noteTold, for the documents of plain text
+    // too.
+    void noteCountTold() const
+    {
+        noteNamed(false);
+        noteNamed(true);
+    }
     // The same in a few words, for a narrow window: a sentence for each
     // document, which of which item and why, without its file (countNote
     // says that).

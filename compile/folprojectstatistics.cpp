@@ -84,11 +84,11 @@ void FOLProjectStatistics::recompute()
     // A document that could not be read counts as none: said beside the
     // counts, never left for a short count to tell.
     m_ui->missingLabel->setText(missing.countNote());
-    m_missingArea->setVisible(!missing.isEmpty());
+    m_missingArea->setVisible(missing.hasCountNote());
     m_notCounted = missing;
     if (isVisible()) {
         FOLWindowOnScreen::fit(this, m_missingArea, FOLWindowOnScreen::WhereItStands);
-        m_notCounted.noteTold();
+        m_notCounted.noteCountTold();
     }
 }
 
@@ -97,7 +97,7 @@ void FOLProjectStatistics::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     // The note under the counts names each document with what became of
     // its file: the writer's word of them, which no box repeats.
-    m_notCounted.noteTold();
+    m_notCounted.noteCountTold();
     // Grown around the place it was given, and wholly on the screen.
     FOLWindowOnScreen::fit(this, m_missingArea, FOLWindowOnScreen::AroundItsCentre);
 }
