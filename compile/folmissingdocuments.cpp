@@ -406,9 +406,9 @@ QString FOLMissingDocuments::note(const QString &heading, const QString &cutHead
     return parts.join(QLatin1Char('\n'));
 }
 
-QString FOLMissingDocuments::countNote() const
+QString FOLMissingDocuments::statisticsNote() const
 {
-    const QString said = note(tr("Not counted:"));
+    const QString said = countNote();
     if (m_plainLines.isEmpty())
         return said;
     const QString plain =

@@ -79,14 +79,17 @@ public:
     // part:" when empty); an operation that takes nothing of them (taken
     // false) says what was read of each rather than that it was taken.
     QString note(const QString &heading, const QString &cutHeading = QString(), bool taken = true) const;
-    // A count's note names those read whole as plain text too, each with its
-    // file, under "Read as plain text:": every word of them was counted.
-    QString countNote() const;
-    // Whether a count has a note to show (countNote not empty).
-    bool hasCountNote() const { return !isEmpty() || !m_plainLines.isEmpty(); }
-    // The count's note was shown: noteTold, for the documents of plain text
-    // too.
-    void noteCountTold() const
+    QString countNote() const { return note(tr("Not counted:")); }
+    // The statistics' note: countNote, then those read whole as the plain
+    // text their files hold, each with its file, under "Read as plain
+    // text:" (every word of them was counted). The statistics may be the
+    // first to read them.
+    QString statisticsNote() const;
+    // Whether the statistics' note has anything to say.
+    bool hasStatisticsNote() const { return !isEmpty() || !m_plainLines.isEmpty(); }
+    // The statistics' note was shown: noteTold, for the documents of plain
+    // text too.
+    void noteStatisticsTold() const
     {
         noteNamed(false);
         noteNamed(true);

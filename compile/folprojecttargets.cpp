@@ -242,12 +242,12 @@ void FOLProjectTargets::updateCounts()
     // Each named with its file, as the draft stands in the binder: scenes of
     // one title are told apart, and the writer finds each.
     m_ui->missingLabel->setText(missing.countNote());
-    m_missingArea->setVisible(missing.hasCountNote());
+    m_missingArea->setVisible(!missing.isEmpty());
     // Counted again as it is shown: what the writer sees there is the
     // writer's word of those documents, which no box repeats.
     if (isVisible()) {
         FOLWindowOnScreen::fit(this, m_missingArea, FOLWindowOnScreen::WhereItStands);
-        missing.noteCountTold();
+        missing.noteTold();
     }
     updateProgress();
 }
