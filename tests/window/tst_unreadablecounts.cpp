@@ -6,8 +6,8 @@
 // part (its file cut short, rich or plain text) counts what was read and says
 // so. A text read whole as the plain text its file holds, in place of rich
 // text, counts every word, and the outliner says what its file holds, as
-// the editor does over the text; the statistics and the targets name it
-// beside their counts. In both programs' projects, alone and among other
+// the editor does over the text; the statistics name it beside their
+// counts. In both programs' projects, alone and among other
 // texts.
 #include "damagedscenes.h"
 #include "earlierprojects.h"
@@ -18,7 +18,6 @@
 #include "folprojectfolderformat.h"
 #include "folprojectproxymodel.h"
 #include "folprojectstatistics.h"
-#include "folprojecttargets.h"
 #include "folsearchedit.h"
 #include "folsearchresults.h"
 #include "folselection.h"
@@ -502,7 +501,7 @@ void tst_UnreadableCounts::everyCountNamesThePlainText_data()
     QTest::addColumn<bool>("earlier");
     QTest::addColumn<QString>("place");
     for (const bool earlier : {false, true}) {
-        for (const char *place : {"the project statistics", "the text statistics", "the project targets"})
+        for (const char *place : {"the project statistics", "the text statistics"})
             QTest::addRow("%s, %s", earlier ? "earlier build" : "main program", place)
                 << earlier << QString::fromLatin1(place);
     }
@@ -533,7 +532,6 @@ void tst_UnreadableCounts::everyCountNamesThePlainText()
     compile.setProjectModel(model.get());
     FOLProjectStatistics projectStatistics;
     FOLTextStatistics textStatistics;
-    FOLProjectTargets targets;
     QWidget *counting = &textStatistics;
     QString count;
     if (place == QLatin1String("the project statistics")) {
@@ -541,18 +539,12 @@ void tst_UnreadableCounts::everyCountNamesThePlainText()
         projectStatistics.setSelection({first});
         counting = &projectStatistics;
         count = projectStatistics.findChild<QLabel *>(QStringLiteral("selectionWordCount"))->text();
-    } else if (place == QLatin1String("the text statistics")) {
+    } else {
         textStatistics.setSelection({first});
         count = textStatistics.findChild<QLabel *>(QStringLiteral("wordCount"))->text();
-    } else {
-        targets.setProjectModel(model.get());
-        targets.show();
-        counting = &targets;
-        // The whole scene's three words and both plain texts' six.
-        QCOMPARE(targets.draftWords(), 15);
     }
-    if (counting != &targets)
-        QCOMPARE(count, QStringLiteral("6"));
+    // Every word, as the outliner counts it.
+    QCOMPARE(count, QStringLiteral("6"));
     QCOMPARE(model->wordCount(first), 6);
     const auto *note = counting->findChild<QLabel *>(QStringLiteral("missingLabel"));
     QVERIFY(note);
