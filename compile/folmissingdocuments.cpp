@@ -406,6 +406,16 @@ QString FOLMissingDocuments::note(const QString &heading, const QString &cutHead
     return parts.join(QLatin1Char('\n'));
 }
 
+QString FOLMissingDocuments::statisticsNote() const
+{
+    const QString said = countNote();
+    if (m_plainLines.isEmpty())
+        return said;
+    const QString plain =
+        tr("Read as plain text:") + QLatin1Char('\n') + m_plainLines.join(QLatin1Char('\n'));
+    return said.isEmpty() ? plain : said + QLatin1Char('\n') + plain;
+}
+
 QString FOLMissingDocuments::briefLine(int kind, const QString &title, Why why)
 {
     // Notes are named in the plural, a text or a synopsis in the singular.

@@ -80,6 +80,20 @@ public:
     // false) says what was read of each rather than that it was taken.
     QString note(const QString &heading, const QString &cutHeading = QString(), bool taken = true) const;
     QString countNote() const { return note(tr("Not counted:")); }
+    // The statistics' note: countNote, then those read whole as the plain
+    // text their files hold, each with its file, under "Read as plain
+    // text:" (every word of them was counted). The statistics may be the
+    // first to read them.
+    QString statisticsNote() const;
+    // Whether the statistics' note has anything to say.
+    bool hasStatisticsNote() const { return !isEmpty() || !m_plainLines.isEmpty(); }
+    // The statistics' note was shown: noteTold, for the documents of plain
+    // text too.
+    void noteStatisticsTold() const
+    {
+        noteNamed(false);
+        noteNamed(true);
+    }
     // The same in a few words, for a narrow window: a sentence for each
     // document, which of which item and why, without its file (countNote
     // says that).

@@ -83,12 +83,12 @@ void FOLProjectStatistics::recompute()
     missing.add(m_compileDraft->missingDocuments());
     // A document that could not be read counts as none: said beside the
     // counts, never left for a short count to tell.
-    m_ui->missingLabel->setText(missing.countNote());
-    m_missingArea->setVisible(!missing.isEmpty());
+    m_ui->missingLabel->setText(missing.statisticsNote());
+    m_missingArea->setVisible(missing.hasStatisticsNote());
     m_notCounted = missing;
     if (isVisible()) {
         FOLWindowOnScreen::fit(this, m_missingArea, FOLWindowOnScreen::WhereItStands);
-        m_notCounted.noteTold();
+        m_notCounted.noteStatisticsTold();
     }
 }
 
@@ -97,7 +97,7 @@ void FOLProjectStatistics::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     // The note under the counts names each document with what became of
     // its file: the writer's word of them, which no box repeats.
-    m_notCounted.noteTold();
+    m_notCounted.noteStatisticsTold();
     // Grown around the place it was given, and wholly on the screen.
     FOLWindowOnScreen::fit(this, m_missingArea, FOLWindowOnScreen::AroundItsCentre);
 }

@@ -134,12 +134,12 @@ void FOLTextStatistics::setSelection(const QModelIndexList &indexes)
     m_ui->paragraphCount->setText(QString::number(blocks - emptyBlocks));
     m_ui->blockCount->setText(QString::number(blocks));
     m_ui->lineCount->setText(QString::number(lines));
-    m_ui->missingLabel->setText(missing.countNote());
-    m_missingArea->setVisible(!missing.isEmpty());
+    m_ui->missingLabel->setText(missing.statisticsNote());
+    m_missingArea->setVisible(missing.hasStatisticsNote());
     m_notCounted = missing;
     if (isVisible()) {
         FOLWindowOnScreen::fit(this, m_missingArea, FOLWindowOnScreen::WhereItStands);
-        m_notCounted.noteTold();
+        m_notCounted.noteStatisticsTold();
     }
 
     m_model->clear();
@@ -158,7 +158,7 @@ void FOLTextStatistics::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     // The note under the counts names each document with what became of
     // its file: the writer's word of them, which no box repeats.
-    m_notCounted.noteTold();
+    m_notCounted.noteStatisticsTold();
     // Grown around the place it was given, and wholly on the screen.
     FOLWindowOnScreen::fit(this, m_missingArea, FOLWindowOnScreen::AroundItsCentre);
 }

@@ -540,8 +540,11 @@ public:
                                   int target, TargetType type);
     // The same note after any count of several texts (the selection's, a
     // column's): of the texts counted, how many could not be read and how
-    // many were read only in part; "Not read" when none was read.
-    static QString withReadingNote(const QString &counts, int texts, int unread, int inPart);
+    // many were read only in part; "Not read" when none was read. A view
+    // that shows the count before any editor shows the text also says how
+    // many were read whole as the plain text their files hold, in place of
+    // rich text: "3 (read as plain text)", "(2 read as plain text)".
+    static QString withReadingNote(const QString &counts, int texts, int unread, int inPart, int plain = 0);
     // The item's text as its count reads it (quietly, as wordCount does):
     // what tells whether the count is of the whole text. Null for an item
     // without a text of its own (root folders, research files).
@@ -551,6 +554,12 @@ public:
     // Of the texts, how many show only what could be read of their files
     // (readInPart).
     static int textsReadInPart(const QList<const QTextDocument *> &texts);
+    // Whether the document was read whole as the plain text its file holds
+    // in place of rich text, and its file is still that plain text (a save
+    // of an edit writes it as rich text).
+    static bool readAsPlainText(const QTextDocument *document);
+    // Of the texts, how many were read so (readAsPlainText).
+    static int textsReadAsPlainText(const QList<const QTextDocument *> &texts);
 
     // Project notes: rich texts of the whole project, by ID (from 10), each
     // titled by its document title. The documents are the model's.

@@ -738,6 +738,19 @@ int FOLProjectModel::textsReadInPart(const QList<const QTextDocument *> &texts)
                              [](const QTextDocument *text) { return text && readInPart(text); }));
 }
 
+bool FOLProjectModel::readAsPlainText(const QTextDocument *document)
+{
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    return document && !read.fileName.isEmpty() && read.plainText &&
+           !FOLProjectFolderFormat::documentUnreadable(document);
+}
+
+int FOLProjectModel::textsReadAsPlainText(const QList<const QTextDocument *> &texts)
+{
+    return int(std::count_if(texts.cbegin(), texts.cend(),
+                             [](const QTextDocument *text) { return text && readAsPlainText(text); }));
+}
+
 QString FOLProjectModel::shownCountText(const QList<const QTextDocument *> &texts, int words, int characters,
                                         int target, TargetType type)
 {
@@ -746,7 +759,7 @@ QString FOLProjectModel::shownCountText(const QList<const QTextDocument *> &text
                            textsReadInPart(texts));
 }
 
-QString FOLProjectModel::withReadingNote(const QString &counts, int texts, int unread, int inPart)
+QString FOLProjectModel::withReadingNote(const QString &counts, int texts, int unread, int inPart, int plain)
 {
     if (unread > 0 && unread == texts)
         return tr("Not read");
@@ -756,6 +769,10 @@ QString FOLProjectModel::withReadingNote(const QString &counts, int texts, int u
     if (inPart > 0)
         line +=
             QLatin1Char(' ') + (texts == 1 ? tr("(read in part)") : tr("(%n read in part)", nullptr, inPart));
+    // Every word of such a text is counted: the note says what its file holds.
+    if (plain > 0)
+        line += QLatin1Char(' ') +
+                (texts == 1 ? tr("(read as plain text)") : tr("(%n read as plain text)", nullptr, plain));
     return line;
 }
 

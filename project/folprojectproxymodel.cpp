@@ -66,6 +66,12 @@ void FOLProjectProxyModel::setSourceModel(FOLProjectModel *model)
     connect(model, &QAbstractItemModel::rowsMoved, this, &FOLProjectProxyModel::forwardRowsMoved);
     connect(model, &FOLProjectModel::labelTitleChanged, this, &FOLProjectProxyModel::updateLabelTitle);
     connect(model, &FOLProjectModel::statusTitleChanged, this, &FOLProjectProxyModel::updateStatusTitle);
+    // Saved at once or in the background.
+    connect(model, &FOLProjectModel::saveFinished, this, &FOLProjectProxyModel::dropStalePlainText);
+    connect(model, &FOLProjectModel::modifiedChanged, this, [this](bool modified) {
+        if (!modified)
+            dropStalePlainText();
+    });
 }
 
 void FOLProjectProxyModel::setSourceRoot(const QPersistentModelIndex &root)
@@ -443,22 +449,25 @@ QVariant FOLProjectProxyModel::toolTipValue(const QModelIndex &source, int colum
 
 QVariant FOLProjectProxyModel::countValue(int count, const Totals &counts) const
 {
-    if (counts.notRead == 0 && counts.readInPart == 0)
+    if (counts.notRead == 0 && counts.readInPart == 0 && counts.plainText == 0)
         return count;
     return FOLProjectModel::withReadingNote(QLocale().toString(count), counts.texts, counts.notRead,
-                                            counts.readInPart);
+                                            counts.readInPart, counts.plainText);
 }
 
 QVariant FOLProjectProxyModel::countToolTip(const QString &counted, const Totals &counts,
                                             const QModelIndex &source) const
 {
-    if (counts.notRead == 0 && counts.readInPart == 0)
+    if (counts.notRead == 0 && counts.readInPart == 0 && counts.plainText == 0)
         return source.isValid() ? QVariant(counted) : QVariant();
-    QString tip = FOLProjectModel::withReadingNote(counted, counts.texts, counts.notRead, counts.readInPart);
-    // Of one text, why: its file, and what became of it.
+    QString tip = FOLProjectModel::withReadingNote(counted, counts.texts, counts.notRead, counts.readInPart,
+                                                   counts.plainText);
+    // Of one text, why: its file, and what became of it; of one read as
+    // plain text, what the editor says over it.
     if (const QTextDocument *text = source.isValid() ? m_sourceModel->countedText(source) : nullptr) {
-        const QString why = counts.notRead > 0 ? FOLProjectModel::unreadableReason(text)
-                                               : FOLProjectModel::readInPartMark(text);
+        const QString why = counts.notRead > 0      ? FOLProjectModel::unreadableReason(text)
+                            : counts.readInPart > 0 ? FOLProjectModel::readInPartMark(text)
+                                                    : FOLProjectModel::partialReadText(text);
         if (!why.isEmpty())
             tip += QLatin1Char('\n') + why;
     }
@@ -556,12 +565,13 @@ void FOLProjectProxyModel::Totals::add(const Totals &other)
     texts += other.texts;
     notRead += other.notRead;
     readInPart += other.readInPart;
+    plainText += other.plainText;
 }
 
 bool FOLProjectProxyModel::Totals::operator==(const Totals &other) const
 {
     return words == other.words && characters == other.characters && texts == other.texts &&
-           notRead == other.notRead && readInPart == other.readInPart;
+           notRead == other.notRead && readInPart == other.readInPart && plainText == other.plainText;
 }
 
 FOLProjectProxyModel::Totals FOLProjectProxyModel::ownCounts(const QModelIndex &source) const
@@ -575,6 +585,7 @@ FOLProjectProxyModel::Totals FOLProjectProxyModel::ownCounts(const QModelIndex &
         counts.texts = 1;
         counts.notRead = FOLProjectModel::unreadTexts({text});
         counts.readInPart = FOLProjectModel::textsReadInPart({text});
+        counts.plainText = FOLProjectModel::textsReadAsPlainText({text});
     }
     return counts;
 }
@@ -651,6 +662,7 @@ void FOLProjectProxyModel::updateTotals(const QModelIndex &source)
     change.texts -= own->texts;
     change.notRead -= own->notRead;
     change.readInPart -= own->readInPart;
+    change.plainText -= own->plainText;
     *own = counts;
     if (isRootMode()) {
         const BinderItem *root = rootItem();
@@ -678,6 +690,34 @@ void FOLProjectProxyModel::updateTotals(const QModelIndex &source)
     if (first != -1 && first + 1 < m_sourceList.size()) {
         emit dataChanged(index(first + 1, TotalWordCountColumn),
                          index(m_sourceList.size() - 1, TotalCharacterCountColumn));
+    }
+}
+
+void FOLProjectProxyModel::dropStalePlainText()
+{
+    if (!m_totalsValid || !m_sourceModel)
+        return;
+    QList<BinderItem *> plain;
+    for (auto own = m_ownCounts.cbegin(); own != m_ownCounts.cend(); ++own) {
+        if (own->plainText > 0)
+            plain << const_cast<BinderItem *>(own.key());
+    }
+    // Each row's own cells as well as the totals it moves.
+    for (BinderItem *item : qAsConst(plain)) {
+        const QModelIndex source = m_sourceModel->indexForItem(item);
+        if (!source.isValid())
+            continue;
+        updateTotals(source);
+        if (isRootMode()) {
+            const QModelIndex shown = mapFromSource(source);
+            if (shown.isValid())
+                emit dataChanged(shown, shown.sibling(shown.row(), ProgressColumn));
+            continue;
+        }
+        for (int position = 0; position < m_sourceList.size(); ++position) {
+            if (m_sourceList.at(position) == source)
+                emit dataChanged(index(position, 0), index(position, ProgressColumn));
+        }
     }
 }
 

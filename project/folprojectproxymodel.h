@@ -111,6 +111,8 @@ private:
         int texts = 0;
         int notRead = 0;
         int readInPart = 0;
+        // Of those, the ones read whole as the plain text their files hold.
+        int plainText = 0;
         void add(const Totals &other);
         bool operator==(const Totals &other) const;
     };
@@ -125,10 +127,12 @@ private:
     QVariant editValue(const QModelIndex &source, int column) const;
     QVariant toolTipValue(const QModelIndex &source, int column) const;
     double progress(const QModelIndex &source) const;
-    // A count in a cell: the number alone when its texts were read whole,
-    // else with the note the editor's line has ("3 (read in part)", "Not
-    // read"); the tip says it of words or characters, and of a single text
-    // why it was not read whole.
+    // A count in a cell: the number alone when its texts were read whole
+    // as they were saved, else with the note the editor's line has ("3
+    // (read in part)", "Not read"), or that they were read as the plain
+    // text their files hold ("3 (read as plain text)"); the tip says it of
+    // words or characters, and of a single text why, as the editor says it
+    // over the text.
     QVariant countValue(int count, const Totals &counts) const;
     QVariant countToolTip(const QString &counted, const Totals &counts, const QModelIndex &source) const;
     Totals totals(const QModelIndex &proxyIndex) const;
@@ -138,6 +142,9 @@ private:
     // A change to the counts of one item moves the totals of its rows alone:
     // its ancestors' in root mode, those listed after it in list mode.
     void updateTotals(const QModelIndex &source);
+    // Saved, a text read as plain text is rich text in its file now: the
+    // counts of such texts say so no more.
+    void dropStalePlainText();
     void clearTotals() const;
 
     QPointer<FOLProjectModel> m_sourceModel;

@@ -7,6 +7,7 @@
 #include "folmessagebox.h"
 #include "folprojectlayout.h"
 #include "folsnapshotinfo.h"
+#include "plaintextfiles.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -53,25 +54,9 @@ private:
     QTemporaryDir m_out;
 };
 
+using namespace PlainTextFiles;
+
 namespace {
-
-const int Scene = 10;
-
-QStringList paragraphsOf(const QTextDocument *document)
-{
-    QStringList paragraphs;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        paragraphs << block.text();
-    return paragraphs;
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-        !file.flush())
-        qFatal("could not write %s", qPrintable(path));
-}
 
 QString fileText(const QString &path)
 {
@@ -105,9 +90,8 @@ void tst_PlainTextScenes::cleanup()
     FOLFileDialog::setAnswer(nullptr);
     FOLPrintDialog::setAnswer(nullptr);
     m_project.reset();
-    for (const QFileInfo &entry :
-         QDir(m_out.path()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        QVERIFY(entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath()));
+    QString failed;
+    QVERIFY2(emptyFolder(m_out.path(), &failed), qPrintable(failed));
 }
 
 void tst_PlainTextScenes::makeProject(const QStringList &paragraphs)
@@ -202,32 +186,16 @@ void tst_PlainTextScenes::readAsTheLinesItHolds_data()
     QTest::addColumn<QStringList>("paragraphs"); // empty: nothing to read, as of an empty file
     QTest::addColumn<QString>("reader");
 
-    const QStringList two{"First line.", "Second line."};
-    struct Ending
-    {
-        const char *name;
-        QByteArray bytes;
-        QStringList paragraphs;
-    };
-    const Ending endings[] = {
-        {"LF", "First line.\nSecond line.\n", two},
-        {"CRLF", "First line.\r\nSecond line.\r\n", two},
-        {"CR", "First line.\rSecond line.\r", two},
-        {"no final line end", "First line.\nSecond line.", two},
-        {"two final LF", "First line.\nSecond line.\n\n", {"First line.", "Second line.", ""}},
-        {"two final CRLF", "First line.\r\nSecond line.\r\n\r\n", {"First line.", "Second line.", ""}},
-        {"an empty line inside, LF", "First line.\n\nSecond line.\n", {"First line.", "", "Second line."}},
-        {"empty lines inside, CRLF",
-         "First line.\r\n\r\n\r\nSecond line.\r\n",
-         {"First line.", "", "", "Second line."}},
-        {"a byte order mark, CRLF",
-         "\xef\xbb\xbf"
-         "First line.\r\nSecond line.\r\n",
-         two},
-        {"one line, LF", "Only line.\n", {"Only line."}},
-        // Blanks alone hold nothing: read as an empty file is.
-        {"only LF", "\n", {}},
-    };
+    const QList<Ending> endings =
+        sharedEndings() + QList<Ending>{
+                              {"a byte order mark, CRLF",
+                               "\xef\xbb\xbf"
+                               "First line.\r\nSecond line.\r\n",
+                               {"First line.", "Second line."}},
+                              {"one line, LF", "Only line.\n", {"Only line."}},
+                              // Blanks alone hold nothing: read as an empty file is.
+                              {"only LF", "\n", {}},
+                          };
     const char *readers[] = {"text as opened", "notes as opened", "compile to plain text",
                              "search index",   "snapshot",        "duplicate"};
     for (const char *program : {"main program", "earlier build"}) {

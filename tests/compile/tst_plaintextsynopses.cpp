@@ -2,6 +2,7 @@
 #include "earlierprojects.h"
 #include "folmessagebox.h"
 #include "folprojectlayout.h"
+#include "plaintextfiles.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -43,25 +44,9 @@ private:
     QTemporaryDir m_out;
 };
 
+using namespace PlainTextFiles;
+
 namespace {
-
-const int Scene = 10;
-
-QStringList paragraphsOf(const QTextDocument *document)
-{
-    QStringList paragraphs;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        paragraphs << block.text();
-    return paragraphs;
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-        !file.flush())
-        qFatal("could not write %s", qPrintable(path));
-}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -85,9 +70,8 @@ void tst_PlainTextSynopses::cleanup()
 {
     FOLMessageBox::setAnswer(nullptr);
     m_project.reset();
-    for (const QFileInfo &entry :
-         QDir(m_out.path()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        QVERIFY(entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath()));
+    QString failed;
+    QVERIFY2(emptyFolder(m_out.path(), &failed), qPrintable(failed));
 }
 
 // Draft > Scene (10), saved by the program; the scene has no synopsis yet.
@@ -204,28 +188,10 @@ void tst_PlainTextSynopses::readAsTheLinesItHolds_data()
     QTest::addColumn<QStringList>("paragraphs");
     QTest::addColumn<QString>("reader");
 
-    const QStringList two{"First line.", "Second line."};
-    const QStringList emptyLast{"First line.", "Second line.", ""};
-    struct Ending
-    {
-        const char *name;
-        QByteArray bytes;
-        QStringList paragraphs;
-    };
-    const Ending endings[] = {
-        {"LF", "First line.\nSecond line.\n", two},
-        {"CRLF", "First line.\r\nSecond line.\r\n", two},
-        {"CR", "First line.\rSecond line.\r", two},
-        {"no final line end", "First line.\nSecond line.", two},
-        {"two final LF", "First line.\nSecond line.\n\n", emptyLast},
-        {"two final CRLF", "First line.\r\nSecond line.\r\n\r\n", emptyLast},
-        {"an empty line inside, LF", "First line.\n\nSecond line.\n", {"First line.", "", "Second line."}},
-        {"empty lines inside, CRLF",
-         "First line.\r\n\r\n\r\nSecond line.\r\n",
-         {"First line.", "", "", "Second line."}},
-        {"one line, CR", "Only line.\r", {"Only line."}},
-        {"an empty line alone, LF", "\n\n", {"", ""}},
-    };
+    const QList<Ending> endings = sharedEndings() + QList<Ending>{
+                                                        {"one line, CR", "Only line.\r", {"Only line."}},
+                                                        {"an empty line alone, LF", "\n\n", {"", ""}},
+                                                    };
     const char *readers[] = {"import", "synopsis as shown", "synopsis as loaded",
                              "synopsis saved and read back"};
     for (const char *program : {"main program", "earlier build"}) {

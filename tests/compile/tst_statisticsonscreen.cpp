@@ -297,8 +297,8 @@ void tst_StatisticsOnScreen::manyDamagedScenesFitTheScreenInBinderOrder_data()
 
 // Fifty scenes, forty of them damaged in every way a file can be (gone,
 // unreadable for this account, cut short, emptied; some whole but plain
-// text), counted from a selection that comes in the set's order, not the
-// binder's. The dialog opens over a project window as large as the screen,
+// text, named as read so), counted from a selection that comes in the set's
+// order, not the binder's. The dialog opens over a project window as large as the screen,
 // as the program opens it: it stays wholly on the screen, its button there
 // to be pressed, and what it could not count is listed in the order the
 // scenes stand in the binder, so that the writer finds each.
@@ -441,9 +441,14 @@ void tst_StatisticsOnScreen::manyDamagedScenesFitTheScreenInBinderOrder()
     }
     for (int i = 0; i < scenes; ++i) {
         const bool damaged = damageOf(i) != Whole;
-        QVERIFY2(named.contains(i + 1) == damaged, qPrintable(QStringLiteral("Scene %1").arg(i + 1)));
+        const bool plain = damageOf(i) == Whole && i % 10 == 9;
+        QVERIFY2(named.contains(i + 1) == (damaged || plain),
+                 qPrintable(QStringLiteral("Scene %1").arg(i + 1)));
         if (damaged && damageOf(i) != CutShort)
             QVERIFY2(listed.value(QStringLiteral("Not counted:")).contains(i + 1),
+                     qPrintable(QStringLiteral("Scene %1").arg(i + 1)));
+        if (plain)
+            QVERIFY2(listed.value(QStringLiteral("Read as plain text:")).contains(i + 1),
                      qPrintable(QStringLiteral("Scene %1").arg(i + 1)));
     }
     // Every line of it within reach: shown, or scrolled to.

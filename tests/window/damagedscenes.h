@@ -16,8 +16,9 @@
 
 // A project whose Draft holds Part (a folder without text) > Whole, then two
 // scenes damaged alike ("rich text cut short", "plain text cut short",
-// "unreadable", "gone", "emptied", "none"); the first has a snapshot of its
-// whole text.
+// "unreadable", "gone", "emptied", "none"), or whose files another program
+// saved as the plain text of their words ("plain text"); the first has a
+// snapshot of its whole text.
 namespace DamagedScenes {
 
 // Draft > Part (a folder without text) > Whole, then two scenes damaged
@@ -85,6 +86,11 @@ inline std::unique_ptr<FOLProjectModel> damagedProject(CompileProject &project, 
                 return nullptr;
         } else if (damage == QLatin1String("emptied")) {
             if (!file.resize(0))
+                return nullptr;
+        } else if (damage == QLatin1String("plain text")) {
+            // Every word there, as a text editor saves it.
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                file.write(QByteArray(Words) + '\n') < 0)
                 return nullptr;
         } else if (damage.contains(QLatin1String("cut short"))) {
             // Cut after "gamma", what was read of it.

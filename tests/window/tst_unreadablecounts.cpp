@@ -4,7 +4,11 @@
 // which nothing could be read (its file unreadable for this account, gone, or
 // emptied) is not read, never counted as one of no words; a text read only in
 // part (its file cut short, rich or plain text) counts what was read and says
-// so. In both programs' projects, alone and among other texts.
+// so. A text read whole as the plain text its file holds, in place of rich
+// text, counts every word, and the outliner says what its file holds, as
+// the editor does over the text; the statistics name it beside their
+// counts. In both programs' projects, alone and among other
+// texts.
 #include "damagedscenes.h"
 #include "earlierprojects.h"
 #include "folcompiledraft.h"
@@ -30,6 +34,7 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTextCursor>
 
 #include <memory>
 
@@ -47,6 +52,10 @@ private slots:
     void theNoteGoesWithTheDamage();
     void everyPlaceCountsTheWordsReadAlike_data();
     void everyPlaceCountsTheWordsReadAlike();
+    void thePlainTextNoteGoesWithASave_data();
+    void thePlainTextNoteGoesWithASave();
+    void everyCountNamesThePlainText_data();
+    void everyCountNamesThePlainText();
 };
 
 void tst_UnreadableCounts::everyCountSaysWhatWasRead_data()
@@ -58,11 +67,15 @@ void tst_UnreadableCounts::everyCountSaysWhatWasRead_data()
                                   "selection, the part's texts", "outliner, the scene's columns",
                                   "outliner, the part's totals", "outliner list, running totals"};
     for (const bool earlier : {false, true}) {
-        for (const char *damage :
-             {"rich text cut short", "plain text cut short", "unreadable", "gone", "emptied", "none"}) {
-            for (const char *place : places)
+        for (const char *damage : {"rich text cut short", "plain text cut short", "unreadable", "gone",
+                                   "emptied", "none", "plain text"}) {
+            for (const char *place : places) {
+                // The selection's line says nothing of plain text.
+                if (qstrcmp(damage, "plain text") == 0 && qstrncmp(place, "selection", 9) == 0)
+                    continue;
                 QTest::addRow("%s, %s, %s", earlier ? "earlier build" : "main program", damage, place)
                     << earlier << QString::fromLatin1(damage) << QString::fromLatin1(place);
+            }
         }
     }
 }
@@ -91,12 +104,15 @@ void tst_UnreadableCounts::everyCountSaysWhatWasRead()
     // "gamma", or nothing.
     const bool nothingRead = damage == QLatin1String("unreadable") || damage == QLatin1String("gone") ||
                              damage == QLatin1String("emptied");
-    const bool inPart = !nothingRead && damage != QLatin1String("none");
+    // Read whole, every word, as the plain text its file holds.
+    const bool plain = damage == QLatin1String("plain text");
+    const bool inPart = !nothingRead && !plain && damage != QLatin1String("none");
     const int damagedWords = nothingRead ? 0 : inPart ? 3 : 6;
     const int damagedCharacters = nothingRead ? 0 : inPart ? 16 : 35;
     // The note after a count of several texts, two of them damaged.
     const QString twoNote = nothingRead ? QStringLiteral(" (2 not read)")
                             : inPart    ? QStringLiteral(" (2 read in part)")
+                            : plain     ? QStringLiteral(" (2 read as plain text)")
                                         : QString();
 
     if (place.startsWith(QLatin1String("selection"))) {
@@ -143,7 +159,9 @@ void tst_UnreadableCounts::everyCountSaysWhatWasRead()
         QVERIFY(row.isValid());
         const QModelIndex words = row.sibling(row.row(), FOLProjectProxyModel::WordCountColumn);
         const QModelIndex characters = row.sibling(row.row(), FOLProjectProxyModel::CharacterCountColumn);
-        const QString mark = inPart ? QStringLiteral(" (read in part)") : QString();
+        const QString mark = inPart  ? QStringLiteral(" (read in part)")
+                             : plain ? QStringLiteral(" (read as plain text)")
+                                     : QString();
         QCOMPARE(words.data().toString(),
                  nothingRead ? QStringLiteral("Not read") : QString::number(damagedWords) + mark);
         QCOMPARE(characters.data().toString(),
@@ -151,10 +169,19 @@ void tst_UnreadableCounts::everyCountSaysWhatWasRead()
         // The tip says it in full: of what, and why with its file.
         const QTextDocument *text = model->countedText(first);
         QVERIFY(text);
+        // Of plain text, what the editor says over it: the file and what
+        // it holds.
         const QString why = nothingRead ? FOLProjectModel::unreadableReason(text)
                             : inPart    ? FOLProjectModel::readInPartMark(text)
+                            : plain     ? FOLProjectModel::partialReadText(text)
                                         : QString();
-        QCOMPARE(why.isEmpty(), !nothingRead && !inPart);
+        QCOMPARE(why.isEmpty(), !nothingRead && !inPart && !plain);
+        if (plain)
+            QVERIFY2(why.contains(QStringLiteral("The text of \"Untitled\" is plain text")) &&
+                         why.contains(QDir::toNativeSeparators(
+                             docsPathOf(project.path)
+                                 .filePath(documentFileName(First, FOLTextDocument::MainText)))),
+                     qPrintable(why));
         const QString wordsTip = nothingRead ? QStringLiteral("Not read")
                                              : QStringLiteral("%1 words%2").arg(damagedWords).arg(mark);
         const QString charactersTip =
@@ -194,6 +221,7 @@ void tst_UnreadableCounts::everyCountSaysWhatWasRead()
         QCOMPARE(proxy.index(1, FOLProjectProxyModel::TotalWordCountColumn).data().toString(),
                  QString::number(3 + damagedWords) + (nothingRead ? QStringLiteral(" (1 not read)")
                                                       : inPart    ? QStringLiteral(" (1 read in part)")
+                                                      : plain     ? QStringLiteral(" (1 read as plain text)")
                                                                   : QString()));
         row = proxy.index(2, 0);
     }
@@ -416,6 +444,120 @@ void tst_UnreadableCounts::everyPlaceCountsTheWordsReadAlike()
                                                                 "words."))),
              qPrintable(note->text()));
     QCOMPARE(statistics->findChild<QLabel *>(counted)->text(), QString::number(words));
+}
+
+void tst_UnreadableCounts::thePlainTextNoteGoesWithASave_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::newRow("main program") << false;
+    QTest::newRow("earlier build") << true;
+}
+
+// The outliner says a text was read as plain text for exactly as long as
+// its file holds it: an edit saved writes the file as rich text, and the
+// counts of that text say nothing of plain text any more; the other's do.
+void tst_UnreadableCounts::thePlainTextNoteGoesWithASave()
+{
+    QFETCH(bool, earlier);
+    useEarlierProjects(earlier);
+    FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
+    const auto restore = qScopeGuard([] {
+        FOLMessageBox::setAnswer(nullptr);
+        useEarlierProjects(false);
+    });
+    CompileProject project;
+    QStringList locked;
+    const std::unique_ptr<FOLProjectModel> model =
+        damagedProject(project, QStringLiteral("plain text"), &locked);
+    QVERIFY(model);
+    const QPersistentModelIndex first(model->indexForIdentity(First));
+
+    FOLProjectProxyModel proxy;
+    proxy.setSourceModel(model.get());
+    proxy.setSourceRoot(QPersistentModelIndex(model->draftFolderIndex()));
+    const QModelIndex part = proxy.mapFromSource(model->indexForIdentity(Part));
+    const QModelIndex total = part.sibling(part.row(), FOLProjectProxyModel::TotalWordCountColumn);
+    const QModelIndex row = proxy.index(0, 0, part);
+    QCOMPARE(proxy.mapToSource(proxy.index(1, 0, part)), QModelIndex(first));
+    const QModelIndex words = proxy.index(1, FOLProjectProxyModel::WordCountColumn, part);
+    QVERIFY(row.isValid() && words.isValid());
+    QCOMPARE(words.data().toString(), QStringLiteral("6 (read as plain text)"));
+    QCOMPARE(total.data().toString(), QStringLiteral("15 (2 read as plain text)"));
+
+    FOLTextDocument *text = model->textDocument(first);
+    QVERIFY(text);
+    QTextCursor(text).insertText(QStringLiteral("omega "));
+    model->releaseDocument(text);
+    QVERIFY(model->save(true));
+    project.format.waitForBackgroundWrites();
+    QTRY_COMPARE(words.data().toString(), QStringLiteral("7"));
+    QTRY_COMPARE(total.data().toString(), QStringLiteral("16 (1 read as plain text)"));
+    QCOMPARE(proxy.index(2, FOLProjectProxyModel::WordCountColumn, part).data().toString(),
+             QStringLiteral("6 (read as plain text)"));
+}
+
+void tst_UnreadableCounts::everyCountNamesThePlainText_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("place");
+    for (const bool earlier : {false, true}) {
+        for (const char *place : {"the project statistics", "the text statistics"})
+            QTest::addRow("%s, %s", earlier ? "earlier build" : "main program", place)
+                << earlier << QString::fromLatin1(place);
+    }
+}
+
+// A text read whole as the plain text its file holds counts every word
+// wherever it is counted, and a count that names the texts it could not
+// take as saved names it too, with its file.
+void tst_UnreadableCounts::everyCountNamesThePlainText()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, place);
+
+    useEarlierProjects(earlier);
+    FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
+    const auto restore = qScopeGuard([] {
+        FOLMessageBox::setAnswer(nullptr);
+        useEarlierProjects(false);
+    });
+    CompileProject project;
+    QStringList locked;
+    const std::unique_ptr<FOLProjectModel> model =
+        damagedProject(project, QStringLiteral("plain text"), &locked);
+    QVERIFY(model);
+    const QModelIndex first = model->indexForIdentity(First);
+
+    FOLCompileDraft compile;
+    compile.setProjectModel(model.get());
+    FOLProjectStatistics projectStatistics;
+    FOLTextStatistics textStatistics;
+    QWidget *counting = &textStatistics;
+    QString count;
+    if (place == QLatin1String("the project statistics")) {
+        projectStatistics.setCompileDraft(&compile);
+        projectStatistics.setSelection({first});
+        counting = &projectStatistics;
+        count = projectStatistics.findChild<QLabel *>(QStringLiteral("selectionWordCount"))->text();
+    } else {
+        textStatistics.setSelection({first});
+        count = textStatistics.findChild<QLabel *>(QStringLiteral("wordCount"))->text();
+    }
+    // Every word, as the outliner counts it.
+    QCOMPARE(count, QStringLiteral("6"));
+    QCOMPARE(model->wordCount(first), 6);
+    const auto *note = counting->findChild<QLabel *>(QStringLiteral("missingLabel"));
+    QVERIFY(note);
+    QVERIFY(note->isVisibleTo(counting));
+    const QString file = QDir::toNativeSeparators(
+        docsPathOf(project.path).filePath(documentFileName(First, FOLTextDocument::MainText)));
+    QVERIFY2(
+        note->text().startsWith(QStringLiteral("Read as plain text:\n")) &&
+            note->text().contains(QStringLiteral("The text of \"Untitled\" is plain text, not rich text: its "
+                                                 "file %1 holds no formatting, and every word of it was "
+                                                 "taken as the plain text it is.")
+                                      .arg(file)),
+        qPrintable(note->text()));
 }
 
 QTEST_MAIN(tst_UnreadableCounts)
