@@ -1,6 +1,7 @@
 #include "folmessagebox.h"
 
 #include "folboxonscreen.h"
+#include "folnoticekeyboard.h"
 #include "folnoticeovermodal.h"
 #include "foltrace.h"
 
@@ -501,10 +502,14 @@ QMessageBox *FOLMessageBox::notify(QMessageBox::Icon icon, QWidget *parent, cons
     box->show();
     // However many files it names, the box stays on the screen, its OK there.
     FOLBoxOnScreen::fit(box, text);
-    if (overModal) {
-        box->raise();
-        box->activateWindow();
-    }
+    // The writer looks at it: it comes up on top with the keyboard, so that
+    // the key pressed to close it closes it and reaches no window beneath
+    // (a Return there would make a new item in the binder); a window that
+    // comes up after it, as when a project opens, leaves the keyboard to it.
+    box->raise();
+    box->activateWindow();
+    if (!overModal)
+        FOLNoticeKeyboard::keep(box);
     return box;
 }
 
