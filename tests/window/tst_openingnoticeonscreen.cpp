@@ -5,8 +5,9 @@
 // nothing behind it: Return in the binder would make a new item there. The
 // boxes that come up before the window (a project recovered from its copy,
 // a project with two project files) take the key the same way. Nothing here
-// hands a window the keyboard: each has it as the program gave it. In both
-// programs.
+// hands a window the keyboard: each has it as the program gave it. A notice
+// of a scene the writer then chooses in the binder leaves the scene chosen
+// there. In both programs.
 #include "earlierprojects.h"
 #include "folapplicationstate.h"
 #include "folmessagebox.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPalette>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -63,9 +65,10 @@ QStringList scenesOf(const QString &path)
 const QStringList Scenes{QStringLiteral("Landing"), QStringLiteral("Crossing")};
 
 // The project at path with the two Scenes in its Draft, each with its text;
-// the first pane shows the second, so that the window reads it as it opens.
-// The file of that scene's text; empty when the project could not be made.
-QString makeProject(const QString &path)
+// the first pane shows the second, so that the window reads it as it opens,
+// or the one in the row given. The file of the second scene's text; empty
+// when the project could not be made.
+QString makeProject(const QString &path, int shownRow = 1)
 {
     FOLProjectFolderFormat format;
     std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
@@ -82,12 +85,54 @@ QString makeProject(const QString &path)
             QStringLiteral("The ferry left at dawn with the mail for %1. ").arg(Scenes.at(row)).repeated(30));
         model->releaseDocument(text);
     }
-    const int shown = model->identity(model->index(1, 0, draft));
-    model->projectSettings()->setIntList(FOLSettings::FirstEditorSource, {shown});
+    const int second = model->identity(model->index(1, 0, draft));
+    model->projectSettings()->setIntList(FOLSettings::FirstEditorSource,
+                                         {model->identity(model->index(shownRow, 0, draft))});
     if (!model->save(true))
         return QString();
     format.waitForBackgroundWrites();
-    return docsPathOf(path).filePath(documentFileName(shown, 0));
+    return docsPathOf(path).filePath(documentFileName(second, 0));
+}
+
+// The titles of the items the first pane showed when the project was last
+// closed.
+QStringList shownOf(const QString &path)
+{
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return {QStringLiteral("<no project>")};
+    QStringList titles;
+    const QList<int> shown = model->projectSettings()->intListValue(FOLSettings::FirstEditorSource);
+    for (const int identity : shown)
+        titles << model->indexForIdentity(identity).data().toString();
+    return titles;
+}
+
+// The binder's rows of the two Scenes, from the project window's top left
+// corner (a window of 1000 x 800 with its parts at their first sizes, the
+// Draft open).
+const QPoint FirstSceneRow(86, 99);
+const QPoint SecondSceneRow(100, 119);
+
+// The binder's rows of the two Scenes on the screen, the first above the
+// second, in the window at its place there.
+QRect sceneRows(const QRect &window)
+{
+    return QRect(window.left() + 20, window.top() + FirstSceneRow.y() - 9, 120, 2 * 20);
+}
+
+// Whether the binder's rows show the second scene chosen, the first not:
+// the chosen row filled with the highlight.
+bool secondSceneChosen(const QImage &rows)
+{
+    // The middle of each row, clear of the other's edge.
+    const QColor highlight = QPalette().color(QPalette::Active, QPalette::Highlight);
+    const int height = rows.height() / 2 - 6;
+    const int first = FOLScreen::countNear(rows.copy(0, 3, rows.width(), height), highlight, 8);
+    const int second =
+        FOLScreen::countNear(rows.copy(0, rows.height() / 2 + 3, rows.width(), height), highlight, 8);
+    return first < 20 && second > rows.width() * height / 2;
 }
 
 // A row for each program, kind and key: the columns "earlier", "kind" and
@@ -131,6 +176,8 @@ private slots:
     void noticeOverTheWindowTakesTheKey();
     void boxBeforeTheWindowTakesTheKey_data();
     void boxBeforeTheWindowTakesTheKey();
+    void noticeOfTheWritersChoiceLeavesTheBinder_data();
+    void noticeOfTheWritersChoiceLeavesTheBinder();
 
 private:
     // Starts the program of the row on the project; false when it did not start.
@@ -326,6 +373,85 @@ void tst_OpeningNoticeOnScreen::boxBeforeTheWindowTakesTheKey()
     QVERIFY2(pressOn(box, key, shot), qPrintable(m_program->failure()));
     QVERIFY2(quit(QStringLiteral("^Folianter - Quay")), qPrintable(m_program->failure()));
     QCOMPARE(scenesOf(path), Scenes);
+}
+
+void tst_OpeningNoticeOnScreen::noticeOfTheWritersChoiceLeavesTheBinder_data()
+{
+    addRows({QStringLiteral("read in part"), QStringLiteral("could not be read")},
+            {QStringLiteral("click"), QStringLiteral("Down")});
+}
+
+// The project opens on its whole first scene; the writer then chooses the
+// second, cut short or unreadable, in the binder with a click on its row or
+// with Down from the first. The notice that tells of it comes up over the
+// window, and the writer closes it with a click on its OK. The binder keeps
+// the scene chosen beside the notice and after it, and the pane still shows
+// it as the program ends. Nothing is made in the binder, and the project on
+// disk is as it was.
+void tst_OpeningNoticeOnScreen::noticeOfTheWritersChoiceLeavesTheBinder()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, kind);
+    QFETCH(QString, key);
+
+    const QString folder = rowFolder(m_dir);
+    QVERIFY(!folder.isEmpty());
+    const QString path = QDir(folder).filePath(QStringLiteral("Harbour.folia"));
+    useEarlierProjects(earlier);
+    const QString scene = makeProject(path, 0);
+    QVERIFY(!scene.isEmpty());
+    const bool unreadable = kind == QLatin1String("could not be read");
+    if (!unreadable) {
+        const QByteArray whole = fileBytes(scene);
+        QVERIFY(writeBytes(scene, whole.left(whole.size() / 2)));
+    }
+    const QString projectFile = findProjectFile(QDir(path));
+    const QByteArray projectBefore = fileBytes(projectFile);
+    const QByteArray sceneBefore = fileBytes(scene);
+    const auto restore =
+        qScopeGuard([&] { QFile::setPermissions(scene, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
+    if (unreadable)
+        QVERIFY(QFile::setPermissions(scene, QFileDevice::Permissions()));
+    const QString notice = unreadable ? QStringLiteral("^Document Could Not Be Read$")
+                                      : QStringLiteral("^Document Read in Part$");
+
+    QVERIFY(launch(earlier, path));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Harbour"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    const QString shot =
+        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    if (key == QLatin1String("click")) {
+        QVERIFY(FOLScreen::click(window.topLeft() + SecondSceneRow));
+    } else {
+        QVERIFY(FOLScreen::click(window.topLeft() + FirstSceneRow));
+        QVERIFY(FOLScreen::key(key));
+    }
+    const QRect shown = FOLScreen::findWindow(notice);
+    QVERIFY2(!shown.isEmpty(), qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QVERIFY2(m_program->waitForScreen(sceneRows(window), secondSceneChosen,
+                                      QStringLiteral("the scene chosen in the binder beside the notice")),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot);
+
+    // Closed with a click on its OK, in the box's bottom right corner.
+    QVERIFY(FOLScreen::click(shown.bottomRight() - QPoint(50, 22)));
+    QVERIFY2(m_program->waitForNoWindow(notice), qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QVERIFY2(m_program->waitForScreen(sceneRows(window), secondSceneChosen,
+                                      QStringLiteral("the scene chosen in the binder, the notice closed")),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("-closed"));
+    QVERIFY2(quit(QStringLiteral("^Folianter - Harbour")), qPrintable(m_program->failure()));
+
+    QCOMPARE(fileBytes(projectFile), projectBefore);
+    if (unreadable)
+        QVERIFY(QFile::setPermissions(scene, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(fileBytes(scene), sceneBefore);
+    QCOMPARE(scenesOf(path), Scenes);
+    // The earlier build keeps no window state.
+    if (!earlier)
+        QCOMPARE(shownOf(path), QStringList{Scenes.at(1)});
 }
 
 QTEST_MAIN(tst_OpeningNoticeOnScreen)
