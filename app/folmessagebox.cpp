@@ -1,8 +1,10 @@
 #include "folmessagebox.h"
 
 #include "folboxonscreen.h"
+#include "folnoticekeyboard.h"
 #include "folnoticeovermodal.h"
 #include "foltrace.h"
+#include "folwriterinput.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -501,10 +503,21 @@ QMessageBox *FOLMessageBox::notify(QMessageBox::Icon icon, QWidget *parent, cons
     box->show();
     // However many files it names, the box stays on the screen, its OK there.
     FOLBoxOnScreen::fit(box, text);
-    if (overModal) {
+    // Told as a window opens, before the writer has done anything there
+    // (a damaged scene the project shows first): the writer looks at it, and
+    // it comes up on top with the keyboard, so that the key pressed to close
+    // it closes it and reaches no window beneath (a Return there would make
+    // a new item in the binder); a window that comes up after it leaves the
+    // keyboard to it. Told of what the writer just chose or did in the
+    // window, it leaves the keyboard where the writer is working.
+    const bool opening =
+        !overModal && !FOLWriterInput::hasActedIn(parent ? parent : QApplication::activeWindow());
+    if (overModal || opening) {
         box->raise();
         box->activateWindow();
     }
+    if (opening)
+        FOLNoticeKeyboard::keep(box);
     return box;
 }
 

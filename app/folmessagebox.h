@@ -71,13 +71,18 @@ public:
 
     // A report the program goes on without waiting for (say, a dictionary that
     // could not be loaded while a project opens): shows a box with the title,
-    // the text and an OK button, without blocking, and returns at once. While
-    // a modal dialog is up, the box opens modal over it and takes the clicks
-    // and keys until it is closed; a modal dialog opened while the box is up
-    // takes it along, on top of it, its button answered with a click while
-    // the keys stay with the dialog. An installed answer receives it like any
-    // other box. Returns the box on screen (it deletes itself once closed),
-    // or null when none is shown.
+    // the text and an OK button, without blocking, and returns at once.
+    // Shown before the writer has acted in the window it belongs to (as a
+    // project opens), the box comes up on top with the keyboard, so that the
+    // key the writer presses to close it closes it; a click in the window
+    // beside it goes on working there. Shown of what the writer did in the
+    // window, it leaves the keyboard and the window's selection as they are.
+    // While a modal dialog is up, the box opens modal over it and takes the
+    // clicks and keys until it is closed; a modal dialog opened while the box
+    // is up takes it along, on top of it, its button answered with a click
+    // while the keys stay with the dialog. An installed answer receives it
+    // like any other box. Returns the box on screen (it deletes itself once
+    // closed), or null when none is shown.
     static QMessageBox *notify(QMessageBox::Icon icon, QWidget *parent, const QString &title,
                                const QString &text);
     // The same for a report of something the writer did not start just then

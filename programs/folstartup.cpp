@@ -8,6 +8,7 @@
 #include "foltabstop.h"
 #include "foltextkeyfilter.h"
 #include "foltrace.h"
+#include "folwriterinput.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -108,6 +109,8 @@ int folianterMain(int argc, char **argv, void (*installBuild)())
     QApplication::setStyle(new FOLStyle(QApplication::style()));
     FOLSnapshotKeyFilter::install();
     FOLTextKeyFilter::install();
+    // Last, so that it sees every key and click first.
+    FOLWriterInput::install();
 
     step(11);
     registerBinderIcons();

@@ -169,6 +169,19 @@ QRect FOLRunningProgram::focusWindow(const QString &titlePattern, int timeoutMs)
     return window;
 }
 
+bool FOLRunningProgram::waitForKeyboardOn(const QString &titlePattern, int timeoutMs)
+{
+    return poll(
+        [&] {
+            const QByteArray id = xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--name"), titlePattern})
+                                      .split('\n')
+                                      .first();
+            return !id.isEmpty() && xdotoolOutput({QStringLiteral("getwindowfocus")}) == id;
+        },
+        timeoutMs, QStringLiteral("the window titled %1 was not given the keyboard").arg(titlePattern));
+}
+
 bool FOLRunningProgram::waitForFocus(const QString &className, int timeoutMs)
 {
     return poll(

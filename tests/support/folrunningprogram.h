@@ -31,6 +31,10 @@ public:
     // Waits for a window whose title matches to show and paint, and gives it
     // the keyboard; an empty rectangle when none showed or it took no focus.
     QRect focusWindow(const QString &titlePattern, int timeoutMs = Deadline);
+    // Waits until the window whose title matches holds the keyboard as the
+    // program itself handed it out: unlike focusWindow, it gives the window
+    // nothing. False when another window keeps it.
+    bool waitForKeyboardOn(const QString &titlePattern, int timeoutMs = Deadline);
     // Waits until the keyboard focus of the program is on a widget of the
     // class (as its focus changes are traced: "FOLTextEdit", "QLineEdit").
     bool waitForFocus(const QString &className, int timeoutMs = Deadline);

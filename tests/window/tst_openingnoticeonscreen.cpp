@@ -1,0 +1,458 @@
+// A project that opens with a damaged scene in view, in the real program on
+// an X screen without a window manager: the notice that tells of the scene
+// comes up over the project window with the keyboard, so that the key the
+// writer presses to close it (Return, Escape, Space) closes it and reaches
+// nothing behind it: Return in the binder would make a new item there. The
+// boxes that come up before the window (a project recovered from its copy,
+// a project with two project files) take the key the same way. Nothing here
+// hands a window the keyboard: each has it as the program gave it. A notice
+// of a scene the writer then chooses in the binder leaves the scene chosen
+// there. In both programs.
+#include "earlierprojects.h"
+#include "folapplicationstate.h"
+#include "folmessagebox.h"
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
+#include "folprojectmodel.h"
+#include "folprojectsettings.h"
+#include "folrunningprogram.h"
+#include "folscreen.h"
+#include "foltextdocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPalette>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <memory>
+
+namespace {
+
+QByteArray fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The titles of the Draft's scenes, in order.
+QStringList scenesOf(const QString &path)
+{
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return {QStringLiteral("<no project>")};
+    QStringList titles;
+    const QModelIndex draft = model->draftFolderIndex();
+    for (int row = 0; row < model->rowCount(draft); ++row)
+        titles << model->index(row, 0, draft).data().toString();
+    return titles;
+}
+
+const QStringList Scenes{QStringLiteral("Landing"), QStringLiteral("Crossing")};
+
+// The project at path with the two Scenes in its Draft, each with its text;
+// the first pane shows the second, so that the window reads it as it opens,
+// or the one in the row given. The file of the second scene's text; empty
+// when the project could not be made.
+QString makeProject(const QString &path, int shownRow = 1)
+{
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return QString();
+    const QModelIndex draft = model->draftFolderIndex();
+    if (!model->insertRows(1, 1, draft))
+        return QString();
+    for (int row = 0; row < Scenes.size(); ++row) {
+        const QModelIndex scene = model->index(row, 0, draft);
+        model->setTitle(scene, Scenes.at(row));
+        FOLTextDocument *text = model->textDocument(scene);
+        QTextCursor(text).insertText(
+            QStringLiteral("The ferry left at dawn with the mail for %1. ").arg(Scenes.at(row)).repeated(30));
+        model->releaseDocument(text);
+    }
+    const int second = model->identity(model->index(1, 0, draft));
+    model->projectSettings()->setIntList(FOLSettings::FirstEditorSource,
+                                         {model->identity(model->index(shownRow, 0, draft))});
+    if (!model->save(true))
+        return QString();
+    format.waitForBackgroundWrites();
+    return docsPathOf(path).filePath(documentFileName(second, 0));
+}
+
+// The titles of the items the first pane showed when the project was last
+// closed.
+QStringList shownOf(const QString &path)
+{
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return {QStringLiteral("<no project>")};
+    QStringList titles;
+    const QList<int> shown = model->projectSettings()->intListValue(FOLSettings::FirstEditorSource);
+    for (const int identity : shown)
+        titles << model->indexForIdentity(identity).data().toString();
+    return titles;
+}
+
+// The binder's rows of the two Scenes, from the project window's top left
+// corner (a window of 1000 x 800 with its parts at their first sizes, the
+// Draft open).
+const QPoint FirstSceneRow(86, 99);
+const QPoint SecondSceneRow(100, 119);
+
+// The binder's rows of the two Scenes on the screen, the first above the
+// second, in the window at its place there.
+QRect sceneRows(const QRect &window)
+{
+    return QRect(window.left() + 20, window.top() + FirstSceneRow.y() - 9, 120, 2 * 20);
+}
+
+// Whether the binder's rows show the second scene chosen, the first not:
+// the chosen row filled with the highlight.
+bool secondSceneChosen(const QImage &rows)
+{
+    // The middle of each row, clear of the other's edge.
+    const QColor highlight = QPalette().color(QPalette::Active, QPalette::Highlight);
+    const int height = rows.height() / 2 - 6;
+    const int first = FOLScreen::countNear(rows.copy(0, 3, rows.width(), height), highlight, 8);
+    const int second =
+        FOLScreen::countNear(rows.copy(0, rows.height() / 2 + 3, rows.width(), height), highlight, 8);
+    return first < 20 && second > rows.width() * height / 2;
+}
+
+// A row for each program, kind and key: the columns "earlier", "kind" and
+// "key" (in xdotool's names).
+void addRows(const QStringList &kinds, const QStringList &keys)
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("key");
+    for (const bool earlier : {false, true}) {
+        for (const QString &kind : kinds) {
+            for (const QString &key : keys) {
+                QTest::addRow("%s, %s, %s", earlier ? "earlier build" : "main program", qPrintable(kind),
+                              qPrintable(key))
+                    << earlier << kind << key;
+            }
+        }
+    }
+}
+
+// The folder of the current row, inside dir, made.
+QString rowFolder(const QTemporaryDir &dir)
+{
+    const QString folder =
+        dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-') +
+                     QString::fromLatin1(QTest::currentDataTag())
+                         .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-")));
+    return QDir().mkpath(folder) ? folder : QString();
+}
+
+} // namespace
+
+class tst_OpeningNoticeOnScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void noticeOverTheWindowTakesTheKey_data();
+    void noticeOverTheWindowTakesTheKey();
+    void boxBeforeTheWindowTakesTheKey_data();
+    void boxBeforeTheWindowTakesTheKey();
+    void noticeOfTheWritersChoiceLeavesTheBinder_data();
+    void noticeOfTheWritersChoiceLeavesTheBinder();
+
+private:
+    // Starts the program of the row on the project; false when it did not start.
+    bool launch(bool earlier, const QString &path);
+    // Waits for the box titled so to hold the keyboard and stand on top,
+    // presses the key and waits for the box to close; a screenshot of it is
+    // kept under name.
+    // False, with why in the program's failure, when any of it does not come.
+    bool pressOn(const QString &box, const QString &key, const QString &name);
+    // Gives the project window the keyboard, quits with Ctrl+Q and waits for
+    // the program to end well.
+    bool quit(const QString &window);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<FOLRunningProgram> m_program;
+};
+
+void tst_OpeningNoticeOnScreen::initTestCase()
+{
+    QString why;
+    if (!FOLScreen::isAvailable(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY(m_dir.isValid());
+    // The projects are read back here after the program ended; what their
+    // damage tells is not what is tested here.
+    FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
+}
+
+void tst_OpeningNoticeOnScreen::cleanup()
+{
+    m_program.reset();
+    useEarlierProjects(false);
+}
+
+bool tst_OpeningNoticeOnScreen::launch(bool earlier, const QString &path)
+{
+    m_program = std::make_unique<FOLRunningProgram>();
+    return m_program->launch(
+        earlier ? QStringLiteral(FOLIANTER_EARLY_PROGRAM) : QStringLiteral(FOLIANTER_PROGRAM), {path});
+}
+
+bool tst_OpeningNoticeOnScreen::pressOn(const QString &box, const QString &key, const QString &name)
+{
+    const QRect shown = FOLScreen::findWindow(box);
+    if (shown.isEmpty() || !m_program->waitForKeyboardOn(box))
+        return false;
+    // On top: its warning sign shows where it stands, not the window
+    // beneath.
+    const auto signShows = [](const QImage &area) { return FOLScreen::countNear(area, Qt::yellow, 8) > 200; };
+    if (!m_program->waitForScreen(shown, signShows,
+                                  QStringLiteral("the box on top, its warning sign showing")))
+        return false;
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), name);
+    return FOLScreen::key(key) && m_program->waitForNoWindow(box);
+}
+
+bool tst_OpeningNoticeOnScreen::quit(const QString &window)
+{
+    return !m_program->focusWindow(window).isEmpty() && FOLScreen::key(QStringLiteral("ctrl+q")) &&
+           m_program->waitForEnd();
+}
+
+void tst_OpeningNoticeOnScreen::noticeOverTheWindowTakesTheKey_data()
+{
+    addRows({QStringLiteral("read in part"), QStringLiteral("could not be read"),
+             QStringLiteral("no dictionary"), QStringLiteral("copy left behind")},
+            {QStringLiteral("Return"), QStringLiteral("Escape"), QStringLiteral("space")});
+}
+
+// The scene in view cut short half way through its file, or its file
+// unreadable: the notice comes up over the window as it opens. The writer's
+// language one without a dictionary, or a copy cut short that left a folder
+// the program cannot remove: the notice comes up before the window does.
+// The key closes it; the binder holds the scenes it held, and the project
+// on disk is as it was once the program ended.
+void tst_OpeningNoticeOnScreen::noticeOverTheWindowTakesTheKey()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, kind);
+    QFETCH(QString, key);
+
+    const QString folder = rowFolder(m_dir);
+    QVERIFY(!folder.isEmpty());
+    const QString path = QDir(folder).filePath(QStringLiteral("Harbour.folia"));
+    useEarlierProjects(earlier);
+    const QString scene = makeProject(path);
+    QVERIFY(!scene.isEmpty());
+    const bool cut = kind == QLatin1String("read in part");
+    const bool unreadable = kind == QLatin1String("could not be read");
+    const bool noDictionary = kind == QLatin1String("no dictionary");
+    if (cut) {
+        const QByteArray whole = fileBytes(scene);
+        QVERIFY(writeBytes(scene, whole.left(whole.size() / 2)));
+    }
+    const QString projectFile = findProjectFile(QDir(path));
+    const QByteArray projectBefore = fileBytes(projectFile);
+    const QByteArray sceneBefore = fileBytes(scene);
+    if (unreadable)
+        QVERIFY(QFile::setPermissions(scene, QFileDevice::Permissions()));
+    // A copy's folder, left by a program that ended as it copied, with a
+    // folder in it that cannot be emptied; listed for the next start.
+    const QString leftBehind = QDir(folder).filePath(QStringLiteral(".Copy.folia.saving-0123456789ab"));
+    const QString locked = leftBehind + QStringLiteral("/Copy.folia");
+    const QString list = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         QStringLiteral("/Folianter/staging-folders");
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(scene, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::setPermissions(locked,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::remove(list);
+    });
+    if (kind == QLatin1String("copy left behind")) {
+        QVERIFY(QDir().mkpath(locked));
+        QVERIFY(writeBytes(leftBehind + QStringLiteral("/.lock"),
+                           "2147483646\nfolianter\n" + QSysInfo::machineHostName().toUtf8() + '\n'));
+        QVERIFY(writeBytes(locked + QStringLiteral("/project.foliax"), "half a copy"));
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QVERIFY(QDir().mkpath(QFileInfo(list).absolutePath()));
+        QVERIFY(writeBytes(list, QFile::encodeName(leftBehind).toPercentEncoding("/") + '\n'));
+    }
+    const QString notice = cut            ? QStringLiteral("^Document Read in Part$")
+                           : unreadable   ? QStringLiteral("^Document Could Not Be Read$")
+                           : noDictionary ? QStringLiteral("^Could not load dictionary$")
+                                          : QStringLiteral("^Unfinished Copy Left Behind$");
+
+    if (!noDictionary) {
+        QVERIFY(launch(earlier, path));
+    } else {
+        // A language Aspell has no dictionary for, told of once per run and
+        // language: told again in this one.
+        {
+            FOLApplicationState state;
+            state.setShowSpellCheckerLoadErrors(true);
+            QVERIFY(state.sync());
+        }
+        const QByteArray language = qgetenv("LC_ALL");
+        qputenv("LC_ALL", "yo_NG.UTF-8");
+        const bool started = launch(earlier, path);
+        qputenv("LC_ALL", language);
+        QVERIFY(started);
+    }
+    const QString shot =
+        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    QVERIFY2(pressOn(notice, key, shot), qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("-closed"));
+    QVERIFY2(quit(QStringLiteral("^Folianter - Harbour")), qPrintable(m_program->failure()));
+
+    QCOMPARE(fileBytes(projectFile), projectBefore);
+    if (unreadable)
+        QVERIFY(QFile::setPermissions(scene, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(fileBytes(scene), sceneBefore);
+    QCOMPARE(scenesOf(path), Scenes);
+}
+
+void tst_OpeningNoticeOnScreen::boxBeforeTheWindowTakesTheKey_data()
+{
+    addRows({QStringLiteral("recovered"), QStringLiteral("two project files")},
+            {QStringLiteral("Return"), QStringLiteral("Escape")});
+}
+
+// The project file broken off half way, so that the project opens from its
+// zipped copy; or a second project file beside the first: the box comes up
+// before the window. The key closes it, and the window then opens on the
+// scenes the project holds.
+void tst_OpeningNoticeOnScreen::boxBeforeTheWindowTakesTheKey()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, kind);
+    QFETCH(QString, key);
+
+    const QString folder = rowFolder(m_dir);
+    QVERIFY(!folder.isEmpty());
+    const QString path = QDir(folder).filePath(QStringLiteral("Quay.folia"));
+    useEarlierProjects(earlier);
+    QVERIFY(!makeProject(path).isEmpty());
+    const QString projectFile = findProjectFile(QDir(path));
+    const bool recovered = kind == QLatin1String("recovered");
+    if (recovered) {
+        const QByteArray whole = fileBytes(projectFile);
+        QVERIFY(writeBytes(projectFile, whole.left(whole.size() / 2)));
+    } else {
+        const QString other = QFileInfo(projectFile).fileName() == QLatin1String("project.foliax")
+                                  ? QStringLiteral("Quay.foliax")
+                                  : QStringLiteral("project.foliax");
+        QVERIFY(QFile::copy(projectFile, QDir(path).filePath(other)));
+    }
+
+    QVERIFY(launch(earlier, path));
+    const QString box = recovered ? QStringLiteral("^Project Quay Was Recovered$")
+                                  : QStringLiteral("^Project Has Two Project Files$");
+    const QString shot =
+        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    QVERIFY2(pressOn(box, key, shot), qPrintable(m_program->failure()));
+    QVERIFY2(quit(QStringLiteral("^Folianter - Quay")), qPrintable(m_program->failure()));
+    QCOMPARE(scenesOf(path), Scenes);
+}
+
+void tst_OpeningNoticeOnScreen::noticeOfTheWritersChoiceLeavesTheBinder_data()
+{
+    addRows({QStringLiteral("read in part"), QStringLiteral("could not be read")},
+            {QStringLiteral("click"), QStringLiteral("Down")});
+}
+
+// The project opens on its whole first scene; the writer then chooses the
+// second, cut short or unreadable, in the binder with a click on its row or
+// with Down from the first. The notice that tells of it comes up over the
+// window, and the writer closes it with a click on its OK. The binder keeps
+// the scene chosen beside the notice and after it, and the pane still shows
+// it as the program ends. Nothing is made in the binder, and the project on
+// disk is as it was.
+void tst_OpeningNoticeOnScreen::noticeOfTheWritersChoiceLeavesTheBinder()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, kind);
+    QFETCH(QString, key);
+
+    const QString folder = rowFolder(m_dir);
+    QVERIFY(!folder.isEmpty());
+    const QString path = QDir(folder).filePath(QStringLiteral("Harbour.folia"));
+    useEarlierProjects(earlier);
+    const QString scene = makeProject(path, 0);
+    QVERIFY(!scene.isEmpty());
+    const bool unreadable = kind == QLatin1String("could not be read");
+    if (!unreadable) {
+        const QByteArray whole = fileBytes(scene);
+        QVERIFY(writeBytes(scene, whole.left(whole.size() / 2)));
+    }
+    const QString projectFile = findProjectFile(QDir(path));
+    const QByteArray projectBefore = fileBytes(projectFile);
+    const QByteArray sceneBefore = fileBytes(scene);
+    const auto restore =
+        qScopeGuard([&] { QFile::setPermissions(scene, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
+    if (unreadable)
+        QVERIFY(QFile::setPermissions(scene, QFileDevice::Permissions()));
+    const QString notice = unreadable ? QStringLiteral("^Document Could Not Be Read$")
+                                      : QStringLiteral("^Document Read in Part$");
+
+    QVERIFY(launch(earlier, path));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Harbour"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    const QString shot =
+        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    if (key == QLatin1String("click")) {
+        QVERIFY(FOLScreen::click(window.topLeft() + SecondSceneRow));
+    } else {
+        QVERIFY(FOLScreen::click(window.topLeft() + FirstSceneRow));
+        QVERIFY(FOLScreen::key(key));
+    }
+    const QRect shown = FOLScreen::findWindow(notice);
+    QVERIFY2(!shown.isEmpty(), qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QVERIFY2(m_program->waitForScreen(sceneRows(window), secondSceneChosen,
+                                      QStringLiteral("the scene chosen in the binder beside the notice")),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot);
+
+    // Closed with a click on its OK, in the box's bottom right corner.
+    QVERIFY(FOLScreen::click(shown.bottomRight() - QPoint(50, 22)));
+    QVERIFY2(m_program->waitForNoWindow(notice), qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QVERIFY2(m_program->waitForScreen(sceneRows(window), secondSceneChosen,
+                                      QStringLiteral("the scene chosen in the binder, the notice closed")),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("-closed"));
+    QVERIFY2(quit(QStringLiteral("^Folianter - Harbour")), qPrintable(m_program->failure()));
+
+    QCOMPARE(fileBytes(projectFile), projectBefore);
+    if (unreadable)
+        QVERIFY(QFile::setPermissions(scene, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(fileBytes(scene), sceneBefore);
+    QCOMPARE(scenesOf(path), Scenes);
+    // The earlier build keeps no window state.
+    if (!earlier)
+        QCOMPARE(shownOf(path), QStringList{Scenes.at(1)});
+}
+
+QTEST_MAIN(tst_OpeningNoticeOnScreen)
+#include "tst_openingnoticeonscreen.moc"
