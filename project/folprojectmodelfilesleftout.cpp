@@ -106,6 +106,34 @@ void FOLProjectModel::surveyFilesReadInPart()
                 name(kept.absoluteFilePath() + QStringLiteral(": ") +
                      tr("a copy kept of a file that could be read only in part, as it was then"));
         }
+        // Shown here whole, unedited, while its file was cut short or emptied
+        // since it was read: the copy takes the file as it stands, and names
+        // it as a reading of it now would. One that cannot be opened is left
+        // out of the copy, and named so.
+        const auto stamps = m_documentStamps.constFind(item->ID);
+        for (const FOLTextDocument *document :
+             {item->textDocument, item->notesDocument, item->synopsisDocument}) {
+            if (!m_folderFormat || stamps == m_documentStamps.cend() || !document || !document->unchanged() ||
+                FOLProjectFolderFormat::documentUnreadable(document) ||
+                !FOLProjectFolderFormat::partialRead(document).fileName.isEmpty())
+                continue;
+            const int kind = document->kind();
+            const QString fileName = docs.filePath(documentFileName(item->ID, kind));
+            const FOLFileStamp onDisk = FOLFileStamp::of(fileName);
+            if (!onDisk.isValid() || onDisk == stamps->value(kind) ||
+                !QFile(fileName).open(QIODevice::ReadOnly))
+                continue;
+            FOLTextDocument asItStands;
+            asItStands.setKind(kind);
+            m_folderFormat->readItemDocuments(m_path, item->ID,
+                                              kind == FOLTextDocument::MainText ? &asItStands : nullptr,
+                                              kind == FOLTextDocument::Notes ? &asItStands : nullptr,
+                                              kind == FOLTextDocument::Synopsis ? &asItStands : nullptr);
+            const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(&asItStands);
+            if (!read.fileName.isEmpty() && !read.plainText && !read.missing)
+                name(read.fileName + QStringLiteral(": ") + read.problem,
+                     FOLProjectFolderFormat::documentUnreadable(&asItStands));
+        }
         // Not read in this session: a file that does not end whole is read now.
         if (!item->synopsisDocument) {
             bool suspect = false;
