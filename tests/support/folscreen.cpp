@@ -69,21 +69,22 @@ QStringList position(const QPoint &global)
     return {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())};
 }
 
-// Where the X server holds the window of that id, and how large; a null
-// rectangle when it could not be asked.
-QRect serverGeometry(const QString &id)
+// Where the X server holds the window of that id, and how large; false when
+// it could not be asked.
+bool serverGeometry(const QString &id, QRect *place)
 {
     QByteArray shell;
     if (!run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id},
              &shell))
-        return QRect();
+        return false;
     QHash<QByteArray, int> values;
     for (const QByteArray &line : shell.split('\n')) {
         const int equals = line.indexOf('=');
         if (equals > 0)
             values.insert(line.left(equals), line.mid(equals + 1).toInt());
     }
-    return QRect(values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT"));
+    *place = QRect(values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT"));
+    return true;
 }
 
 } // namespace
@@ -131,8 +132,8 @@ QRect findWindow(const QString &titlePattern, int timeoutMs)
         if (search.waitForFinished(10000) && search.exitCode() == 0)
             ids = search.readAllStandardOutput().trimmed();
         if (!ids.isEmpty()) {
-            const QRect place = serverGeometry(QString::fromLatin1(ids.split('\n').first()));
-            if (!place.isNull())
+            QRect place;
+            if (serverGeometry(QString::fromLatin1(ids.split('\n').first()), &place))
                 return place;
         }
         QTest::qWait(50);
@@ -453,17 +454,26 @@ QString notReadyForClick(QWidget *widget)
         if (popup != window)
             return QStringLiteral("a popup is open over it");
     } else if (QWidget *modal = QApplication::activeModalWidget()) {
-        // Only the modal window and the windows it holds take clicks.
+        // Only the modal window and the windows it holds take clicks; one
+        // modal to its window shuts out only the windows that hold it.
         QWidget *holder = window;
         while (holder && holder != modal)
             holder = holder->parentWidget();
-        if (!holder)
+        bool shutOut = !holder;
+        if (shutOut && modal->windowModality() == Qt::WindowModal) {
+            shutOut = false;
+            for (QWidget *above = modal->parentWidget(); above; above = above->parentWidget())
+                shutOut = shutOut || above->window() == window;
+        }
+        if (shutOut)
             return QStringLiteral("the modal window \"%1\" shuts it out").arg(modal->windowTitle());
     }
     // The program moves and sizes its window at once, the X server a moment
     // later; a notice of an earlier size or place from the server may also
     // still be on its way, and lay the window out at that size meanwhile.
-    const QRect onServer = serverGeometry(QString::number(window->winId()));
+    QRect onServer;
+    if (!serverGeometry(QString::number(window->winId()), &onServer))
+        return QStringLiteral("the X server does not tell where its window stands");
     if (onServer != window->geometry())
         return QStringLiteral("its window stands at %1,%2 %3x%4 on the X server, at %5,%6 %7x%8 here")
             .arg(onServer.x())
