@@ -46,5 +46,12 @@ function(folianter_add_test name)
         # two cores for it, so that a full run does not start more of them at
         # once than the machine can drive.
         set_tests_properties(${name} PROPERTIES PROCESSORS 2)
+        # Each step on the screen waits up to a minute for the state it needs,
+        # so that a busy machine makes the test slower, never red: a test
+        # function of many rows, each starting the program a few times, takes
+        # longer there than QtTest's five minutes for a function, and the
+        # whole test longer than the ten minutes above.
+        set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=1800000")
     endif()
 endfunction()

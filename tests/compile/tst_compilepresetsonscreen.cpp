@@ -110,7 +110,7 @@ void tst_CompilePresetsOnScreen::theComboDrawsHeadersAndSeparators()
     const auto rowCentre = [&](int row) {
         return popup->viewport()->mapToGlobal(popup->visualRect(model.index(row)).center());
     };
-    QVERIFY(FOLScreen::clickHandled(rowCentre(0)));
+    QVERIFY(FOLScreen::clickHandled(popup->viewport(), popup->visualRect(model.index(0)).center()));
     QCOMPARE(combo->currentIndex(), model.customRow());
     if (!popup->isVisible()) {
         QVERIFY(FOLScreen::click(combo->mapToGlobal(combo->rect().center())));

@@ -478,7 +478,7 @@ void tst_StatisticsOnScreen::manyDamagedScenesFitTheScreenInBinderOrder()
     QVERIFY(ok && ok->isVisible());
     const QRect button(ok->mapToGlobal(QPoint(0, 0)), ok->size());
     QVERIFY2(screen.contains(button), qPrintable(where()));
-    QVERIFY(FOLScreen::clickHandled(button.center()));
+    QVERIFY(FOLScreen::clickHandled(ok));
     QTRY_VERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
 }

@@ -334,7 +334,7 @@ void tst_SpellingOnScreen::aSuggestionChosenStaysOutOfTheFootnote()
         }
         FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("suggestions"));
         chosen = correction->text();
-        FOLScreen::clickHandled(menu->mapToGlobal(menu->actionGeometry(correction).center()));
+        FOLScreen::clickHandled(menu, menu->actionGeometry(correction).center());
     };
     QTimer::singleShot(0, this, choose);
     QTextCursor middle(m_document);

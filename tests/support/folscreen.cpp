@@ -12,12 +12,14 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 
@@ -67,6 +69,24 @@ QStringList position(const QPoint &global)
     return {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())};
 }
 
+// Where the X server holds the window of that id, and how large; false when
+// it could not be asked.
+bool serverGeometry(const QString &id, QRect *place)
+{
+    QByteArray shell;
+    if (!run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id},
+             &shell))
+        return false;
+    QHash<QByteArray, int> values;
+    for (const QByteArray &line : shell.split('\n')) {
+        const int equals = line.indexOf('=');
+        if (equals > 0)
+            values.insert(line.left(equals), line.mid(equals + 1).toInt());
+    }
+    *place = QRect(values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT"));
+    return true;
+}
+
 } // namespace
 
 namespace FOLScreen {
@@ -112,19 +132,9 @@ QRect findWindow(const QString &titlePattern, int timeoutMs)
         if (search.waitForFinished(10000) && search.exitCode() == 0)
             ids = search.readAllStandardOutput().trimmed();
         if (!ids.isEmpty()) {
-            const QString id = QString::fromLatin1(ids.split('\n').first());
-            QByteArray shell;
-            if (run(QStringLiteral("xdotool"),
-                    {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id}, &shell)) {
-                QHash<QByteArray, int> values;
-                for (const QByteArray &line : shell.split('\n')) {
-                    const int equals = line.indexOf('=');
-                    if (equals > 0)
-                        values.insert(line.left(equals), line.mid(equals + 1).toInt());
-                }
-                return QRect(values.value("X"), values.value("Y"), values.value("WIDTH"),
-                             values.value("HEIGHT"));
-            }
+            QRect place;
+            if (serverGeometry(QString::fromLatin1(ids.split('\n').first()), &place))
+                return place;
         }
         QTest::qWait(50);
     } while (timer.elapsed() < timeoutMs);
@@ -393,19 +403,89 @@ bool flush(int timeoutMs)
 
 namespace {
 
+// Watches for the release of a click at a place of the screen: how many came,
+// and whether the first widget to take one (the one under the pointer; a
+// widget that ignores it hands it on to those around it) was the one meant.
 class ReleaseCounter : public QObject
 {
 public:
+    ReleaseCounter(const QPoint &global, QWidget *meant = nullptr) : m_global(global), m_meant(meant) {}
+
     int released = 0;
+    bool reachedMeant = false;
+    QString reached;
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease && event->spontaneous())
-            ++released;
+        if (event->type() != QEvent::MouseButtonRelease || !event->spontaneous() ||
+            static_cast<QMouseEvent *>(event)->globalPos() != m_global)
+            return false;
+        // The window first, then the widget under the pointer, in the same
+        // dispatch.
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && reached.isEmpty()) {
+            reachedMeant = m_meant && (widget == m_meant || m_meant->isAncestorOf(widget));
+            reached = QStringLiteral("%1 \"%2\" in the window \"%3\"")
+                          .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
+                               widget->window()->windowTitle());
+        }
+        ++released;
         return false;
     }
+
+private:
+    QPoint m_global;
+    QPointer<QWidget> m_meant;
 };
+
+// Why the widget cannot take a click yet, or nothing when it can.
+QString notReadyForClick(QWidget *widget)
+{
+    if (!widget->isVisible())
+        return QStringLiteral("it is hidden");
+    if (!widget->isEnabled())
+        return QStringLiteral("it is disabled");
+    QWidget *window = widget->window();
+    if (!window->windowHandle() || !window->windowHandle()->isExposed())
+        return QStringLiteral("its window is not exposed");
+    // An open popup takes every click, and closes at one outside it.
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+        if (popup != window)
+            return QStringLiteral("a popup is open over it");
+    } else if (QWidget *modal = QApplication::activeModalWidget()) {
+        // Only the modal window and the windows it holds take clicks; one
+        // modal to its window shuts out only the windows that hold it.
+        QWidget *holder = window;
+        while (holder && holder != modal)
+            holder = holder->parentWidget();
+        bool shutOut = !holder;
+        if (shutOut && modal->windowModality() == Qt::WindowModal) {
+            shutOut = false;
+            for (QWidget *above = modal->parentWidget(); above; above = above->parentWidget())
+                shutOut = shutOut || above->window() == window;
+        }
+        if (shutOut)
+            return QStringLiteral("the modal window \"%1\" shuts it out").arg(modal->windowTitle());
+    }
+    // The program moves and sizes its window at once, the X server a moment
+    // later; a notice of an earlier size or place from the server may also
+    // still be on its way, and lay the window out at that size meanwhile.
+    QRect onServer;
+    if (!serverGeometry(QString::number(window->winId()), &onServer))
+        return QStringLiteral("the X server does not tell where its window stands");
+    if (onServer != window->geometry())
+        return QStringLiteral("its window stands at %1,%2 %3x%4 on the X server, at %5,%6 %7x%8 here")
+            .arg(onServer.x())
+            .arg(onServer.y())
+            .arg(onServer.width())
+            .arg(onServer.height())
+            .arg(window->geometry().x())
+            .arg(window->geometry().y())
+            .arg(window->geometry().width())
+            .arg(window->geometry().height());
+    return QString();
+}
 
 } // namespace
 
@@ -540,7 +620,7 @@ bool clickHandled(const QPoint &global, Qt::MouseButton button, int timeoutMs)
 {
     // The filter sees the release just before a widget takes it, in the same
     // dispatch: once the count is looked at again, the widget has handled it.
-    ReleaseCounter counter;
+    ReleaseCounter counter(global);
     QCoreApplication::instance()->installEventFilter(&counter);
     bool handled = click(global, button);
     if (handled && !QTest::qWaitFor([&] { return counter.released != 0; }, timeoutMs)) {
@@ -550,6 +630,62 @@ bool clickHandled(const QPoint &global, Qt::MouseButton button, int timeoutMs)
     }
     QCoreApplication::instance()->removeEventFilter(&counter);
     return handled;
+}
+
+bool clickHandled(QWidget *widget, Qt::MouseButton button, int timeoutMs)
+{
+    return widget && clickHandled(widget, widget->rect().center(), button, timeoutMs);
+}
+
+bool clickHandled(QWidget *widget, const QPoint &local, Qt::MouseButton button, int timeoutMs)
+{
+    const QPointer<QWidget> meant = widget;
+    if (!widget) {
+        qWarning("no click on a widget that is gone");
+        return false;
+    }
+    const QString name = QStringLiteral("%1 \"%2\" in the window \"%3\"")
+                             .arg(QString::fromLatin1(widget->metaObject()->className()),
+                                  widget->objectName(), widget->window()->windowTitle());
+    QElapsedTimer timer;
+    timer.start();
+    const auto left = [&] { return qMax(0, int(timeoutMs - timer.elapsed())); };
+    QString missed;
+    for (;;) {
+        QString why = QStringLiteral("the time is up");
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                why = meant ? notReadyForClick(meant) : QStringLiteral("it is gone");
+                return why.isEmpty();
+            },
+            left());
+        if (ready && left() == 0)
+            why = QStringLiteral("the time is up");
+        if (!ready || left() == 0) {
+            qWarning("no click on the %s: %s%s", qPrintable(name), qPrintable(why), qPrintable(missed));
+            return false;
+        }
+        const QPoint global = meant->mapToGlobal(local);
+        ReleaseCounter counter(global, meant);
+        QCoreApplication::instance()->installEventFilter(&counter);
+        const bool sent = click(global, button);
+        const bool back = sent && QTest::qWaitFor([&] { return counter.released != 0; }, left());
+        QCoreApplication::instance()->removeEventFilter(&counter);
+        if (!back) {
+            if (sent)
+                qWarning("the click on the %s at %d,%d did not come back within %d s%s", qPrintable(name),
+                         global.x(), global.y(), timeoutMs / 1000, qPrintable(missed));
+            return false;
+        }
+        if (counter.reachedMeant)
+            return true;
+        // Sent before the widget stood where the screen shows it: again,
+        // where it stands now.
+        missed = QStringLiteral("; a click at %1,%2 reached the %3 instead")
+                     .arg(global.x())
+                     .arg(global.y())
+                     .arg(counter.reached.isEmpty() ? QStringLiteral("window alone") : counter.reached);
+    }
 }
 
 bool key(const QString &keys)

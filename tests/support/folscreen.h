@@ -110,10 +110,26 @@ bool flush(int timeoutMs = 60000);
 // with a warning that says how far it came, when a step was not handled in time.
 bool dragHandled(const QPoint &from, const QList<QPoint> &path, int timeoutMs = 60000);
 
-// Clicks, and waits until this program has handled the click: its release has
-// reached a widget. Also while a menu or popup holds the pointer, where flush()
-// cannot tell.
+// Clicks, and waits until this program has handled the click: its release at
+// that place has reached a widget, whichever it is. Also while a menu or popup
+// holds the pointer, where flush() cannot tell. When the click is meant for a
+// widget of this program, clickHandled(widget) is the surer: this one takes a
+// click that reached another widget as handled.
 bool clickHandled(const QPoint &global, Qt::MouseButton button = Qt::LeftButton, int timeoutMs = 60000);
+
+// Clicks the widget of this program at the point given in its own coordinates
+// (its centre without one) and waits until the widget has handled the click:
+// its release reached the widget or one within it. The click is sent once the
+// widget stands ready to take it: shown and enabled, its window exposed, shut
+// out by no modal window or open popup, and the X server holding that window
+// where and as large as this program does (until then, the widget's place on
+// the screen is not yet where its window will show it). A click whose release
+// reached another widget all the same is sent again while the widget still
+// stands ready; false, with a warning that says why, once the widget is gone
+// or the time is up.
+bool clickHandled(QWidget *widget, Qt::MouseButton button = Qt::LeftButton, int timeoutMs = 60000);
+bool clickHandled(QWidget *widget, const QPoint &local, Qt::MouseButton button = Qt::LeftButton,
+                  int timeoutMs = 60000);
 
 } // namespace FOLScreen
 

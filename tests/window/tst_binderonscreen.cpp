@@ -41,6 +41,12 @@ private:
         QTreeView *tree = m_binder->treeView();
         return tree->viewport()->mapToGlobal(tree->visualRect(index).center());
     }
+    // Clicks the item's row and waits until the tree has handled the click.
+    bool clickOn(const QModelIndex &index) const
+    {
+        QTreeView *tree = m_binder->treeView();
+        return FOLScreen::clickHandled(tree->viewport(), tree->visualRect(index).center());
+    }
     QModelIndex child(const QModelIndex &parent, const QString &title) const;
 
     FOLWindowActionSets m_actionSets;
@@ -235,11 +241,11 @@ void tst_BinderOnScreen::aClickSelectsWithoutRenaming()
     const QModelIndex storm = m_fixture->at(13);
     const QModelIndex morning = m_fixture->at(14);
     const QModelIndex letters = m_fixture->at(15);
-    QVERIFY(FOLScreen::clickHandled(centreOf(storm)));
+    QVERIFY(clickOn(storm));
     QTRY_COMPARE(tree->currentIndex(), storm);
     QTRY_VERIFY(!tree->indexWidget(storm));
 
-    QVERIFY(FOLScreen::clickHandled(centreOf(morning)));
+    QVERIFY(clickOn(morning));
     QTRY_COMPARE(tree->currentIndex(), morning);
     QVERIFY(tree->selectionModel()->isRowSelected(morning.row(), morning.parent()));
     QVERIFY(FOLTimerSentinel::waitPast(QApplication::doubleClickInterval()));
@@ -247,7 +253,7 @@ void tst_BinderOnScreen::aClickSelectsWithoutRenaming()
 
     QVERIFY(FOLScreen::key(QStringLiteral("F2")));
     QTRY_VERIFY(tree->indexWidget(morning));
-    QVERIFY(FOLScreen::clickHandled(centreOf(letters)));
+    QVERIFY(clickOn(letters));
     QTRY_COMPARE(tree->currentIndex(), letters);
     QVERIFY(FOLTimerSentinel::waitPast(QApplication::doubleClickInterval()));
     QVERIFY(!tree->indexWidget(letters));

@@ -108,11 +108,11 @@ void answerOnTheScreen(SeenBox *seen, bool showDetails, const QString &shot)
                 if (each->parentWidget() != box)
                     detailsText = each;
             }
-            if (FOLScreen::clickHandled(details->mapToGlobal(details->rect().center())) &&
+            if (FOLScreen::clickHandled(details) &&
                 QTest::qWaitFor([&] { return box && detailsText && detailsText->isVisible(); }, 60000)) {
                 seen->detailsShown = true;
-                seen->settled =
-                    QTest::qWaitFor([&] { return box && seen->screen.contains(box->frameGeometry()); }, 60000);
+                seen->settled = QTest::qWaitFor(
+                    [&] { return box && seen->screen.contains(box->frameGeometry()); }, 60000);
                 if (!box)
                     return;
                 seen->frameWithDetails = box->frameGeometry();
@@ -120,7 +120,7 @@ void answerOnTheScreen(SeenBox *seen, bool showDetails, const QString &shot)
                 FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("-details"));
             }
         }
-        if (seen->buttonOnScreen && FOLScreen::clickHandled(button->mapToGlobal(button->rect().center()))) {
+        if (seen->buttonOnScreen && FOLScreen::clickHandled(button)) {
             seen->answered = QTest::qWaitFor([&] { return !box || !box->isVisible(); }, 60000);
         }
         if (box && box->isVisible())

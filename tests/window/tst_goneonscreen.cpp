@@ -561,7 +561,7 @@ void tst_GoneOnScreen::theBoxAfterACopyNamesEachFileOnTheScreen()
     QAbstractButton *ok = box->button(QMessageBox::Ok);
     QVERIFY(ok && ok->isVisible());
     QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
-    QVERIFY(FOLScreen::clickHandled(ok->mapToGlobal(ok->rect().center())));
+    QVERIFY(FOLScreen::clickHandled(ok));
     QTRY_VERIFY_WITH_TIMEOUT(!theBox(), FOLRunningProgram::Deadline);
     // The notices of the documents read meanwhile go with the project.
     for (QWidget *widget : QApplication::topLevelWidgets()) {
