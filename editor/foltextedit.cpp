@@ -96,6 +96,7 @@ void FOLTextEdit::showUnreadable()
     // A text whose file could not be read is shown as it is, empty, with
     // why and what to do in its place: typed words could go nowhere.
     const QString unreadable = FOLProjectModel::unreadableDocumentText(m_document, m_namesItsDocument);
+    const bool wasReadOnly = isReadOnly();
     // Only the lock set here is taken off again: an editor its owner made
     // read-only (a preview) stays so.
     if (!unreadable.isEmpty()) {
@@ -108,6 +109,8 @@ void FOLTextEdit::showUnreadable()
         setTextInteractionFlags(EditorInteraction);
     }
     setPlaceholderText(unreadable);
+    if (isReadOnly() != wasReadOnly)
+        emit readOnlyChanged(isReadOnly());
 }
 
 void FOLTextEdit::attachDocument(QTextDocument *document)
@@ -257,6 +260,8 @@ void FOLTextEdit::setGhostMode(bool ghost)
 
 void FOLTextEdit::setFontAnnotation(bool annotation)
 {
+    if (isReadOnly())
+        return;
     QTextCharFormat format;
     format.setProperty(AnnotationProperty, annotation);
     if (annotation)
@@ -267,6 +272,8 @@ void FOLTextEdit::setFontAnnotation(bool annotation)
 
 void FOLTextEdit::setFontFootnote(bool footnote)
 {
+    if (isReadOnly())
+        return;
     QTextCharFormat format;
     format.setProperty(FootnoteProperty, footnote);
     if (footnote)

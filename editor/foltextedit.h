@@ -99,8 +99,8 @@ public:
     static QString nextSplitTitle(const QString &title);
     // The next match from the cursor as QTextDocument::find gives it, with
     // the flags that find() takes; a null cursor when there is none.
-    static QTextCursor findInDocument(const QTextDocument *document, const QString &text, const QTextCursor &from,
-                                      QTextDocument::FindFlags flags);
+    static QTextCursor findInDocument(const QTextDocument *document, const QString &text,
+                                      const QTextCursor &from, QTextDocument::FindFlags flags);
 
 signals:
     // An arrow key could not move the cursor: true at the end, false at the start.
@@ -109,6 +109,9 @@ signals:
     void pageSizeChanged(const QSizeF &size);
     void scriptModeChanged(bool enabled);
     void documentChanged(QTextDocument *document);
+    // The text stopped taking changes, or takes them again: its file could
+    // not be read, or can be now.
+    void readOnlyChanged(bool readOnly);
     void internalLinkClicked(const QModelIndex &index);
     // The format of the cursor's paragraph, or the table cell at the cursor
     // (null and -1 outside a table), whenever it changed.
@@ -116,6 +119,8 @@ signals:
     void currentTableFormatChanged(const QTextTable *table, int row, int column);
 
 public slots:
+    // Every slot below that would change the text leaves a read-only text
+    // as it is; only those that read it (copying, finding) act on one.
     void setFontBold(bool bold);
     void setFontItalic(bool italic);
     void setFontUnderline(bool underline);
@@ -131,6 +136,8 @@ public slots:
     void setFont(const QFont &font);
     void setTextColor(const QColor &color);
     void setTextBackground(const QColor &color);
+    // The paragraphs' alignment, as QTextEdit's own but for a read-only text.
+    void setAlignment(Qt::Alignment alignment);
     void setTabs(const QList<QTextOption::Tab> &tabs);
     void setFirstIndentPosition(qreal position);
     void setLeftIndentPosition(qreal position);

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@ class FOLOutline::TreeView : public QTreeView
 {
 public:
     using QTreeView::QTreeView;
+    using QTreeView::sizeHintForColumn;
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
 protected:
@@ -133,6 +135,14 @@ FOLOutline::FOLOutline(QWidget *parent) : QWidget(parent)
     setFocusProxy(m_tree);
     m_tree->installEventFilter(this);
     connect(m_tree, &QWidget::customContextMenuRequested, this, &FOLOutline::showContextMenu);
+    // Rows come into view, a count column is switched on: the counts shown
+    // are others.
+    connect(m_tree, &QTreeView::expanded, this, &FOLOutline::scheduleCountFit);
+    connect(m_tree->verticalScrollBar(), &QScrollBar::valueChanged, this, &FOLOutline::scheduleCountFit);
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int, int oldSize, int) {
+        if (oldSize == 0)
+            scheduleCountFit();
+    });
 }
 
 FOLOutline::~FOLOutline() = default;
@@ -144,7 +154,42 @@ QTreeView *FOLOutline::treeView() const
 
 void FOLOutline::setModel(QAbstractItemModel *model)
 {
+    if (QAbstractItemModel *old = m_tree->model())
+        disconnect(old, nullptr, this, nullptr);
     m_tree->setModel(model);
+    if (model) {
+        // A count may grow longer with any change of the rows shown.
+        connect(model, &QAbstractItemModel::dataChanged, this, &FOLOutline::scheduleCountFit);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &FOLOutline::scheduleCountFit);
+        connect(model, &QAbstractItemModel::modelReset, this, &FOLOutline::scheduleCountFit);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &FOLOutline::scheduleCountFit);
+    }
+    scheduleCountFit();
+}
+
+void FOLOutline::scheduleCountFit()
+{
+    if (m_countFitQueued)
+        return;
+    m_countFitQueued = true;
+    QTimer::singleShot(0, this, &FOLOutline::fitCountColumns);
+}
+
+void FOLOutline::fitCountColumns()
+{
+    m_countFitQueued = false;
+    const QAbstractItemModel *model = m_tree->model();
+    if (!model)
+        return;
+    for (const int column :
+         {FOLProjectProxyModel::WordCountColumn, FOLProjectProxyModel::CharacterCountColumn,
+          FOLProjectProxyModel::TotalWordCountColumn, FOLProjectProxyModel::TotalCharacterCountColumn}) {
+        if (column >= model->columnCount() || m_tree->isColumnHidden(column))
+            continue;
+        const int needed = m_tree->sizeHintForColumn(column);
+        if (needed > m_tree->columnWidth(column))
+            m_tree->setColumnWidth(column, needed);
+    }
 }
 
 void FOLOutline::setSelectionModel(QItemSelectionModel *selectionModel)
@@ -181,6 +226,8 @@ void FOLOutline::showContextMenu(const QPoint &point)
 
 bool FOLOutline::eventFilter(QObject *object, QEvent *event)
 {
+    if (object == m_tree && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+        scheduleCountFit();
     if (object == m_tree && !m_tree->isEditing() && asksForNewItem(event)) {
         emit newItemFromReturnKey();
         event->accept();
