@@ -58,7 +58,7 @@ void FOLFocusAction::setChangesTarget(bool changes)
 
 void FOLFocusAction::updateEnabled()
 {
-    setEnabled(m_target && !(m_changesTarget && m_target->property("readOnly").toBool()));
+    setEnabled(m_target && !(m_changesTarget && m_target->property("showsUnreadable").toBool()));
 }
 
 void FOLFocusAction::releaseObject(QObject *object)

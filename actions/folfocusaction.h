@@ -24,11 +24,13 @@ public:
     void setTargetObject(QObject *object);
     QObject *targetObject() const { return m_target; }
     // An action that changes what its object holds (Cut, Paste, Undo) is
-    // disabled while the object is read-only (its readOnly property): a
-    // text that takes no typing takes no paste either. False at start.
+    // disabled while the object shows a text whose file could not be read
+    // (its showsUnreadable property): a text that takes no typing takes no
+    // paste either. Any other object, read-only or not, keeps the action as
+    // the object's own slot decides. False at start.
     void setChangesTarget(bool changes);
     // Enables the action again when its object takes changes, or disables
-    // it; called when the object's read-only state changed.
+    // it; called when the object's text became unreadable or readable.
     void updateEnabled();
 
 private slots:

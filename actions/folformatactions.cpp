@@ -236,7 +236,7 @@ void FOLFormatActions::setTextEdit(FOLTextEdit *editor)
             action->setEnabled(false);
     }
     m_editor = editor;
-    followReadOnly();
+    followTakesChanges();
     if (!editor) {
         uncheckMirroredActions();
         return;
@@ -277,7 +277,7 @@ void FOLFormatActions::connectEditor()
     add(connect(e, &QTextEdit::cursorPositionChanged, this, &FOLFormatActions::followCursor));
     add(connect(e, &FOLTextEdit::scriptModeChanged, m_scriptMode, &QAction::setChecked));
     add(connect(e, &QObject::destroyed, this, &FOLFormatActions::releaseEditor));
-    add(connect(e, &FOLTextEdit::readOnlyChanged, this, &FOLFormatActions::followReadOnly));
+    add(connect(e, &FOLTextEdit::unreadableChanged, this, &FOLFormatActions::followTakesChanges));
 
     add(connect(m_annotation, &QAction::toggled, e, &FOLTextEdit::setFontAnnotation));
     add(connect(m_footnote, &QAction::toggled, e, &FOLTextEdit::setFontFootnote));
@@ -357,15 +357,15 @@ void FOLFormatActions::releaseEditor(QObject *editor)
          {m_scriptMode, m_scriptSettings, m_elementsMenu, m_splitAtSelection, m_splitWithTitle})
         action->setEnabled(false);
     uncheckMirroredActions();
-    followReadOnly();
+    followTakesChanges();
 }
 
 bool FOLFormatActions::editorTakesChanges() const
 {
-    return !m_editor || !m_editor->isReadOnly();
+    return !m_editor || !m_editor->showsUnreadable();
 }
 
-void FOLFormatActions::followReadOnly()
+void FOLFormatActions::followTakesChanges()
 {
     const bool takes = editorTakesChanges();
     for (QAction *action : qAsConst(m_changing))

@@ -42,8 +42,10 @@ public:
     // Binds the set to the editor, or unbinds it (null).
     void setTextEdit(FOLTextEdit *editor);
     FOLTextEdit *textEdit() const { return m_editor; }
-    // False while the bound editor is read-only (a text whose file could not
-    // be read): every action that would change its text is disabled then.
+    // False while the bound editor shows a text whose file could not be read
+    // (FOLTextEdit::showsUnreadable): every action that would change its
+    // text is disabled then. An editor its owner made read-only, to format
+    // a sample of its own, takes them.
     bool editorTakesChanges() const;
     // Binds every edit action among the set's descendants to the target.
     void retargetFocusActions(QObject *target);
@@ -130,7 +132,7 @@ signals:
     void highlightColorSelected(const QColor &color);
     void createListStyle(QTextListFormat::Style style);
     void clearList();
-    // The bound editor became read-only, or takes changes again, or another
+    // The bound editor's text could not be read, or can be now, or another
     // editor with the other state was bound.
     void editorTakesChangesChanged(bool takes);
 
@@ -161,8 +163,8 @@ private slots:
     // Mirrors the format at the cursor when it differs from the one mirrored last.
     void followCursor();
     // Enables the actions that change the text while the bound editor takes
-    // changes, and disables them while it is read-only.
-    void followReadOnly();
+    // changes, and disables them while its text could not be read.
+    void followTakesChanges();
 
 private:
     QAction *makeAction(const QString &text, const char *iconFolder, const char *iconName, const char *name);

@@ -129,7 +129,7 @@ void FOLFindDialog::updateButtonState()
     // A text that takes no changes (its file could not be read) is searched
     // but never replaced in.
     const bool canReplace = canFind && m_targetCanReplace && !m_ui->replace->text().isEmpty() &&
-                            !m_searchTarget->property("readOnly").toBool();
+                            !m_searchTarget->property("showsUnreadable").toBool();
     m_ui->nextButton->setEnabled(canFind);
     m_ui->previousButton->setEnabled(canFind);
     m_ui->replaceButton->setEnabled(canReplace);
@@ -167,7 +167,7 @@ void FOLFindDialog::setSearchTarget(QWidget *widget)
     if (target)
         m_targetConnections << connect(target, &QObject::destroyed, this, &FOLFindDialog::targetDestroyed);
     if (auto *text = qobject_cast<FOLTextEdit *>(target))
-        m_targetConnections << connect(text, &FOLTextEdit::readOnlyChanged, this,
+        m_targetConnections << connect(text, &FOLTextEdit::unreadableChanged, this,
                                        &FOLFindDialog::updateButtonState);
     updateButtonState();
 }

@@ -95,7 +95,7 @@ void FOLScriptAction::applyElement(const QString &name)
         return;
     m_mode->setCurrentElement(name);
     // A text that takes no changes keeps its paragraphs as they are.
-    if (m_editor->isReadOnly())
+    if (m_editor->property("showsUnreadable").toBool())
         return;
     const ScriptElement *element = m_mode->currentElement();
     QTextCursor cursor = m_editor->textCursor();

@@ -96,7 +96,6 @@ void FOLTextEdit::showUnreadable()
     // A text whose file could not be read is shown as it is, empty, with
     // why and what to do in its place: typed words could go nowhere.
     const QString unreadable = FOLProjectModel::unreadableDocumentText(m_document, m_namesItsDocument);
-    const bool wasReadOnly = isReadOnly();
     // Only the lock set here is taken off again: an editor its owner made
     // read-only (a preview) stays so.
     if (!unreadable.isEmpty()) {
@@ -109,8 +108,10 @@ void FOLTextEdit::showUnreadable()
         setTextInteractionFlags(EditorInteraction);
     }
     setPlaceholderText(unreadable);
-    if (isReadOnly() != wasReadOnly)
-        emit readOnlyChanged(isReadOnly());
+    if (unreadable.isEmpty() == m_unreadable) {
+        m_unreadable = !unreadable.isEmpty();
+        emit unreadableChanged(m_unreadable);
+    }
 }
 
 void FOLTextEdit::attachDocument(QTextDocument *document)
@@ -260,7 +261,7 @@ void FOLTextEdit::setGhostMode(bool ghost)
 
 void FOLTextEdit::setFontAnnotation(bool annotation)
 {
-    if (isReadOnly())
+    if (showsUnreadable())
         return;
     QTextCharFormat format;
     format.setProperty(AnnotationProperty, annotation);
@@ -272,7 +273,7 @@ void FOLTextEdit::setFontAnnotation(bool annotation)
 
 void FOLTextEdit::setFontFootnote(bool footnote)
 {
-    if (isReadOnly())
+    if (showsUnreadable())
         return;
     QTextCharFormat format;
     format.setProperty(FootnoteProperty, footnote);

@@ -95,7 +95,7 @@ QString FOLTextEdit::styleMimeType()
 
 void FOLTextEdit::mergeFormatOnSelection(const QTextCharFormat &format)
 {
-    if (isReadOnly())
+    if (showsUnreadable())
         return;
     mergeCurrentCharFormat(format);
     QTextCursor cursor = textCursor();
@@ -212,7 +212,7 @@ qreal FOLTextEdit::currentPointSize() const
 
 void FOLTextEdit::enlargeFont()
 {
-    if (isReadOnly())
+    if (showsUnreadable())
         return;
     const QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
@@ -226,7 +226,7 @@ void FOLTextEdit::enlargeFont()
 
 void FOLTextEdit::shrinkFont()
 {
-    if (isReadOnly())
+    if (showsUnreadable())
         return;
     const QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
@@ -240,7 +240,7 @@ void FOLTextEdit::shrinkFont()
 
 void FOLTextEdit::setTextColor(const QColor &color)
 {
-    if (isReadOnly())
+    if (showsUnreadable())
         return;
     if (!color.isValid()) {
         clearTextColor();
@@ -256,7 +256,7 @@ void FOLTextEdit::setTextColor(const QColor &color)
 
 void FOLTextEdit::setTextBackground(const QColor &color)
 {
-    if (isReadOnly())
+    if (showsUnreadable())
         return;
     if (!color.isValid()) {
         clearTextBackgroundColor();
@@ -267,7 +267,7 @@ void FOLTextEdit::setTextBackground(const QColor &color)
 
 void FOLTextEdit::clearTextColor()
 {
-    if (isReadOnly())
+    if (showsUnreadable())
         return;
     const QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
@@ -279,7 +279,7 @@ void FOLTextEdit::clearTextColor()
 
 void FOLTextEdit::clearTextBackgroundColor()
 {
-    if (isReadOnly())
+    if (showsUnreadable())
         return;
     const QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
@@ -291,7 +291,7 @@ void FOLTextEdit::clearTextBackgroundColor()
 
 void FOLTextEdit::clearFontFormatting()
 {
-    if (isReadOnly())
+    if (showsUnreadable())
         return;
     const QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
@@ -303,7 +303,7 @@ void FOLTextEdit::clearFontFormatting()
 
 void FOLTextEdit::setFontOutline(bool outline)
 {
-    if (isReadOnly())
+    if (showsUnreadable())
         return;
     const QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
@@ -318,13 +318,13 @@ void FOLTextEdit::setFontOutline(bool outline)
 
 void FOLTextEdit::setAlignment(Qt::Alignment alignment)
 {
-    if (!isReadOnly())
+    if (!showsUnreadable())
         QTextEdit::setAlignment(alignment);
 }
 
 void FOLTextEdit::setTabs(const QList<QTextOption::Tab> &tabs)
 {
-    if (isReadOnly())
+    if (showsUnreadable())
         return;
     QTextCursor cursor = textCursor();
     QTextBlockFormat format = cursor.blockFormat();
@@ -334,7 +334,7 @@ void FOLTextEdit::setTabs(const QList<QTextOption::Tab> &tabs)
 
 void FOLTextEdit::setFirstIndentPosition(qreal position)
 {
-    if (isReadOnly())
+    if (showsUnreadable())
         return;
     QTextCursor cursor = textCursor();
     QTextBlockFormat format = cursor.blockFormat();
@@ -346,7 +346,7 @@ void FOLTextEdit::setFirstIndentPosition(qreal position)
 
 void FOLTextEdit::setLeftIndentPosition(qreal position)
 {
-    if (isReadOnly())
+    if (showsUnreadable())
         return;
     QTextCursor cursor = textCursor();
     QTextBlockFormat format = cursor.blockFormat();
@@ -356,7 +356,7 @@ void FOLTextEdit::setLeftIndentPosition(qreal position)
 
 void FOLTextEdit::setRightIndentPosition(qreal position)
 {
-    if (isReadOnly())
+    if (showsUnreadable())
         return;
     QTextCursor cursor = textCursor();
     QTextBlockFormat format = cursor.blockFormat();
@@ -368,7 +368,7 @@ void FOLTextEdit::setRightIndentPosition(qreal position)
 
 void FOLTextEdit::clearList()
 {
-    if (isReadOnly())
+    if (showsUnreadable())
         return;
     const QTextCursor cursor = textCursor();
     QTextDocument *doc = document();
@@ -393,7 +393,7 @@ void FOLTextEdit::clearList()
 
 void FOLTextEdit::insertList(QTextListFormat::Style style)
 {
-    if (isReadOnly())
+    if (showsUnreadable())
         return;
     clearList();
     textCursor().createList(style);
@@ -408,7 +408,7 @@ void FOLTextEdit::insertList()
 
 void FOLTextEdit::insertTable()
 {
-    if (isReadOnly())
+    if (showsUnreadable())
         return;
     QTextCursor cursor = textCursor();
     if (!cursor.currentTable()) {
@@ -428,7 +428,7 @@ void FOLTextEdit::insertTable()
 
 void FOLTextEdit::mergeTableCells()
 {
-    if (isReadOnly())
+    if (showsUnreadable())
         return;
     const QTextCursor cursor = textCursor();
     if (QTextTable *table = cursor.currentTable())
@@ -558,7 +558,7 @@ void FOLTextEdit::copyStyle()
 
 void FOLTextEdit::pasteStyle()
 {
-    if (isReadOnly())
+    if (showsUnreadable())
         return;
     const QMimeData *mime = QApplication::clipboard()->mimeData();
     if (!mime || !mime->hasFormat(styleMimeType()))

@@ -72,7 +72,7 @@ FOLTextEdit *FOLMainWindow::boundTextEdit() const
 FOLTextEdit *FOLMainWindow::changeableTextEdit() const
 {
     FOLTextEdit *editor = boundTextEdit();
-    return editor && !editor->isReadOnly() ? editor : nullptr;
+    return editor && !editor->showsUnreadable() ? editor : nullptr;
 }
 
 void FOLMainWindow::followEditorTakesChanges()

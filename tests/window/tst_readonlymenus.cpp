@@ -30,14 +30,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QFontComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -123,6 +126,64 @@ const Command Commands[] = {
 
 const char *const Damages[] = {"unreadable", "gone", "emptied"};
 
+// The editor's own commands that change its text, by name, called as the
+// ruler, the find dialog or a format set calls them.
+QHash<QString, std::function<void()>> editorCalls(FOLTextEdit &editor, const QModelIndex &linkTarget)
+{
+    return {
+        {QStringLiteral("bold"), [&] { editor.setFontBold(true); }},
+        {QStringLiteral("italic"), [&] { editor.setFontItalic(true); }},
+        {QStringLiteral("underline"), [&] { editor.setFontUnderline(true); }},
+        {QStringLiteral("struck through"), [&] { editor.setFontStrikeOut(true); }},
+        {QStringLiteral("superscript"), [&] { editor.setFontSuperScript(true); }},
+        {QStringLiteral("subscript"), [&] { editor.setFontSubScript(true); }},
+        {QStringLiteral("font family"), [&] { editor.setFontFamily(QStringLiteral("Courier")); }},
+        {QStringLiteral("font size"), [&] { editor.setFontPointSize(31); }},
+        {QStringLiteral("font"), [&] { editor.setFont(QFont(QStringLiteral("Courier"), 30)); }},
+        {QStringLiteral("bigger"), [&] { editor.enlargeFont(); }},
+        {QStringLiteral("smaller"), [&] { editor.shrinkFont(); }},
+        {QStringLiteral("annotation"), [&] { editor.setFontAnnotation(true); }},
+        {QStringLiteral("footnote"), [&] { editor.setFontFootnote(true); }},
+        {QStringLiteral("outlined"), [&] { editor.setFontOutline(true); }},
+        {QStringLiteral("alignment"), [&] { editor.setAlignment(Qt::AlignRight); }},
+        {QStringLiteral("tabs"), [&] { editor.setTabs({QTextOption::Tab(72, QTextOption::LeftTab)}); }},
+        {QStringLiteral("first indent"), [&] { editor.setFirstIndentPosition(36); }},
+        {QStringLiteral("left indent"), [&] { editor.setLeftIndentPosition(36); }},
+        {QStringLiteral("right indent"), [&] { editor.setRightIndentPosition(36); }},
+        {QStringLiteral("list"), [&] { editor.insertList(); }},
+        {QStringLiteral("table"), [&] { editor.insertTable(); }},
+        {QStringLiteral("link"), [&editor, linkTarget] { editor.insertLink(linkTarget); }},
+        {QStringLiteral("paste and match style"), [&] { editor.pasteAndMatchStyle(); }},
+    };
+}
+
+// The names of editorCalls' commands.
+const char *const EditorCommands[] = {
+    "bold",
+    "italic",
+    "underline",
+    "struck through",
+    "superscript",
+    "subscript",
+    "font family",
+    "font size",
+    "font",
+    "bigger",
+    "smaller",
+    "annotation",
+    "footnote",
+    "outlined",
+    "alignment",
+    "tabs",
+    "first indent",
+    "left indent",
+    "right indent",
+    "list",
+    "table",
+    "link",
+    "paste and match style",
+};
+
 } // namespace
 
 class tst_ReadOnlyMenus : public QObject
@@ -137,6 +198,12 @@ private slots:
     void commandsLeaveTheText();
     void theEditorLeavesTheText_data();
     void theEditorLeavesTheText();
+    void otherTextsTakeTheCommands_data();
+    void otherTextsTakeTheCommands();
+    void formatSetServesOtherTexts_data();
+    void formatSetServesOtherTexts();
+    void windowCommandsChangeATextReadInPart_data();
+    void windowCommandsChangeATextReadInPart();
 
 private:
     FOLWindowActionSets m_actionSets;
@@ -372,33 +439,8 @@ void tst_ReadOnlyMenus::theEditorLeavesTheText_data()
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("command");
 
-    const char *const commands[] = {
-        "bold",
-        "italic",
-        "underline",
-        "struck through",
-        "superscript",
-        "subscript",
-        "font family",
-        "font size",
-        "font",
-        "bigger",
-        "smaller",
-        "annotation",
-        "footnote",
-        "outlined",
-        "alignment",
-        "tabs",
-        "first indent",
-        "left indent",
-        "right indent",
-        "list",
-        "table",
-        "link",
-        "paste and match style",
-    };
     int row = 0;
-    for (const char *command : commands) {
+    for (const char *command : EditorCommands) {
         const char *damage = Damages[row++ % 3];
         QTest::addRow("%s, %s", command, damage)
             << QString::fromLatin1(damage) << QString::fromLatin1(command);
@@ -421,37 +463,211 @@ void tst_ReadOnlyMenus::theEditorLeavesTheText()
     const QString before = stateOf(text);
     QApplication::clipboard()->setText(QStringLiteral("Pasted words."));
 
-    const QHash<QString, std::function<void()>> calls = {
-        {QStringLiteral("bold"), [&] { editor.setFontBold(true); }},
-        {QStringLiteral("italic"), [&] { editor.setFontItalic(true); }},
-        {QStringLiteral("underline"), [&] { editor.setFontUnderline(true); }},
-        {QStringLiteral("struck through"), [&] { editor.setFontStrikeOut(true); }},
-        {QStringLiteral("superscript"), [&] { editor.setFontSuperScript(true); }},
-        {QStringLiteral("subscript"), [&] { editor.setFontSubScript(true); }},
-        {QStringLiteral("font family"), [&] { editor.setFontFamily(QStringLiteral("Courier")); }},
-        {QStringLiteral("font size"), [&] { editor.setFontPointSize(31); }},
-        {QStringLiteral("font"), [&] { editor.setFont(QFont(QStringLiteral("Courier"), 30)); }},
-        {QStringLiteral("bigger"), [&] { editor.enlargeFont(); }},
-        {QStringLiteral("smaller"), [&] { editor.shrinkFont(); }},
-        {QStringLiteral("annotation"), [&] { editor.setFontAnnotation(true); }},
-        {QStringLiteral("footnote"), [&] { editor.setFontFootnote(true); }},
-        {QStringLiteral("outlined"), [&] { editor.setFontOutline(true); }},
-        {QStringLiteral("alignment"), [&] { editor.setAlignment(Qt::AlignRight); }},
-        {QStringLiteral("tabs"), [&] { editor.setTabs({QTextOption::Tab(72, QTextOption::LeftTab)}); }},
-        {QStringLiteral("first indent"), [&] { editor.setFirstIndentPosition(36); }},
-        {QStringLiteral("left indent"), [&] { editor.setLeftIndentPosition(36); }},
-        {QStringLiteral("right indent"), [&] { editor.setRightIndentPosition(36); }},
-        {QStringLiteral("list"), [&] { editor.insertList(); }},
-        {QStringLiteral("table"), [&] { editor.insertTable(); }},
-        {QStringLiteral("link"), [&] { editor.insertLink(model->indexForIdentity(Whole)); }},
-        {QStringLiteral("paste and match style"), [&] { editor.pasteAndMatchStyle(); }},
-    };
+    const QHash<QString, std::function<void()>> calls = editorCalls(editor, model->indexForIdentity(Whole));
     QVERIFY(calls.contains(command));
     calls.value(command)();
     QCoreApplication::processEvents();
 
     QCOMPARE(stateOf(text), before);
     QCOMPARE(editor.toPlainText(), QString());
+}
+
+// Any other text takes the editor's commands: a sample its owner made
+// read-only to format it itself (the preferences' and Compile's sample of
+// the default format), a scene read in part, a whole scene.
+void tst_ReadOnlyMenus::otherTextsTakeTheCommands_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("command");
+
+    for (const char *text : {"sample read-only by its owner", "scene read in part", "whole scene"}) {
+        for (const char *command : EditorCommands) {
+            const QString name = QString::fromLatin1(command);
+            // The sample links to no project; a text read-only by its owner
+            // takes no paste, as ever.
+            if (text[0] == 's' && (name == QLatin1String("link") || name.startsWith(QLatin1String("paste"))))
+                continue;
+            QTest::addRow("%s, %s", text, command) << QString::fromLatin1(text) << name;
+        }
+    }
+}
+
+void tst_ReadOnlyMenus::otherTextsTakeTheCommands()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, command);
+
+    std::unique_ptr<FOLProjectModel> model;
+    FOLTextDocument sample;
+    FOLTextEdit editor;
+    if (text.startsWith(QLatin1String("sample"))) {
+        sample.setPlainText(QStringLiteral("Sample words.\nAnd more of them."));
+        // As the format sample sets up its editor.
+        editor.setReadOnly(true);
+        editor.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        editor.setTextDocument(&sample);
+    } else {
+        m_project.reset(new CompileProject);
+        model = damagedProject(
+            *m_project, text == QLatin1String("whole scene") ? "none" : "rich text cut short", &m_locked);
+        QVERIFY(model);
+        editor.setIndex(model->indexForIdentity(First));
+        QVERIFY(!editor.isReadOnly());
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(!FOLProjectFolderFormat::documentUnreadable(editor.document()));
+    QVERIFY(!editor.toPlainText().isEmpty());
+    QTextCursor words(editor.document());
+    words.movePosition(QTextCursor::NextWord);
+    words.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    editor.setTextCursor(words);
+    const QString before = stateOf(editor.document());
+    QApplication::clipboard()->setText(QStringLiteral("Pasted words."));
+
+    const QHash<QString, std::function<void()>> calls =
+        editorCalls(editor, model ? model->indexForIdentity(Whole) : QModelIndex());
+    QVERIFY(calls.contains(command));
+    calls.value(command)();
+    QCoreApplication::processEvents();
+
+    QVERIFY2(stateOf(editor.document()) != before,
+             qPrintable(command + QStringLiteral(" left the text as it was")));
+}
+
+// A format set bound to any other text offers every command that changes
+// it, and its commands change it: the format sample's own tool bar formats
+// the sample.
+void tst_ReadOnlyMenus::formatSetServesOtherTexts_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("sample read-only by its owner") << QStringLiteral("sample");
+    QTest::newRow("scene read in part") << QStringLiteral("rich text cut short");
+    QTest::newRow("whole scene") << QStringLiteral("none");
+}
+
+void tst_ReadOnlyMenus::formatSetServesOtherTexts()
+{
+    QFETCH(QString, text);
+
+    std::unique_ptr<FOLProjectModel> model;
+    FOLTextDocument sample;
+    FOLTextEdit editor;
+    if (text == QLatin1String("sample")) {
+        sample.setPlainText(QStringLiteral("Sample words.\nAnd more of them."));
+        editor.setReadOnly(true);
+        editor.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        editor.setTextDocument(&sample);
+    } else {
+        m_project.reset(new CompileProject);
+        model = damagedProject(*m_project, text, &m_locked);
+        QVERIFY(model);
+        editor.setIndex(model->indexForIdentity(First));
+    }
+    QCoreApplication::processEvents();
+    FOLFormatActions actions(nullptr);
+    actions.setTextEdit(&editor);
+    QVERIFY(actions.editorTakesChanges());
+    QStringList disabled;
+    for (const Command &command : Commands) {
+        if (!command.fullScreen)
+            continue;
+        QAction *action = actions.findChild<QAction *>(QString::fromLatin1(command.name));
+        QVERIFY2(action, command.name);
+        if (!action->isEnabled())
+            disabled << QString::fromLatin1(command.name);
+    }
+    const std::unique_ptr<QWidget> bar(new QWidget);
+    if (!actions.fontFamilyCombo(bar.get())->isEnabled())
+        disabled << QStringLiteral("font family box");
+    if (!actions.fontSizeCombo(bar.get())->isEnabled())
+        disabled << QStringLiteral("font size box");
+    QVERIFY2(disabled.isEmpty(), qPrintable(disabled.join(QStringLiteral(", "))));
+
+    QTextCursor all(editor.document());
+    all.select(QTextCursor::Document);
+    editor.setTextCursor(all);
+    const QString before = stateOf(editor.document());
+    actions.findChild<QAction *>(QStringLiteral("boldAction"))->trigger();
+    actions.findChild<QAction *>(QStringLiteral("alignCenterAction"))->trigger();
+    QCoreApplication::processEvents();
+    QVERIFY(stateOf(editor.document()) != before);
+    QTextCursor firstWord(editor.document());
+    firstWord.movePosition(QTextCursor::NextCharacter);
+    QVERIFY(firstWord.charFormat().fontWeight() > QFont::Normal);
+    QCOMPARE(editor.document()->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignHCenter);
+}
+
+// The window's commands on a scene read in part: it is no text that could
+// not be read, and takes them as any other.
+void tst_ReadOnlyMenus::windowCommandsChangeATextReadInPart_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("command");
+
+    for (const bool earlier : {false, true}) {
+        for (const char *command :
+             {"tableAction", "listAction", "boldAction", "pasteAction", "insertDateTimeAction",
+              "insertLineBreakAction", "tokenAction_wc", "annotationAction"}) {
+            QTest::addRow("%s, %s", earlier ? "earlier build" : "main program", command)
+                << earlier << QString::fromLatin1(command);
+        }
+    }
+}
+
+void tst_ReadOnlyMenus::windowCommandsChangeATextReadInPart()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, command);
+
+    useEarlierProjects(earlier);
+    FOLMainWindowHost::install(m_host.get());
+    m_project.reset(new CompileProject);
+    std::unique_ptr<FOLProjectModel> opened =
+        damagedProject(*m_project, QStringLiteral("rich text cut short"), &m_locked);
+    QVERIFY(opened);
+    FOLProjectModel *model = opened.release();
+    QPointer<FOLMainWindow> window = new FOLMainWindow(model);
+    window->resize(1000, 800);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QPersistentModelIndex scene = model->indexForIdentity(First);
+    QVERIFY(scene.isValid());
+    FOLTextDocument *text = model->textDocument(scene);
+    QVERIFY(text);
+    const auto release = qScopeGuard([model, text] { model->releaseDocument(text); });
+    QVERIFY2(!FOLProjectFolderFormat::documentUnreadable(text), "the scene was not read");
+
+    FOLEditorPane *first = window->firstPane();
+    first->setSource(scene);
+    FOLTextEdit *target = first->textEdit();
+    QVERIFY(target);
+    target->activateWindow();
+    target->setFocus(Qt::OtherFocusReason);
+    QVERIFY(QTest::qWaitForWindowActive(target->window()));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(target));
+    QCOMPARE(target->document(), static_cast<QTextDocument *>(text));
+    QVERIFY(!target->isReadOnly());
+    QTextCursor words(text);
+    words.movePosition(QTextCursor::NextWord);
+    words.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    target->setTextCursor(words);
+    QApplication::clipboard()->setText(QStringLiteral("Pasted words."));
+    const QString before = stateOf(text);
+
+    FOLFormatActions *format = model->formatActions();
+    QVERIFY(format);
+    QCOMPARE(format->textEdit(), target);
+    QAction *action = format->findChild<QAction *>(command);
+    if (!action && model->projectActions())
+        action = model->projectActions()->findChild<QAction *>(command);
+    QVERIFY(action);
+    QVERIFY2(action->isEnabled(), qPrintable(command + QStringLiteral(" is not offered")));
+    action->trigger();
+    QCoreApplication::processEvents();
+
+    QVERIFY2(stateOf(text) != before, qPrintable(command + QStringLiteral(" left the text as it was")));
 }
 
 QTEST_MAIN(tst_ReadOnlyMenus)
