@@ -27,7 +27,6 @@ class FOLOutline::TreeView : public QTreeView
 {
 public:
     using QTreeView::QTreeView;
-    using QTreeView::sizeHintForColumn;
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
 protected:
@@ -179,14 +178,25 @@ void FOLOutline::fitCountColumns()
 {
     m_countFitQueued = false;
     const QAbstractItemModel *model = m_tree->model();
-    if (!model)
+    // Only the rows in sight are measured: a count is read from its text,
+    // and an outliner not shown, or a row scrolled out of sight, reads no
+    // text for a width (a text read early would be the one kept when
+    // another program changes its file).
+    if (!model || !m_tree->isVisible())
         return;
+    const int bottom = m_tree->viewport()->height();
+    QModelIndexList rows;
+    for (QModelIndex row = m_tree->indexAt(QPoint(0, 0));
+         row.isValid() && m_tree->visualRect(row).top() < bottom; row = m_tree->indexBelow(row))
+        rows << row;
     for (const int column :
          {FOLProjectProxyModel::WordCountColumn, FOLProjectProxyModel::CharacterCountColumn,
           FOLProjectProxyModel::TotalWordCountColumn, FOLProjectProxyModel::TotalCharacterCountColumn}) {
         if (column >= model->columnCount() || m_tree->isColumnHidden(column))
             continue;
-        const int needed = m_tree->sizeHintForColumn(column);
+        int needed = 0;
+        for (const QModelIndex &row : qAsConst(rows))
+            needed = qMax(needed, m_tree->sizeHintForIndex(row.sibling(row.row(), column)).width());
         if (needed > m_tree->columnWidth(column))
             m_tree->setColumnWidth(column, needed);
     }
