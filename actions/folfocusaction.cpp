@@ -43,11 +43,22 @@ void FOLFocusAction::setTargetObject(QObject *object)
         m_target = object;
         connect(this, SIGNAL(triggered()), object, m_signature);
         connect(object, SIGNAL(destroyed(QObject *)), this, SLOT(releaseObject(QObject *)));
-        setEnabled(true);
+        updateEnabled();
         return;
     }
     m_target = nullptr;
     setEnabled(false);
+}
+
+void FOLFocusAction::setChangesTarget(bool changes)
+{
+    m_changesTarget = changes;
+    updateEnabled();
+}
+
+void FOLFocusAction::updateEnabled()
+{
+    setEnabled(m_target && !(m_changesTarget && m_target->property("showsUnreadable").toBool()));
 }
 
 void FOLFocusAction::releaseObject(QObject *object)

@@ -23,6 +23,15 @@ public:
     // unbinds and disables it. Null unbinds.
     void setTargetObject(QObject *object);
     QObject *targetObject() const { return m_target; }
+    // An action that changes what its object holds (Cut, Paste, Undo) is
+    // disabled while the object shows a text whose file could not be read
+    // (its showsUnreadable property): a text that takes no typing takes no
+    // paste either. Any other object, read-only or not, keeps the action as
+    // the object's own slot decides. False at start.
+    void setChangesTarget(bool changes);
+    // Enables the action again when its object takes changes, or disables
+    // it; called when the object's text became unreadable or readable.
+    void updateEnabled();
 
 private slots:
     void releaseObject(QObject *object);
@@ -33,6 +42,7 @@ private:
 
     const char *m_signature = nullptr;
     QObject *m_target = nullptr;
+    bool m_changesTarget = false;
 };
 
 #endif // FOLFOCUSACTION_H

@@ -171,6 +171,13 @@ FOLFormatActions::FOLFormatActions(QObject *parent) : QObject(parent)
 
     updateHighlightColorIcon();
     updatePenColorIcon();
+
+    m_changing = {m_annotation, m_footnote,      m_bold,        m_italic,  m_underline,
+                  m_outline,    m_strikeThrough, m_bigger,      m_smaller, m_superscript,
+                  m_subscript,  m_alignLeft,     m_alignCenter, m_justify, m_alignRight,
+                  m_font,       m_highlight,     m_penColor,    m_table,   m_list};
+    for (FOLFocusAction *action : {m_undo, m_redo, m_cut, m_paste, m_pasteStyle, m_pasteAndMatchStyle})
+        action->setChangesTarget(true);
 }
 
 FOLFormatActions::~FOLFormatActions()
@@ -229,6 +236,7 @@ void FOLFormatActions::setTextEdit(FOLTextEdit *editor)
             action->setEnabled(false);
     }
     m_editor = editor;
+    followTakesChanges();
     if (!editor) {
         uncheckMirroredActions();
         return;
@@ -269,6 +277,7 @@ void FOLFormatActions::connectEditor()
     add(connect(e, &QTextEdit::cursorPositionChanged, this, &FOLFormatActions::followCursor));
     add(connect(e, &FOLTextEdit::scriptModeChanged, m_scriptMode, &QAction::setChecked));
     add(connect(e, &QObject::destroyed, this, &FOLFormatActions::releaseEditor));
+    add(connect(e, &FOLTextEdit::unreadableChanged, this, &FOLFormatActions::followTakesChanges));
 
     add(connect(m_annotation, &QAction::toggled, e, &FOLTextEdit::setFontAnnotation));
     add(connect(m_footnote, &QAction::toggled, e, &FOLTextEdit::setFontFootnote));
@@ -282,7 +291,7 @@ void FOLFormatActions::connectEditor()
     add(connect(m_bigger, &QAction::triggered, e, &FOLTextEdit::enlargeFont));
     add(connect(m_smaller, &QAction::triggered, e, &FOLTextEdit::shrinkFont));
 
-    add(connect(this, &FOLFormatActions::alignmentSelected, e, &QTextEdit::setAlignment));
+    add(connect(this, &FOLFormatActions::alignmentSelected, e, &FOLTextEdit::setAlignment));
     add(connect(this, &FOLFormatActions::fontSelected, e, &FOLTextEdit::setFont));
     add(connect(this, &FOLFormatActions::fontFamilySelected, e, &FOLTextEdit::setFontFamily));
     add(connect(this, &FOLFormatActions::fontPointSizeSelected, e, &FOLTextEdit::setFontPointSize));
@@ -348,6 +357,33 @@ void FOLFormatActions::releaseEditor(QObject *editor)
          {m_scriptMode, m_scriptSettings, m_elementsMenu, m_splitAtSelection, m_splitWithTitle})
         action->setEnabled(false);
     uncheckMirroredActions();
+    followTakesChanges();
+}
+
+bool FOLFormatActions::editorTakesChanges() const
+{
+    return !m_editor || !m_editor->showsUnreadable();
+}
+
+void FOLFormatActions::followTakesChanges()
+{
+    const bool takes = editorTakesChanges();
+    for (QAction *action : qAsConst(m_changing))
+        action->setEnabled(takes);
+    m_listStyleGroup->setEnabled(takes);
+    for (QWidget *combo : {static_cast<QWidget *>(m_familyCombo), static_cast<QWidget *>(m_styleCombo),
+                           static_cast<QWidget *>(m_sizeCombo)}) {
+        if (combo)
+            combo->setEnabled(takes);
+    }
+    // Cut, Paste and Undo follow the focused widget, which may be this editor.
+    const QList<FOLFocusAction *> focusActions = findChildren<FOLFocusAction *>();
+    for (FOLFocusAction *action : focusActions)
+        action->updateEnabled();
+    if (takes != m_takesChanges) {
+        m_takesChanges = takes;
+        emit editorTakesChangesChanged(takes);
+    }
 }
 
 void FOLFormatActions::updateActions(const QTextCharFormat &format)

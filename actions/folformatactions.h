@@ -42,6 +42,11 @@ public:
     // Binds the set to the editor, or unbinds it (null).
     void setTextEdit(FOLTextEdit *editor);
     FOLTextEdit *textEdit() const { return m_editor; }
+    // False while the bound editor shows a text whose file could not be read
+    // (FOLTextEdit::showsUnreadable): every action that would change its
+    // text is disabled then. An editor its owner made read-only, to format
+    // a sample of its own, takes them.
+    bool editorTakesChanges() const;
     // Binds every edit action among the set's descendants to the target.
     void retargetFocusActions(QObject *target);
 
@@ -127,6 +132,9 @@ signals:
     void highlightColorSelected(const QColor &color);
     void createListStyle(QTextListFormat::Style style);
     void clearList();
+    // The bound editor's text could not be read, or can be now, or another
+    // editor with the other state was bound.
+    void editorTakesChangesChanged(bool takes);
 
 public slots:
     void updateActions(const QTextCharFormat &format);
@@ -154,6 +162,9 @@ private slots:
     void releaseEditor(QObject *editor);
     // Mirrors the format at the cursor when it differs from the one mirrored last.
     void followCursor();
+    // Enables the actions that change the text while the bound editor takes
+    // changes, and disables them while its text could not be read.
+    void followTakesChanges();
 
 private:
     QAction *makeAction(const QString &text, const char *iconFolder, const char *iconName, const char *name);
@@ -220,6 +231,10 @@ private:
     QColor m_lastPenColor;
     QActionGroup *m_listStyleGroup = nullptr;
     bool m_updating = false;
+    // The actions that change the bound editor's text, and whether they
+    // were last enabled.
+    QList<QAction *> m_changing;
+    bool m_takesChanges = true;
     QFont m_currentFont;
     // The format mirrored last: the editor announces a format only when it
     // differs from the one it announced last, which misses changes made

@@ -201,6 +201,7 @@ QFontComboBox *FOLFormatActions::fontFamilyCombo(QWidget *parent)
     m_familyCombo = combo;
     connect(combo, &QObject::destroyed, this, &FOLFormatActions::releaseObject);
     connect(combo, qOverload<int>(&QComboBox::activated), this, &FOLFormatActions::forwardFontFamily);
+    combo->setEnabled(editorTakesChanges());
     return combo;
 }
 
@@ -219,6 +220,7 @@ QComboBox *FOLFormatActions::fontStyleCombo(QWidget *parent)
     m_styleCombo = combo;
     connect(combo, &QObject::destroyed, this, &FOLFormatActions::releaseObject);
     connect(combo, qOverload<int>(&QComboBox::activated), this, &FOLFormatActions::forwardFontStyle);
+    combo->setEnabled(editorTakesChanges());
     return combo;
 }
 
@@ -238,6 +240,7 @@ QComboBox *FOLFormatActions::fontSizeCombo(QWidget *parent)
     m_updating = updating;
     connect(combo, &QObject::destroyed, this, &FOLFormatActions::releaseObject);
     connect(combo, qOverload<int>(&QComboBox::activated), this, &FOLFormatActions::forwardFontSize);
+    combo->setEnabled(editorTakesChanges());
     return combo;
 }
 

@@ -19,7 +19,8 @@ public:
 
     // Adds the entries of a project's format actions that the menu shows,
     // top to bottom: undo and redo, the clipboard actions, the two splits;
-    // actions is null for a project without action sets.
+    // actions is null for a project without action sets. The entries act on
+    // the menu's parent, the editor it opened on.
     virtual void addFormatActions(QMenu *menu, FOLFormatActions *actions) = 0;
     // A new menu (a child of parent) of the binder items below index, the
     // model's root index for the whole binder. Each entry carries its item's

@@ -2,6 +2,7 @@
 #include "ui_folfinddialog.h"
 
 #include "folmultitextedit.h"
+#include "foltextedit.h"
 
 #include <QAction>
 #include <QEvent>
@@ -125,7 +126,10 @@ void FOLFindDialog::replaceAll()
 void FOLFindDialog::updateButtonState()
 {
     const bool canFind = m_searchTarget && m_targetCanFind && !m_ui->findEdit->text().isEmpty();
-    const bool canReplace = canFind && m_targetCanReplace && !m_ui->replace->text().isEmpty();
+    // A text that takes no changes (its file could not be read) is searched
+    // but never replaced in.
+    const bool canReplace = canFind && m_targetCanReplace && !m_ui->replace->text().isEmpty() &&
+                            !m_searchTarget->property("showsUnreadable").toBool();
     m_ui->nextButton->setEnabled(canFind);
     m_ui->previousButton->setEnabled(canFind);
     m_ui->replaceButton->setEnabled(canReplace);
@@ -162,6 +166,9 @@ void FOLFindDialog::setSearchTarget(QWidget *widget)
     }
     if (target)
         m_targetConnections << connect(target, &QObject::destroyed, this, &FOLFindDialog::targetDestroyed);
+    if (auto *text = qobject_cast<FOLTextEdit *>(target))
+        m_targetConnections << connect(text, &FOLTextEdit::unreadableChanged, this,
+                                       &FOLFindDialog::updateButtonState);
     updateButtonState();
 }
 

@@ -21,6 +21,11 @@ FOLNotesEdit::FOLNotesEdit(QWidget *parent) : QTextEdit(parent)
     showDocument(document());
 }
 
+void FOLNotesEdit::setShowsUnreadable(bool unreadable)
+{
+    m_unreadable = unreadable;
+}
+
 void FOLNotesEdit::showDocument(QTextDocument *shown)
 {
     disconnect(document(), &QTextDocument::contentsChanged, this, &FOLNotesEdit::scheduleMarks);

@@ -11,8 +11,15 @@
 class FOLNotesEdit : public QTextEdit
 {
     Q_OBJECT
+    // Read by the edit actions that follow the keyboard's widget.
+    Q_PROPERTY(bool showsUnreadable READ showsUnreadable)
 public:
     explicit FOLNotesEdit(QWidget *parent = nullptr);
+
+    // Shows notes whose file could not be read (read-only, saying why): the
+    // edit commands that would change them are disabled. False at start.
+    void setShowsUnreadable(bool unreadable);
+    bool showsUnreadable() const { return m_unreadable; }
 
     // Shows the document, its cursor at its start.
     void showDocument(QTextDocument *document);
@@ -36,6 +43,7 @@ private:
     void leaveNoteAtItsEdge();
 
     bool m_marksQueued = false;
+    bool m_unreadable = false;
     // Counts the shown document's changes, so that a key or a click can
     // tell whether it edited the text or only moved the cursor.
     int m_changes = 0;

@@ -94,6 +94,9 @@ void FOLScriptAction::applyElement(const QString &name)
     if (!m_editor || !m_mode)
         return;
     m_mode->setCurrentElement(name);
+    // A text that takes no changes keeps its paragraphs as they are.
+    if (m_editor->property("showsUnreadable").toBool())
+        return;
     const ScriptElement *element = m_mode->currentElement();
     QTextCursor cursor = m_editor->textCursor();
     // Only the values the element sets go into each paragraph the cursor

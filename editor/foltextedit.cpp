@@ -108,6 +108,10 @@ void FOLTextEdit::showUnreadable()
         setTextInteractionFlags(EditorInteraction);
     }
     setPlaceholderText(unreadable);
+    if (unreadable.isEmpty() == m_unreadable) {
+        m_unreadable = !unreadable.isEmpty();
+        emit unreadableChanged(m_unreadable);
+    }
 }
 
 void FOLTextEdit::attachDocument(QTextDocument *document)
@@ -257,6 +261,8 @@ void FOLTextEdit::setGhostMode(bool ghost)
 
 void FOLTextEdit::setFontAnnotation(bool annotation)
 {
+    if (showsUnreadable())
+        return;
     QTextCharFormat format;
     format.setProperty(AnnotationProperty, annotation);
     if (annotation)
@@ -267,6 +273,8 @@ void FOLTextEdit::setFontAnnotation(bool annotation)
 
 void FOLTextEdit::setFontFootnote(bool footnote)
 {
+    if (showsUnreadable())
+        return;
     QTextCharFormat format;
     format.setProperty(FootnoteProperty, footnote);
     if (footnote)

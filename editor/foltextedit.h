@@ -33,6 +33,8 @@ class QTextTable;
 class FOLTextEdit : public QTextEdit
 {
     Q_OBJECT
+    // Read by the edit actions that follow the keyboard's widget.
+    Q_PROPERTY(bool showsUnreadable READ showsUnreadable NOTIFY unreadableChanged)
 public:
     // Computes a run's new character format from its own and an argument.
     using FragmentFunction = QTextCharFormat (*)(const QTextCharFormat &run, const QVariant &argument);
@@ -52,6 +54,11 @@ public:
     void setNamesItsDocument(bool names);
     // The project item whose text is shown; invalid for other documents.
     QModelIndex documentIndex() const;
+    // True while the shown text is one whose file could not be read (or is
+    // gone): it is read-only and takes no changes, from the keys or from any
+    // command. A text its owner made read-only (a sample the program
+    // formats itself) is no such text: its owner's commands still act on it.
+    bool showsUnreadable() const { return m_unreadable; }
 
     FOLScriptMode *scriptMode() const { return m_scriptMode; }
     FOLScriptAction *scriptAction() const { return m_scriptAction; }
@@ -99,8 +106,8 @@ public:
     static QString nextSplitTitle(const QString &title);
     // The next match from the cursor as QTextDocument::find gives it, with
     // the flags that find() takes; a null cursor when there is none.
-    static QTextCursor findInDocument(const QTextDocument *document, const QString &text, const QTextCursor &from,
-                                      QTextDocument::FindFlags flags);
+    static QTextCursor findInDocument(const QTextDocument *document, const QString &text,
+                                      const QTextCursor &from, QTextDocument::FindFlags flags);
 
 signals:
     // An arrow key could not move the cursor: true at the end, false at the start.
@@ -109,6 +116,9 @@ signals:
     void pageSizeChanged(const QSizeF &size);
     void scriptModeChanged(bool enabled);
     void documentChanged(QTextDocument *document);
+    // The text stopped taking changes, or takes them again: its file could
+    // not be read, or can be now (showsUnreadable).
+    void unreadableChanged(bool unreadable);
     void internalLinkClicked(const QModelIndex &index);
     // The format of the cursor's paragraph, or the table cell at the cursor
     // (null and -1 outside a table), whenever it changed.
@@ -116,6 +126,9 @@ signals:
     void currentTableFormatChanged(const QTextTable *table, int row, int column);
 
 public slots:
+    // Every slot below that would change the text leaves a text whose file
+    // could not be read as it is (showsUnreadable); only those that read it
+    // (copying, finding) act on one.
     void setFontBold(bool bold);
     void setFontItalic(bool italic);
     void setFontUnderline(bool underline);
@@ -131,6 +144,9 @@ public slots:
     void setFont(const QFont &font);
     void setTextColor(const QColor &color);
     void setTextBackground(const QColor &color);
+    // The paragraphs' alignment, as QTextEdit's own but for a text whose
+    // file could not be read.
+    void setAlignment(Qt::Alignment alignment);
     void setTabs(const QList<QTextOption::Tab> &tabs);
     void setFirstIndentPosition(qreal position);
     void setLeftIndentPosition(qreal position);
@@ -305,6 +321,8 @@ private:
     bool m_attaching = false;
     // Made read-only here because its text could not be read, not by its owner.
     bool m_lockedUnreadable = false;
+    // The shown text's file could not be read: it takes no changes.
+    bool m_unreadable = false;
     bool m_namesItsDocument = false;
     QMetaObject::Connection m_pathConnection;
     QSizeF m_lastPageSize;

@@ -155,6 +155,8 @@ void FOLTextEdit::showFindMatch(const QTextCursor &match)
 
 void FOLTextEdit::replaceSelection(const QString &replacement)
 {
+    if (showsUnreadable())
+        return;
     // The selection the writer made, whichever way: the replacement takes
     // the format of the run it lies in.
     QTextCursor cursor = textCursor();
@@ -165,7 +167,7 @@ void FOLTextEdit::replaceSelection(const QString &replacement)
 void FOLTextEdit::replaceAll(const QString &text, bool inSelection, QTextDocument::FindFlags flags,
                              const QString &replacement)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || showsUnreadable())
         return;
     // The range's ends move with the replacements: one at its start stays
     // inside, as does one at its end.
@@ -199,6 +201,8 @@ void FOLTextEdit::replaceAll(const QString &text, bool inSelection, QTextDocumen
 
 void FOLTextEdit::insertLink(const QModelIndex &index)
 {
+    if (showsUnreadable())
+        return;
     const auto *model = qobject_cast<const FOLProjectModel *>(index.model());
     if (!index.isValid() || !model)
         return;

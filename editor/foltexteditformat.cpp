@@ -95,6 +95,8 @@ QString FOLTextEdit::styleMimeType()
 
 void FOLTextEdit::mergeFormatOnSelection(const QTextCharFormat &format)
 {
+    if (showsUnreadable())
+        return;
     mergeCurrentCharFormat(format);
     QTextCursor cursor = textCursor();
     if (!cursor.hasSelection() && cursor.block().begin() == cursor.block().end())
@@ -210,6 +212,8 @@ qreal FOLTextEdit::currentPointSize() const
 
 void FOLTextEdit::enlargeFont()
 {
+    if (showsUnreadable())
+        return;
     const QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
         applyFormatToFragments(cursor, enlarged, document()->defaultFont().pointSizeF());
@@ -222,6 +226,8 @@ void FOLTextEdit::enlargeFont()
 
 void FOLTextEdit::shrinkFont()
 {
+    if (showsUnreadable())
+        return;
     const QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
         applyFormatToFragments(cursor, shrunk, document()->defaultFont().pointSizeF());
@@ -234,6 +240,8 @@ void FOLTextEdit::shrinkFont()
 
 void FOLTextEdit::setTextColor(const QColor &color)
 {
+    if (showsUnreadable())
+        return;
     if (!color.isValid()) {
         clearTextColor();
         return;
@@ -248,6 +256,8 @@ void FOLTextEdit::setTextColor(const QColor &color)
 
 void FOLTextEdit::setTextBackground(const QColor &color)
 {
+    if (showsUnreadable())
+        return;
     if (!color.isValid()) {
         clearTextBackgroundColor();
         return;
@@ -257,6 +267,8 @@ void FOLTextEdit::setTextBackground(const QColor &color)
 
 void FOLTextEdit::clearTextColor()
 {
+    if (showsUnreadable())
+        return;
     const QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
         applyFormatToFragments(cursor, withoutForeground, QVariant());
@@ -267,6 +279,8 @@ void FOLTextEdit::clearTextColor()
 
 void FOLTextEdit::clearTextBackgroundColor()
 {
+    if (showsUnreadable())
+        return;
     const QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
         applyFormatToFragments(cursor, withoutBackground, QVariant());
@@ -277,6 +291,8 @@ void FOLTextEdit::clearTextBackgroundColor()
 
 void FOLTextEdit::clearFontFormatting()
 {
+    if (showsUnreadable())
+        return;
     const QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
         applyFormatToFragments(cursor, plain, QVariant());
@@ -287,6 +303,8 @@ void FOLTextEdit::clearFontFormatting()
 
 void FOLTextEdit::setFontOutline(bool outline)
 {
+    if (showsUnreadable())
+        return;
     const QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
         applyFormatToFragments(cursor, outlined, outline);
@@ -298,8 +316,16 @@ void FOLTextEdit::setFontOutline(bool outline)
 // Paragraphs: the cursor paragraph's format with one value changed goes to
 // every selected paragraph.
 
+void FOLTextEdit::setAlignment(Qt::Alignment alignment)
+{
+    if (!showsUnreadable())
+        QTextEdit::setAlignment(alignment);
+}
+
 void FOLTextEdit::setTabs(const QList<QTextOption::Tab> &tabs)
 {
+    if (showsUnreadable())
+        return;
     QTextCursor cursor = textCursor();
     QTextBlockFormat format = cursor.blockFormat();
     format.setTabPositions(tabs);
@@ -308,6 +334,8 @@ void FOLTextEdit::setTabs(const QList<QTextOption::Tab> &tabs)
 
 void FOLTextEdit::setFirstIndentPosition(qreal position)
 {
+    if (showsUnreadable())
+        return;
     QTextCursor cursor = textCursor();
     QTextBlockFormat format = cursor.blockFormat();
     // The position is the first line's, from the text's left edge; the
@@ -318,6 +346,8 @@ void FOLTextEdit::setFirstIndentPosition(qreal position)
 
 void FOLTextEdit::setLeftIndentPosition(qreal position)
 {
+    if (showsUnreadable())
+        return;
     QTextCursor cursor = textCursor();
     QTextBlockFormat format = cursor.blockFormat();
     setParagraphLeftIndent(format, position);
@@ -326,6 +356,8 @@ void FOLTextEdit::setLeftIndentPosition(qreal position)
 
 void FOLTextEdit::setRightIndentPosition(qreal position)
 {
+    if (showsUnreadable())
+        return;
     QTextCursor cursor = textCursor();
     QTextBlockFormat format = cursor.blockFormat();
     setParagraphRightIndent(format, position);
@@ -336,6 +368,8 @@ void FOLTextEdit::setRightIndentPosition(qreal position)
 
 void FOLTextEdit::clearList()
 {
+    if (showsUnreadable())
+        return;
     const QTextCursor cursor = textCursor();
     QTextDocument *doc = document();
     const QTextBlock last = doc->findBlock(cursor.selectionEnd());
@@ -359,6 +393,8 @@ void FOLTextEdit::clearList()
 
 void FOLTextEdit::insertList(QTextListFormat::Style style)
 {
+    if (showsUnreadable())
+        return;
     clearList();
     textCursor().createList(style);
 }
@@ -372,6 +408,8 @@ void FOLTextEdit::insertList()
 
 void FOLTextEdit::insertTable()
 {
+    if (showsUnreadable())
+        return;
     QTextCursor cursor = textCursor();
     if (!cursor.currentTable()) {
         QTextTableFormat format;
@@ -390,6 +428,8 @@ void FOLTextEdit::insertTable()
 
 void FOLTextEdit::mergeTableCells()
 {
+    if (showsUnreadable())
+        return;
     const QTextCursor cursor = textCursor();
     if (QTextTable *table = cursor.currentTable())
         table->mergeCells(cursor);
@@ -518,6 +558,8 @@ void FOLTextEdit::copyStyle()
 
 void FOLTextEdit::pasteStyle()
 {
+    if (showsUnreadable())
+        return;
     const QMimeData *mime = QApplication::clipboard()->mimeData();
     if (!mime || !mime->hasFormat(styleMimeType()))
         return;

@@ -127,6 +127,7 @@ void FOLInspectorNotes::showUnreadable()
     // Notes whose file could not be read are shown read-only, saying why.
     const QString unreadable = FOLProjectModel::unreadableDocumentText(m_shown);
     m_editor->setReadOnly(!unreadable.isEmpty());
+    m_editor->setShowsUnreadable(!unreadable.isEmpty());
     m_editor->setPlaceholderText(unreadable);
     // Notes read in part say so as long as they are shown: briefly in the
     // narrow pane, in full (what was read, the copy kept) on the mark's tip.

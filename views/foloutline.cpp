@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -133,6 +134,14 @@ FOLOutline::FOLOutline(QWidget *parent) : QWidget(parent)
     setFocusProxy(m_tree);
     m_tree->installEventFilter(this);
     connect(m_tree, &QWidget::customContextMenuRequested, this, &FOLOutline::showContextMenu);
+    // Rows come into view, a count column is switched on: the counts shown
+    // are others.
+    connect(m_tree, &QTreeView::expanded, this, &FOLOutline::scheduleCountFit);
+    connect(m_tree->verticalScrollBar(), &QScrollBar::valueChanged, this, &FOLOutline::scheduleCountFit);
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int, int oldSize, int) {
+        if (oldSize == 0)
+            scheduleCountFit();
+    });
 }
 
 FOLOutline::~FOLOutline() = default;
@@ -144,7 +153,53 @@ QTreeView *FOLOutline::treeView() const
 
 void FOLOutline::setModel(QAbstractItemModel *model)
 {
+    if (QAbstractItemModel *old = m_tree->model())
+        disconnect(old, nullptr, this, nullptr);
     m_tree->setModel(model);
+    if (model) {
+        // A count may grow longer with any change of the rows shown.
+        connect(model, &QAbstractItemModel::dataChanged, this, &FOLOutline::scheduleCountFit);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &FOLOutline::scheduleCountFit);
+        connect(model, &QAbstractItemModel::modelReset, this, &FOLOutline::scheduleCountFit);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &FOLOutline::scheduleCountFit);
+    }
+    scheduleCountFit();
+}
+
+void FOLOutline::scheduleCountFit()
+{
+    if (m_countFitQueued)
+        return;
+    m_countFitQueued = true;
+    QTimer::singleShot(0, this, &FOLOutline::fitCountColumns);
+}
+
+void FOLOutline::fitCountColumns()
+{
+    m_countFitQueued = false;
+    const QAbstractItemModel *model = m_tree->model();
+    // Only the rows in sight are measured: a count is read from its text,
+    // and an outliner not shown, or a row scrolled out of sight, reads no
+    // text for a width (a text read early would be the one kept when
+    // another program changes its file).
+    if (!model || !m_tree->isVisible())
+        return;
+    const int bottom = m_tree->viewport()->height();
+    QModelIndexList rows;
+    for (QModelIndex row = m_tree->indexAt(QPoint(0, 0));
+         row.isValid() && m_tree->visualRect(row).top() < bottom; row = m_tree->indexBelow(row))
+        rows << row;
+    for (const int column :
+         {FOLProjectProxyModel::WordCountColumn, FOLProjectProxyModel::CharacterCountColumn,
+          FOLProjectProxyModel::TotalWordCountColumn, FOLProjectProxyModel::TotalCharacterCountColumn}) {
+        if (column >= model->columnCount() || m_tree->isColumnHidden(column))
+            continue;
+        int needed = 0;
+        for (const QModelIndex &row : qAsConst(rows))
+            needed = qMax(needed, m_tree->sizeHintForIndex(row.sibling(row.row(), column)).width());
+        if (needed > m_tree->columnWidth(column))
+            m_tree->setColumnWidth(column, needed);
+    }
 }
 
 void FOLOutline::setSelectionModel(QItemSelectionModel *selectionModel)
@@ -181,6 +236,8 @@ void FOLOutline::showContextMenu(const QPoint &point)
 
 bool FOLOutline::eventFilter(QObject *object, QEvent *event)
 {
+    if (object == m_tree && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+        scheduleCountFit();
     if (object == m_tree && !m_tree->isEditing() && asksForNewItem(event)) {
         emit newItemFromReturnKey();
         event->accept();

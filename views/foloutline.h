@@ -69,10 +69,16 @@ protected:
 private slots:
     void showContextMenu(const QPoint &point);
     void itemActivated(const QModelIndex &index);
+    // Widens each shown count column to the widest count its shown rows
+    // hold ("3 (read in part)", "Not read"), so that none is cut short;
+    // a column wider than that stays as the writer made it.
+    void fitCountColumns();
 
 private:
     class TreeView;
     QModelIndex mapFromProject(const QModelIndex &index) const;
+    // Fits the count columns once the current event is handled.
+    void scheduleCountFit();
 
     TreeView *m_tree = nullptr;
     FOLOutlinePanelHeader *m_header = nullptr;
@@ -85,6 +91,7 @@ private:
     QList<int> m_keptVisible;
     QList<int> m_keptWidths;
     bool m_hasKeptState = false;
+    bool m_countFitQueued = false;
 };
 
 #endif // FOLOUTLINE_H

@@ -15,6 +15,12 @@ void FOLEditorMenus::addFormatActions(QMenu *menu, FOLFormatActions *actions)
 {
     if (!menu || !actions)
         return;
+    // The entries act on the text the menu opened on, wherever the window's
+    // keyboard was: a text on the full-screen paper is no widget of the
+    // project window, whose focus the entries follow otherwise. And so they
+    // are disabled where that text takes no changes.
+    if (QWidget *text = menu->parentWidget())
+        actions->retargetFocusActions(text);
     menu->addAction(actions->undoAction());
     menu->addAction(actions->redoAction());
     menu->addSeparator();

@@ -229,6 +229,12 @@ private:
     // The editor the format actions are bound to: the one the commands that
     // insert text act on. Null when none is bound.
     FOLTextEdit *boundTextEdit() const;
+    // The bound editor while its text takes changes; null while it is
+    // read-only (its file could not be read), or none is bound.
+    FOLTextEdit *changeableTextEdit() const;
+    // The commands that insert into the bound editor's text, and the
+    // annotation and footnote toggles, are disabled while it takes no changes.
+    void followEditorTakesChanges();
     // Gives the table panel the table under the editor's cursor (no table
     // without an editor); an editor outside every table leaves it as it is.
     void showTableOf(FOLTextEdit *editor);

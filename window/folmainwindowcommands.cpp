@@ -69,6 +69,30 @@ FOLTextEdit *FOLMainWindow::boundTextEdit() const
     return m_formatActions ? m_formatActions->textEdit() : nullptr;
 }
 
+FOLTextEdit *FOLMainWindow::changeableTextEdit() const
+{
+    FOLTextEdit *editor = boundTextEdit();
+    return editor && !editor->showsUnreadable() ? editor : nullptr;
+}
+
+void FOLMainWindow::followEditorTakesChanges()
+{
+    if (!m_formatActions)
+        return;
+    const bool takes = m_formatActions->editorTakesChanges();
+    const bool bound = m_formatActions->textEdit() != nullptr;
+    m_formatActions->annotationAction()->setEnabled(bound && takes);
+    m_formatActions->footnoteAction()->setEnabled(bound && takes);
+    if (!m_projectActions)
+        return;
+    QList<QAction *> insertions = m_projectActions->tokenActions();
+    insertions << m_projectActions->insertImageAction() << m_projectActions->insertLineBreakAction()
+               << m_projectActions->insertParagraphBreakAction() << m_projectActions->insertPageBreakAction()
+               << m_projectActions->insertDateTimeAction();
+    for (QAction *action : qAsConst(insertions))
+        action->setEnabled(takes);
+}
+
 void FOLMainWindow::setInspectorItem(const QModelIndex &index)
 {
     m_inspector->setIndex(index);
@@ -333,20 +357,20 @@ void FOLMainWindow::printCurrentDocument()
 
 void FOLMainWindow::insertLineBreak()
 {
-    if (FOLTextEdit *editor = boundTextEdit())
+    if (FOLTextEdit *editor = changeableTextEdit())
         editor->textCursor().insertText(QString(QChar::LineSeparator));
 }
 
 void FOLMainWindow::insertParagraphBreak()
 {
-    if (FOLTextEdit *editor = boundTextEdit())
+    if (FOLTextEdit *editor = changeableTextEdit())
         editor->textCursor().insertText(QString(QChar::ParagraphSeparator));
 }
 
 void FOLMainWindow::insertPageBreak()
 {
     // A new paragraph that starts on a new page.
-    FOLTextEdit *editor = boundTextEdit();
+    FOLTextEdit *editor = changeableTextEdit();
     if (!editor)
         return;
     QTextCursor cursor = editor->textCursor();
@@ -358,7 +382,7 @@ void FOLMainWindow::insertPageBreak()
 
 void FOLMainWindow::insertCurrentDateTime()
 {
-    if (FOLTextEdit *editor = boundTextEdit())
+    if (FOLTextEdit *editor = changeableTextEdit())
         editor->textCursor().insertText(
             QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat));
 }
@@ -366,7 +390,7 @@ void FOLMainWindow::insertCurrentDateTime()
 void FOLMainWindow::insertToken()
 {
     const auto *action = qobject_cast<const QAction *>(sender());
-    FOLTextEdit *editor = boundTextEdit();
+    FOLTextEdit *editor = changeableTextEdit();
     if (!action || !editor)
         return;
     const QString token = action->data().toString();
@@ -376,7 +400,7 @@ void FOLMainWindow::insertToken()
 
 void FOLMainWindow::insertImageFromFile()
 {
-    FOLTextEdit *editor = boundTextEdit();
+    FOLTextEdit *editor = changeableTextEdit();
     if (!editor)
         return;
     QStringList patterns;

@@ -116,8 +116,7 @@ void FOLMainWindow::updateFormatActionsTextEdit(QWidget *old, QWidget *now)
         }
         m_formatActions->setTextEdit(editor);
         const bool bound = m_formatActions->textEdit() != nullptr;
-        m_formatActions->annotationAction()->setEnabled(bound);
-        m_formatActions->footnoteAction()->setEnabled(bound);
+        followEditorTakesChanges();
         m_formatToolBar->setEnabled(bound);
         if (bound) {
             connect(editor, &FOLTextEdit::currentTableFormatChanged, this,

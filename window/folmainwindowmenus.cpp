@@ -318,6 +318,9 @@ void FOLMainWindow::connectActions()
         return;
     // Replace stands in no menu; its shortcut works through the window.
     addAction(project->replaceAction());
+    if (m_formatActions)
+        connect(m_formatActions, &FOLFormatActions::editorTakesChangesChanged, this,
+                &FOLMainWindow::followEditorTakesChanges);
     FOLToggleViewAction *binderToggle = project->binderToggleAction();
     binderToggle->setWatchedWidget(m_binder);
     connect(binderToggle, &FOLToggleViewAction::showView, m_binder, &QWidget::show);
