@@ -24,13 +24,12 @@
 #include <memory>
 
 // A scene whose file was cut short (half its bytes, as a copy broken off
-// leaves it) is one case through every save and reopen: the editor shows
-// what could be read, editable, under the mark that names its file and the
-// copy kept of it; the kept copy is on disk as the file was found, and no
-// further copy is made of the same cut file; a compile and a backup name the
-// scene as taken in part; and the project's records never vouch for the cut
-// bytes. So after a save, an autosave, the scene let go and shown again, a
-// quit and a new start, and in the copy Save As makes. In both programs.
+// leaves it, or another program's plain text cut inside a letter) is one
+// case through every save and reopen: the editor shows what could be read,
+// editable, under the mark that names its file and the copy kept of it; the kept copy is on disk as the file
+// was found, and no further copy is made of the same cut file; a compile and a backup name the scene as taken
+// in part; and the project's records never vouch for the cut bytes. So after a save, an autosave, the scene
+// let go and shown again, a quit and a new start, and in the copy Save As makes. In both programs.
 class tst_ReadInPartKept : public QObject
 {
     Q_OBJECT
@@ -131,6 +130,9 @@ void tst_ReadInPartKept::cleanup()
 void tst_ReadInPartKept::sameAfterEverySave_data()
 {
     QTest::addColumn<bool>("earlier");
+    // How the scene's file was cut: half its bytes, or a file of plain text
+    // (another program's) cut inside its last letter.
+    QTest::addColumn<bool>("plainText");
     QTest::addColumn<QString>("steps");
     // "cut": the scene's file is still the one cut short; "saved": the
     // writer typed into what could be read and that text was saved in the
@@ -180,15 +182,20 @@ void tst_ReadInPartKept::sameAfterEverySave_data()
         {"compile, type, save, show", "saved"},
     };
     for (const bool earlier : {false, true}) {
-        for (const auto &sequence : sequences)
-            QTest::addRow("%s: %s", earlier ? "earlier build" : "main program", sequence.steps)
-                << earlier << sequence.steps << sequence.state;
+        for (const bool plainText : {false, true}) {
+            for (const auto &sequence : sequences)
+                QTest::addRow("%s, %s: %s", earlier ? "earlier build" : "main program",
+                              plainText ? "plain text cut inside a letter" : "rich text cut short",
+                              sequence.steps)
+                    << earlier << plainText << sequence.steps << sequence.state;
+        }
     }
 }
 
 void tst_ReadInPartKept::sameAfterEverySave()
 {
     QFETCH(bool, earlier);
+    QFETCH(bool, plainText);
     QFETCH(QString, steps);
     QFETCH(QString, state);
 
@@ -221,7 +228,12 @@ void tst_ReadInPartKept::sameAfterEverySave()
     const int crossing = IDs.at(1);
     const QString name = documentFileName(crossing, FOLTextDocument::MainText);
     const QString original = docsPathOf(path).filePath(name);
-    const QByteArray cut = fileBytes(original).left(fileBytes(original).size() / 2);
+    // Plain text is cut after the first byte of its last "é".
+    const QByteArray cut =
+        plainText ? QByteArray("The ferry left at dawn with the mail, caf\xc3\xa9 and cr\xc3\xa8me. ")
+                            .repeated(30) +
+                        "Caf\xc3"
+                  : fileBytes(original).left(fileBytes(original).size() / 2);
     QVERIFY(cut.contains("ferry"));
     QVERIFY(writeBytes(original, cut));
     m_boxes.clear();
