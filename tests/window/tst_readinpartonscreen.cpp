@@ -207,6 +207,8 @@ private slots:
     void aGrowingNoticeStaysOnTheScreen();
     void markGoesOnceTheTypedTextIsSaved_data();
     void markGoesOnceTheTypedTextIsSaved();
+    void markInTheCopyOnlyWhileItHoldsTheCutFile_data();
+    void markInTheCopyOnlyWhileItHoldsTheCutFile();
 
 private:
     // Waits for the notice titled so, closes it with Return and waits for
@@ -1760,6 +1762,137 @@ void tst_ReadInPartOnScreen::markGoesOnceTheTypedTextIsSaved()
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
     QCOMPARE(fileBytes(kept), scene.bytes);
+}
+
+void tst_ReadInPartOnScreen::markInTheCopyOnlyWhileItHoldsTheCutFile_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<bool>("typed"); // a word typed before Save As
+
+    for (const bool typed : {false, true}) {
+        const char *how = typed ? "typed into" : "unchanged";
+        QTest::addRow("main program, %s", how)
+            << "main program" << QStringLiteral(FOLIANTER_PROGRAM) << typed;
+        QTest::addRow("earlier build, %s", how)
+            << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << typed;
+    }
+}
+
+// The scene cut short, shown (the notice comes with it), then saved as a
+// copy with Save As. Typed into first, the copy holds the writer's text as
+// it stands, whole: the mark goes, in the window that now shows the copy
+// and after a new start of the copy. Unchanged, the copy holds the cut
+// file as it was: the text is marked there still, as it is in the project,
+// whose file is cut as before. The same in both programs.
+void tst_ReadInPartOnScreen::markInTheCopyOnlyWhileItHoldsTheCutFile()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+    QFETCH(bool, typed);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString shot = QStringLiteral("save-as-") + (earlier ? QStringLiteral("earlier-") : QString()) +
+                         (typed ? QStringLiteral("typed-") : QStringLiteral("unchanged-"));
+    const QString folder = m_dir.filePath(QStringLiteral("copied-") +
+                                          QString(program).replace(QLatin1Char(' '), QLatin1Char('-')) +
+                                          (typed ? "-typed" : "-unchanged"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Typed.folia"));
+    const QString copy = QDir(folder).filePath(QStringLiteral("Copy.folia"));
+    useEarlierProjects(earlier);
+    const CutScene scene = makeProjectWithCutScene(path);
+    QVERIFY(!scene.fileName.isEmpty());
+    const QString copyFile = copy + scene.fileName.mid(path.size());
+    const int markShown = 100 * 20;
+    const auto lastFooter = [&] {
+        const QStringList traced = m_program->traceLines();
+        for (auto line = traced.crbegin(); line != traced.crend(); ++line) {
+            if (line->startsWith(QStringLiteral("footer ")))
+                return *line;
+        }
+        return QString();
+    };
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Typed"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY2(closeNotice(QStringLiteral("^Document Read in Part$"), QStringLiteral("^Folianter - Typed")),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &image) { return markPixels(image) >= markShown; },
+                 QStringLiteral("the mark over the text")),
+             qPrintable(m_program->failure()));
+    if (typed) {
+        QVERIFY(FOLScreen::click(window.topLeft() + QPoint(450, 450)));
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+Home")));
+        QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("Grey ")}));
+    }
+
+    const int traced = m_program->traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+s")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Save As$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                QDir(folder).filePath(QStringLiteral("Copy"))}));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    // The cut file the copy holds as it stands is named by the copy's box.
+    if (!typed)
+        QVERIFY2(closeNotice(QStringLiteral("^File Read in Part$"), QStringLiteral("^Folianter - Copy")),
+                 qPrintable(m_program->failure()));
+    window = m_program->focusWindow(QStringLiteral("^Folianter - Copy"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    const QString told = m_program->traceLines().mid(traced).filter(QStringLiteral("notice ")).join('\n');
+    QVERIFY2(told.contains(QStringLiteral("could be read only in part, and is in the copy as it stands")) !=
+                 typed,
+             qPrintable(told));
+    QVERIFY2(m_program->waitUntil([&] { return QFileInfo(copyFile).isFile(); }, QStringLiteral("the copy")),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    if (typed) {
+        QVERIFY2(fileBytes(copyFile).contains("Grey"), fileBytes(copyFile).constData());
+        QVERIFY2(m_program->waitForScreen(
+                     window, [&](const QImage &image) { return markPixels(image) < markShown; },
+                     QStringLiteral("the mark gone")),
+                 qPrintable(m_program->failure()));
+    } else {
+        QCOMPARE(fileBytes(copyFile), scene.bytes);
+    }
+    // The footer's counts say they are of a text read in part for exactly
+    // as long.
+    QVERIFY2(
+        m_program->waitUntil([&] { return lastFooter().contains(QStringLiteral("read in part")) != typed; },
+                             QStringLiteral("the footer")),
+        qPrintable(m_program->failure() + QStringLiteral(": ") + lastFooter()));
+    const QImage copied = FOLScreen::grabScreen(window);
+    FOLScreen::save(copied, shot + QStringLiteral("1-saved-as-a-copy"));
+    QVERIFY2((markPixels(copied) >= markShown) != typed, qPrintable(QString::number(markPixels(copied))));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    // The project's own file is cut as it was found, whatever the copy got.
+    QCOMPARE(fileBytes(scene.fileName), scene.bytes);
+    QCOMPARE(fileBytes(scene.fileName + QStringLiteral(".damaged")), scene.bytes);
+
+    // A new start of the copy says the same.
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {copy}));
+    window = m_program->focusWindow(QStringLiteral("^Folianter - Copy"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    if (!typed)
+        QVERIFY2(closeNotice(QStringLiteral("^Document Read in Part$"), QStringLiteral("^Folianter - Copy")),
+                 qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &image) { return (markPixels(image) >= markShown) != typed; },
+                 typed ? QStringLiteral("no mark") : QStringLiteral("the mark over the text")),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("2-the-copy-started-anew"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 }
 
 QTEST_MAIN(tst_ReadInPartOnScreen)
