@@ -994,6 +994,11 @@ private:
     // the writer was told of that damage of its file already, by a notice
     // or by the operation that named it.
     void noticePartialRead(const QTextDocument *document);
+    // The writer's own text of the document was saved in its file (a changed
+    // document written whole): the file is read whole from now on, and the
+    // document is no longer what could be read of it as it stood (in part,
+    // or as the plain text it held). The copy kept of a cut file stays.
+    void noteOwnTextSaved(int itemId, FOLTextDocument *document);
     // What the record of damage told of holds for the document: its file and
     // what became of it (and the copy kept of it); empty for one read whole.
     // Another damage of the same file is another entry, told anew.

@@ -333,10 +333,10 @@ bool FOLProjectModel::saveAs(const QString &path)
         for (FOLTextDocument *document : {item->textDocument, item->notesDocument, item->synopsisDocument}) {
             if (!document)
                 continue;
-            // A changed text went into the copy as rich text; an unchanged
-            // one is there as its file was.
-            if (!document->unchanged() && FOLProjectFolderFormat::partialRead(document).plainText)
-                FOLProjectFolderFormat::setPartialRead(document, FOLProjectFolderFormat::PartialRead());
+            // A changed text went into the copy as rich text, whole; an
+            // unchanged one is there as its file was.
+            if (!document->unchanged())
+                noteOwnTextSaved(item->ID, document);
             document->setUnchanged(true);
             // One read in part names its file, and the copy kept of it, in
             // the copy now; told of before, or by the copy's box, it is not
@@ -377,7 +377,12 @@ bool FOLProjectModel::saveAs(const QString &path)
     // written as rich text, one read as plain text too.
     for (auto it = m_projectNotes.cbegin(); it != m_projectNotes.cend(); ++it) {
         FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(it.value());
-        if (read.plainText) {
+        // One read in part is marked so until the writer's edit replaces
+        // its file: edited, it went into the copy whole.
+        const bool replaced = !read.fileName.isEmpty() && !read.missing &&
+                              !FOLProjectFolderFormat::documentUnreadable(it.value()) &&
+                              !FOLProjectFolderFormat::documentReadFailed(it.value());
+        if (read.plainText || replaced) {
             FOLProjectFolderFormat::setPartialRead(it.value(), FOLProjectFolderFormat::PartialRead());
             continue;
         }
@@ -389,7 +394,7 @@ bool FOLProjectModel::saveAs(const QString &path)
         const QString oldFolder = oldPath + QLatin1Char('/');
         if (read.gone || read.fileName.startsWith(oldFolder))
             read.fileName = QFileInfo(filesEntryPath(m_path, QStringLiteral("ProjectNotes/") +
-                                                                  projectNoteFileName(it.key())))
+                                                                 projectNoteFileName(it.key())))
                                 .absoluteFilePath();
         if (read.keptAs.startsWith(oldFolder))
             read.keptAs = m_path + read.keptAs.mid(oldPath.size());

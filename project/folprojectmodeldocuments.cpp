@@ -294,14 +294,9 @@ bool FOLProjectModel::writeItemDocuments(BinderItem *item, bool force)
             QList<int> kinds;
             for (FOLTextDocument *document : documents) {
                 // The writer's own text is in its file now.
-                if (document && !document->unchanged() &&
-                    !FOLProjectFolderFormat::documentUnreadable(document))
-                    m_filesNotReadWhole.remove(documentFileName(item->ID, document->kind()));
                 if (document && !document->unchanged()) {
                     kinds << document->kind();
-                    if (FOLProjectFolderFormat::partialRead(document).plainText)
-                        FOLProjectFolderFormat::setPartialRead(document,
-                                                               FOLProjectFolderFormat::PartialRead());
+                    noteOwnTextSaved(item->ID, document);
                 }
                 if (document)
                     document->setUnchanged(true);

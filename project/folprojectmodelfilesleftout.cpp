@@ -46,6 +46,16 @@ void FOLProjectModel::surveyFilesReadInPart()
         if (read.fileName.isEmpty() || read.plainText || read.missing ||
             (FOLProjectFolderFormat::documentUnreadable(document) && !read.damaged))
             return;
+        // Changed since it was read, it goes into the copy as the writer's
+        // text now, written whole; the copy kept of its file goes with it.
+        const auto *itemDocument = qobject_cast<const FOLTextDocument *>(document);
+        if (itemDocument && !itemDocument->unchanged() &&
+            !FOLProjectFolderFormat::documentUnreadable(document))
+            return;
+        // So does an edited project note, once kept aside.
+        if (!itemDocument && FOLProjectFolderFormat::documentReadFailed(document) && document->isModified() &&
+            !FOLProjectFolderFormat::documentUnreadable(document))
+            return;
         // Damage that left nothing to read makes the document unreadable.
         name(read.fileName + QStringLiteral(": ") + read.problem,
              FOLProjectFolderFormat::documentUnreadable(document));

@@ -41,6 +41,26 @@ void FOLProjectModel::noteReading(int itemId, const QTextDocument *document) con
         m_filesNotReadWhole.remove(name);
 }
 
+void FOLProjectModel::noteOwnTextSaved(int itemId, FOLTextDocument *document)
+{
+    // Nothing typed into a document of which nothing could be read is
+    // written: its file is as it was.
+    if (!document || FOLProjectFolderFormat::documentUnreadable(document))
+        return;
+    m_filesNotReadWhole.remove(documentFileName(itemId, document->kind()));
+    // Once saved, it is the text it is, here as after a new start: no mark,
+    // and no copy or compile takes it for a fragment. One whose file could
+    // not be kept aside stays marked until a save did keep it.
+    if (FOLProjectFolderFormat::partialRead(document).fileName.isEmpty() ||
+        FOLProjectFolderFormat::documentReadFailed(document))
+        return;
+    FOLProjectFolderFormat::setPartialRead(document, FOLProjectFolderFormat::PartialRead());
+    // Its views drop the mark, and its counts the note of a text read in
+    // part, with the next batch of changes.
+    if (document->item())
+        queueItemChanged(indexForItem(document->item()));
+}
+
 QString FOLProjectModel::toldDamageKey(const QString &fileName, const QString &damage, const QString &keptAs)
 {
     // Parted by a character no file name holds, so that a copy of the
@@ -342,7 +362,7 @@ QString FOLProjectModel::splitRefusal(const QTextDocument *document)
                .arg(title) +
            QLatin1Char(' ') + partialReadText(document) + QLatin1Char(' ') +
            tr("The text shown stays as it is, and you can copy from it by hand. Edited and saved, it is "
-              "taken as the text of \"%1\" once the project is opened again, and it can be split then.")
+              "taken as the text of \"%1\" from then on, and it can be split then.")
                .arg(title);
 }
 

@@ -310,11 +310,13 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
         acceptKeptFiles(QString(), &pending);
         for (auto it = pending.noteEdits.cbegin(); it != pending.noteEdits.cend(); ++it) {
             // A note edited since its file was written went into its file
-            // as rich text: one read as the plain text its file held is
-            // that no longer.
+            // as rich text, whole: one read in part, or as the plain text
+            // its file held, is that no longer. One whose file is still the
+            // one read in part (not kept aside, so not replaced) stays so.
             QTextDocument *note = m_projectNotes.value(it.key());
             if (note && it.value() != m_noteEditsOnDisk.value(it.key()) &&
-                FOLProjectFolderFormat::partialRead(note).plainText)
+                !FOLProjectFolderFormat::documentUnreadable(note) &&
+                !FOLProjectFolderFormat::documentReadFailed(note))
                 FOLProjectFolderFormat::setPartialRead(note, FOLProjectFolderFormat::PartialRead());
             m_noteEditsOnDisk[it.key()] = it.value();
         }
@@ -559,13 +561,9 @@ void FOLProjectModel::documentsWritten(const PendingSave &pending, int itemId, b
         return;
     }
     // The writer's own text is in their files now, as rich text: one read
-    // as the plain text its file held is that no longer.
-    for (const QPointer<FOLTextDocument> &document : written.documents) {
-        if (document && !FOLProjectFolderFormat::documentUnreadable(document))
-            m_filesNotReadWhole.remove(documentFileName(itemId, document->kind()));
-        if (document && FOLProjectFolderFormat::partialRead(document).plainText)
-            FOLProjectFolderFormat::setPartialRead(document, FOLProjectFolderFormat::PartialRead());
-    }
+    // in part, or as the plain text its file held, is that no longer.
+    for (const QPointer<FOLTextDocument> &document : written.documents)
+        noteOwnTextSaved(itemId, document);
     // On disk now, and let go when nobody holds them.
     if (same) {
         QList<int> kinds;

@@ -66,8 +66,8 @@ private slots:
     void theFooterFollowsAnUndo();
     void detachingLetsGoOfTheDocuments();
     void theMarkGoesOnceAWholeSnapshotIsRolledBackTo();
-    void aTextReadAsPlainTextIsMarkedUntilItIsSaved_data();
-    void aTextReadAsPlainTextIsMarkedUntilItIsSaved();
+    void aTextNotReadAsRichTextIsMarkedUntilItIsSaved_data();
+    void aTextNotReadAsRichTextIsMarkedUntilItIsSaved();
 
 private:
     void showRoot(int ID) { m_proxy->setSourceRoot(QPersistentModelIndex(m_fixture->at(ID))); }
@@ -590,32 +590,42 @@ void tst_Document::theMarkGoesOnceAWholeSnapshotIsRolledBackTo()
     model->releaseDocument(text);
 }
 
-void tst_Document::aTextReadAsPlainTextIsMarkedUntilItIsSaved_data()
+void tst_Document::aTextNotReadAsRichTextIsMarkedUntilItIsSaved_data()
 {
     QTest::addColumn<QString>("file");
+    // When a word is typed: before the save (and again before Save As),
+    // only before Save As, or never.
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("told");           // the mark's words while shown, empty for none
-    QTest::addColumn<bool>("markedAfterSave");   // by a save of a word typed
+    QTest::addColumn<bool>("markedAfterSave");   // by a save
     QTest::addColumn<bool>("markedAfterSaveAs"); // by Save As, where the copy is saved
 
     const QString plain = QStringLiteral("The text of \"Scene 13\" is plain text:");
     const QString cut = QStringLiteral("The text of \"Scene 13\" could not be read whole:");
-    QTest::newRow("plain text") << "plain text" << plain << false << false;
-    QTest::newRow("plain text, unchanged") << "plain text, unchanged" << plain << true << true;
-    QTest::newRow("cut short") << "cut short" << cut << true << true;
-    QTest::newRow("rich text") << "rich text" << QString() << false << false;
+    for (const char *file : {"plain text", "rich text cut short", "plain text cut inside a letter"}) {
+        const QString told = QLatin1String(file) == QLatin1String("plain text") ? plain : cut;
+        QTest::addRow("%s, typed before the save", file)
+            << file << "before the save" << told << false << false;
+        QTest::addRow("%s, typed before Save As", file) << file << "before Save As" << told << true << false;
+        QTest::addRow("%s, unchanged", file) << file << "never" << told << true << true;
+    }
+    QTest::newRow("rich text") << "rich text"
+                               << "before the save" << QString() << false << false;
 }
 
 // A text whose file holds plain text where rich text was expected is shown
 // whole, with a mark over it in the words of the notice told when it was
-// first read, as for a text read in part: a writer who closed the notice
-// still sees that the file is not what the program writes. Once a save
-// writes the text (as rich text) in its place, or in the copy a Save As
-// makes, the mark goes; an unchanged text is not written, and its file is
-// plain text still. A text read in part keeps its mark (its kept copy is
-// what was written), and one read whole has none.
-void tst_Document::aTextReadAsPlainTextIsMarkedUntilItIsSaved()
+// first read, as for a text read in part (its file cut short, rich text or
+// plain text cut inside a letter, and kept aside): a writer who closed the
+// notice still sees that the file is not what the program writes. Once a
+// save writes the text as it stands (as rich text) in its place, or in the
+// copy a Save As makes, the mark goes: the saved text is the text. An
+// unchanged text is not written, and its file is as it was found: marked
+// still, in the copy too, where the mark names the copy's file.
+void tst_Document::aTextNotReadAsRichTextIsMarkedUntilItIsSaved()
 {
     QFETCH(QString, file);
+    QFETCH(QString, typed);
     QFETCH(QString, told);
     QFETCH(bool, markedAfterSave);
     QFETCH(bool, markedAfterSaveAs);
@@ -624,28 +634,35 @@ void tst_Document::aTextReadAsPlainTextIsMarkedUntilItIsSaved()
     const QString fileName = docsPathOf(m_fixture->path).filePath(QStringLiteral("13.rtf"));
     const QByteArray words("The ferry left at dawn.\nThe tide was high at noon.\n");
     m_fixture->storeText(13, QString::fromLatin1(words).trimmed());
-    if (file.startsWith(QLatin1String("plain text")) || file == QLatin1String("cut short")) {
-        QFile stored(fileName);
-        QVERIFY(stored.open(QIODevice::ReadWrite));
-        const QByteArray rich = stored.readAll();
-        const QByteArray bytes = file == QLatin1String("cut short") ? rich.left(rich.indexOf("high")) : words;
-        QVERIFY(stored.resize(0) && stored.seek(0));
-        QCOMPARE(stored.write(bytes), qint64(bytes.size()));
-    }
+    QFile stored(fileName);
+    QVERIFY(stored.open(QIODevice::ReadWrite));
+    QByteArray bytes = stored.readAll();
+    if (file == QLatin1String("plain text"))
+        bytes = words;
+    else if (file == QLatin1String("rich text cut short"))
+        bytes = bytes.left(bytes.indexOf("high"));
+    else if (file == QLatin1String("plain text cut inside a letter"))
+        // UTF-8 ("é"), cut after the first byte of its last "é": without a
+        // letter of UTF-8 before it, the byte is one of an older code page.
+        bytes = words + "Caf\xc3\xa9 cr\xc3";
+    QVERIFY(stored.resize(0) && stored.seek(0));
+    QCOMPARE(stored.write(bytes), qint64(bytes.size()));
+    stored.close();
 
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
     showRoot(13);
     auto *mark = m_view->findChild<QLabel *>(QStringLiteral("readInPartNotice"));
     QVERIFY(mark);
-    QVERIFY2(m_view->textEditor()->toPlainText().startsWith(QLatin1String("The ferry left at dawn.")),
-             qPrintable(m_view->textEditor()->toPlainText()));
+    const QTextDocument *document = m_view->textEditor()->document();
+    QVERIFY2(document->toPlainText().startsWith(QLatin1String("The ferry left at dawn.")),
+             qPrintable(document->toPlainText()));
     if (told.isEmpty()) {
         QVERIFY(mark->isHidden());
     } else {
         QVERIFY(!mark->isHidden());
         QVERIFY2(mark->text().startsWith(told), qPrintable(mark->text()));
-        QCOMPARE(mark->text(), FOLProjectModel::partialReadText(m_view->textEditor()->document()));
+        QCOMPARE(mark->text(), FOLProjectModel::partialReadText(document));
         QVERIFY2(mark->text().contains(QDir::toNativeSeparators(fileName)), qPrintable(mark->text()));
     }
     // Another text and back: the mark belongs to the text, not to the moment.
@@ -655,29 +672,40 @@ void tst_Document::aTextReadAsPlainTextIsMarkedUntilItIsSaved()
     QCOMPARE(mark->isHidden(), told.isEmpty());
 
     // A word typed, or none, then the project saved.
-    if (file != QLatin1String("plain text, unchanged")) {
-        QTextCursor cursor(m_view->textEditor()->document());
-        cursor.insertText(QStringLiteral("Grey. "));
-    }
+    if (typed == QLatin1String("before the save"))
+        QTextCursor(m_view->textEditor()->document()).insertText(QStringLiteral("Grey. "));
     QVERIFY(model->save(true));
+    // The text's own mark says it at once; its views hear of it with the
+    // next batch of changes.
+    QCOMPARE(!FOLProjectModel::partialReadText(document).isEmpty(), markedAfterSave);
     QTRY_COMPARE(mark->isHidden(), !markedAfterSave);
     QFile saved(fileName);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray savedBytes = saved.readAll();
-    if (file == QLatin1String("plain text, unchanged"))
-        QCOMPARE(savedBytes, words);
-    else
+    if (typed == QLatin1String("before the save"))
         QVERIFY2(savedBytes.startsWith("{\\rtf") && savedBytes.contains("Grey."), savedBytes.constData());
+    else
+        QCOMPARE(savedBytes, bytes);
 
     // Saved as a copy: the copy's file is the text's from now on.
-    if (file != QLatin1String("plain text, unchanged")) {
-        QTextCursor cursor(m_view->textEditor()->document());
-        cursor.insertText(QStringLiteral("Again. "));
-    }
-    QVERIFY(model->saveAs(m_fixture->folder.filePath(QStringLiteral("Copy.folia"))));
+    if (typed != QLatin1String("never"))
+        QTextCursor(m_view->textEditor()->document()).insertText(QStringLiteral("Again. "));
+    const QString copy = m_fixture->folder.filePath(QStringLiteral("Copy.folia"));
+    QVERIFY(model->saveAs(copy));
+    QCOMPARE(!FOLProjectModel::partialReadText(document).isEmpty(), markedAfterSaveAs);
     QTRY_COMPARE(mark->isHidden(), !markedAfterSaveAs);
-    if (markedAfterSaveAs)
-        QVERIFY2(mark->text().contains(QStringLiteral("Copy.folia")), qPrintable(mark->text()));
+    const QString copyFile = docsPathOf(copy).filePath(QStringLiteral("13.rtf"));
+    if (markedAfterSaveAs) {
+        QVERIFY2(mark->text().startsWith(told), qPrintable(mark->text()));
+        QVERIFY2(mark->text().contains(QDir::toNativeSeparators(copyFile)), qPrintable(mark->text()));
+    }
+    QFile copied(copyFile);
+    QVERIFY(copied.open(QIODevice::ReadOnly));
+    const QByteArray copiedBytes = copied.readAll();
+    if (typed == QLatin1String("never"))
+        QCOMPARE(copiedBytes, bytes);
+    else
+        QVERIFY2(copiedBytes.startsWith("{\\rtf") && copiedBytes.contains("Again."), copiedBytes.constData());
 }
 
 QTEST_MAIN(tst_Document)

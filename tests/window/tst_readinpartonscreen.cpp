@@ -205,6 +205,10 @@ private slots:
     void tipOverACutSynopsisLeavesTheRowsInView();
     void aGrowingNoticeStaysOnTheScreen_data();
     void aGrowingNoticeStaysOnTheScreen();
+    void markGoesOnceTheTypedTextIsSaved_data();
+    void markGoesOnceTheTypedTextIsSaved();
+    void markInTheCopyOnlyWhileItHoldsTheCutFile_data();
+    void markInTheCopyOnlyWhileItHoldsTheCutFile();
 
 private:
     // Waits for the notice titled so, closes it with Return and waits for
@@ -1648,6 +1652,245 @@ void tst_ReadInPartOnScreen::aGrowingNoticeStaysOnTheScreen()
     QVERIFY2(m_program->waitForNoWindow(many), qPrintable(m_program->failure()));
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Many")).isEmpty(),
              qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+}
+
+void tst_ReadInPartOnScreen::markGoesOnceTheTypedTextIsSaved_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<bool>("autosave"); // else saved with Ctrl+S
+
+    for (const bool autosave : {false, true}) {
+        const char *how = autosave ? "autosave" : "ctrl+s";
+        QTest::addRow("main program, %s", how)
+            << "main program" << QStringLiteral(FOLIANTER_PROGRAM) << autosave;
+        QTest::addRow("earlier build, %s", how)
+            << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << autosave;
+    }
+}
+
+// The scene cut short, shown (the notice comes with it), then typed into
+// and saved: the text in its file is the writer's now, so the mark over it
+// goes as the save ends, as it is gone after a new start, where no notice
+// comes either; the copy kept of the cut file stays as it was. The same in
+// both programs.
+void tst_ReadInPartOnScreen::markGoesOnceTheTypedTextIsSaved()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+    QFETCH(bool, autosave);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString shot = (earlier ? QStringLiteral("earlier-") : QString()) +
+                         (autosave ? QStringLiteral("autosave-") : QStringLiteral("ctrl-s-"));
+    const QString folder = m_dir.filePath(QStringLiteral("typed-") +
+                                          QString(program).replace(QLatin1Char(' '), QLatin1Char('-')) +
+                                          (autosave ? "-autosave" : "-ctrl-s"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Typed.folia"));
+    useEarlierProjects(earlier);
+    const CutScene scene = makeProjectWithCutScene(path);
+    QVERIFY(!scene.fileName.isEmpty());
+    const QString kept = scene.fileName + QStringLiteral(".damaged");
+    const int markShown = 100 * 20;
+    const QString notices = QStringLiteral("^Documents? (Read in Part|Could Not Be Read|Not Read)");
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Typed"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY2(closeNotice(QStringLiteral("^Document Read in Part$"), QStringLiteral("^Folianter - Typed")),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &image) { return markPixels(image) >= markShown; },
+                 QStringLiteral("the mark over the text")),
+             qPrintable(m_program->failure()));
+
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(450, 450)));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+Home")));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("Grey ")}));
+    if (!autosave)
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(m_program->waitUntil([&] { return fileBytes(scene.fileName).contains("Grey"); },
+                                  QStringLiteral("the typed word saved")),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &image) { return markPixels(image) < markShown; },
+                 QStringLiteral("the mark gone")),
+             qPrintable(m_program->failure()));
+    // The footer's counts no longer say they are of a text read in part.
+    const auto lastFooter = [&] {
+        const QStringList traced = m_program->traceLines();
+        for (auto line = traced.crbegin(); line != traced.crend(); ++line) {
+            if (line->startsWith(QStringLiteral("footer ")))
+                return *line;
+        }
+        return QString();
+    };
+    QVERIFY2(m_program->waitUntil([&] { return !lastFooter().contains(QStringLiteral("read in part")); },
+                                  QStringLiteral("the footer without \"read in part\"")),
+             qPrintable(m_program->failure() + QStringLiteral(": ") + lastFooter()));
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("10-typed-and-saved"));
+    QCOMPARE(fileBytes(kept), scene.bytes);
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+
+    // A new start opens on the scene: the writer's text, without a mark or
+    // a notice, as before the quit.
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    window = m_program->focusWindow(QStringLiteral("^Folianter - Typed"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    // Whatever would be told is told once the event loop comes back,
+    // before the window answers a save.
+    const int mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(m_program->waitForTrace({QStringLiteral("save finished")}, mark),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::findWindow(notices, 0).isEmpty());
+    FOLScreen::parkMouse();
+    const QImage restarted = FOLScreen::grabScreen(window);
+    FOLScreen::save(restarted, shot + QStringLiteral("11-after-a-new-start"));
+    QVERIFY2(markPixels(restarted) < markShown, qPrintable(QString::number(markPixels(restarted))));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    QCOMPARE(fileBytes(kept), scene.bytes);
+}
+
+void tst_ReadInPartOnScreen::markInTheCopyOnlyWhileItHoldsTheCutFile_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<bool>("typed"); // a word typed before Save As
+
+    for (const bool typed : {false, true}) {
+        const char *how = typed ? "typed into" : "unchanged";
+        QTest::addRow("main program, %s", how)
+            << "main program" << QStringLiteral(FOLIANTER_PROGRAM) << typed;
+        QTest::addRow("earlier build, %s", how)
+            << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << typed;
+    }
+}
+
+// The scene cut short, shown (the notice comes with it), then saved as a
+// copy with Save As. Typed into first, the copy holds the writer's text as
+// it stands, whole: the mark goes, in the window that now shows the copy
+// and after a new start of the copy. Unchanged, the copy holds the cut
+// file as it was: the text is marked there still, as it is in the project,
+// whose file is cut as before. The same in both programs.
+void tst_ReadInPartOnScreen::markInTheCopyOnlyWhileItHoldsTheCutFile()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+    QFETCH(bool, typed);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString shot = QStringLiteral("save-as-") + (earlier ? QStringLiteral("earlier-") : QString()) +
+                         (typed ? QStringLiteral("typed-") : QStringLiteral("unchanged-"));
+    const QString folder = m_dir.filePath(QStringLiteral("copied-") +
+                                          QString(program).replace(QLatin1Char(' '), QLatin1Char('-')) +
+                                          (typed ? "-typed" : "-unchanged"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Typed.folia"));
+    const QString copy = QDir(folder).filePath(QStringLiteral("Copy.folia"));
+    useEarlierProjects(earlier);
+    const CutScene scene = makeProjectWithCutScene(path);
+    QVERIFY(!scene.fileName.isEmpty());
+    const QString copyFile = copy + scene.fileName.mid(path.size());
+    const int markShown = 100 * 20;
+    const auto lastFooter = [&] {
+        const QStringList traced = m_program->traceLines();
+        for (auto line = traced.crbegin(); line != traced.crend(); ++line) {
+            if (line->startsWith(QStringLiteral("footer ")))
+                return *line;
+        }
+        return QString();
+    };
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Typed"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY2(closeNotice(QStringLiteral("^Document Read in Part$"), QStringLiteral("^Folianter - Typed")),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &image) { return markPixels(image) >= markShown; },
+                 QStringLiteral("the mark over the text")),
+             qPrintable(m_program->failure()));
+    if (typed) {
+        QVERIFY(FOLScreen::click(window.topLeft() + QPoint(450, 450)));
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+Home")));
+        QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("Grey ")}));
+    }
+
+    const int traced = m_program->traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+s")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Save As$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                QDir(folder).filePath(QStringLiteral("Copy"))}));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    // The cut file the copy holds as it stands is named by the copy's box.
+    if (!typed)
+        QVERIFY2(closeNotice(QStringLiteral("^File Read in Part$"), QStringLiteral("^Folianter - Copy")),
+                 qPrintable(m_program->failure()));
+    window = m_program->focusWindow(QStringLiteral("^Folianter - Copy"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    const QString told = m_program->traceLines().mid(traced).filter(QStringLiteral("notice ")).join('\n');
+    QVERIFY2(told.contains(QStringLiteral("could be read only in part, and is in the copy as it stands")) !=
+                 typed,
+             qPrintable(told));
+    QVERIFY2(m_program->waitUntil([&] { return QFileInfo(copyFile).isFile(); }, QStringLiteral("the copy")),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    if (typed) {
+        QVERIFY2(fileBytes(copyFile).contains("Grey"), fileBytes(copyFile).constData());
+        QVERIFY2(m_program->waitForScreen(
+                     window, [&](const QImage &image) { return markPixels(image) < markShown; },
+                     QStringLiteral("the mark gone")),
+                 qPrintable(m_program->failure()));
+    } else {
+        QCOMPARE(fileBytes(copyFile), scene.bytes);
+    }
+    // The footer's counts say they are of a text read in part for exactly
+    // as long.
+    QVERIFY2(
+        m_program->waitUntil([&] { return lastFooter().contains(QStringLiteral("read in part")) != typed; },
+                             QStringLiteral("the footer")),
+        qPrintable(m_program->failure() + QStringLiteral(": ") + lastFooter()));
+    const QImage copied = FOLScreen::grabScreen(window);
+    FOLScreen::save(copied, shot + QStringLiteral("1-saved-as-a-copy"));
+    QVERIFY2((markPixels(copied) >= markShown) != typed, qPrintable(QString::number(markPixels(copied))));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    // The project's own file is cut as it was found, whatever the copy got.
+    QCOMPARE(fileBytes(scene.fileName), scene.bytes);
+    QCOMPARE(fileBytes(scene.fileName + QStringLiteral(".damaged")), scene.bytes);
+
+    // A new start of the copy says the same.
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {copy}));
+    window = m_program->focusWindow(QStringLiteral("^Folianter - Copy"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    if (!typed)
+        QVERIFY2(closeNotice(QStringLiteral("^Document Read in Part$"), QStringLiteral("^Folianter - Copy")),
+                 qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &image) { return (markPixels(image) >= markShown) != typed; },
+                 typed ? QStringLiteral("no mark") : QStringLiteral("the mark over the text")),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("2-the-copy-started-anew"));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 }

@@ -285,9 +285,10 @@ void tst_UnreadableFooter::theMarkGoesOnlyWithTheDamage_data()
                               fullScreen ? "full screen" : "editor", then)
                     << earlier << fullScreen << QString::fromLatin1(then) << QString::fromLatin1(line);
             };
-            // The text shown is still the fragment, with a word of the
-            // writer's: its file is whole now, the text as written is not.
-            row("a word typed and saved", "Words 4 Chars 21 (read in part)");
+            // The writer's text is in its file now, whole: it is counted
+            // as it is, as it is once let go and read again, or after a new
+            // start.
+            row("a word typed and saved", "Words 4 Chars 21");
             // What is shown now is the whole snapshot.
             row("rolled back to a whole snapshot", "Words 6 Chars 35");
             // Let go and read again from the file the save wrote whole.
@@ -297,9 +298,9 @@ void tst_UnreadableFooter::theMarkGoesOnlyWithTheDamage_data()
 }
 
 // The line says the count is of what was read for exactly as long as the
-// mark over the text says it was read in part: a save of the writer's edit
-// leaves both, a whole snapshot rolled back to or the saved file read anew
-// takes both away.
+// mark over the text says it was read in part: a save of the writer's edit,
+// a whole snapshot rolled back to or the saved file read anew takes both
+// away.
 void tst_UnreadableFooter::theMarkGoesOnlyWithTheDamage()
 {
     QFETCH(bool, earlier);
