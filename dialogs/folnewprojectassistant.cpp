@@ -6,6 +6,7 @@
 #include "folnewprojecthost.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlock.h"
 #include "foltakenplace.h"
 #include "ui_folnewprojectassistant.h"
 #include "usertemplatesfolder.h"
@@ -282,7 +283,7 @@ void FOLNewProjectAssistant::accept()
     if (exists && isProjectPath(1, m_projectPath)) {
         // Files of the writer's own in the project are not the project's to
         // remove: the writer is told which, and the project stays.
-        if (refuseWritersFiles())
+        if (refuseWritersFiles() || refuseOpenElsewhere())
             return;
         if (FOLMessageBox::alreadyExists(this, FOLMessageBox::Project, m_projectPath,
                                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
@@ -290,7 +291,7 @@ void FOLNewProjectAssistant::accept()
         // The old project must be gone whole, or the new one would be made
         // among its remains.
         FOLProjectFolderFormat *format = host ? host->projectFolderFormat() : nullptr;
-        if (refuseWritersFiles())
+        if (refuseWritersFiles() || refuseOpenElsewhere())
             return;
         if (format && isProjectPath(2, m_projectPath) && format->removeProject(m_projectPath))
             emit newProject(m_projectPath, m_templatePath);
@@ -329,6 +330,25 @@ bool FOLNewProjectAssistant::refuseWritersFiles()
     box.setText(
         tr("\"%1\" holds files of yours and cannot be replaced").arg(QFileInfo(m_projectPath).fileName()));
     box.setInformativeText(FOLProjectFolderFormat::placeTakenReason(m_projectPath));
+    FOLMessageBox::run(&box);
+    return true;
+}
+
+bool FOLNewProjectAssistant::refuseOpenElsewhere()
+{
+    // What another program has open there, and saves into, is not replaced;
+    // a lock left by a program that ended is no obstacle.
+    if (!userLockHeldElsewhere(m_projectPath))
+        return false;
+    QMessageBox box(this);
+    box.setIcon(QMessageBox::Critical);
+    box.setWindowTitle(tr("Project Not Created"));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setText(tr("\"%1\" is open in another program and cannot be replaced")
+                    .arg(QFileInfo(m_projectPath).completeBaseName()));
+    box.setInformativeText(tr("The project at %1 is open in another program. Close it there first: only then "
+                              "can a new project take its place.")
+                               .arg(QDir::toNativeSeparators(m_projectPath)));
     FOLMessageBox::run(&box);
     return true;
 }

@@ -82,6 +82,8 @@ private:
     // Tells the writer that the project in the way holds files of theirs,
     // which it keeps; false when it holds none.
     bool refuseWritersFiles();
+    // A project another program has open is refused, with the reason.
+    bool refuseOpenElsewhere();
     void refuseWhatIsThere();
     void fillCategories();
     void updateCreateButton();

@@ -259,6 +259,7 @@ bool FOLProjectManager::takeUserLock(const QString &path, QByteArray *replaced)
         *replaced = userLockContents(path);
     switch (state) {
     case SameProgram:
+        holdUserLock(path);
         return true;
     case NoLock:
         break;

@@ -11,11 +11,16 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QHostInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +37,46 @@ QString lockFilePath(const QString &path)
 QString currentUserName()
 {
     return QString::fromLocal8Bit(qgetenv("USER"));
+}
+
+// The lock files this program holds open, by project, each with a read lock
+// on it for as long as the project is open here. The system drops such a
+// lock with the program that held it, so a lock of a running program is
+// told from one that a program left behind when it ended.
+QHash<QString, int> &heldLockFiles()
+{
+    static QHash<QString, int> held;
+    return held;
+}
+
+void releaseLockFile(const QString &path)
+{
+    QHash<QString, int> &held = heldLockFiles();
+    const auto it = held.find(canonicalProjectPath(path));
+    if (it == held.end())
+        return;
+    ::close(it.value());
+    held.erase(it);
+}
+
+bool sameFile(int fd, const struct stat &file)
+{
+    struct stat held;
+    return ::fstat(fd, &held) == 0 && held.st_dev == file.st_dev && held.st_ino == file.st_ino;
+}
+
+// Whether this program holds the lock file that stands for the project now.
+bool lockFileHeldHere(const QString &path)
+{
+    struct stat file;
+    if (::stat(QFile::encodeName(lockFilePath(path)).constData(), &file) != 0)
+        return false;
+    const QHash<QString, int> &held = heldLockFiles();
+    for (auto it = held.cbegin(); it != held.cend(); ++it) {
+        if (sameFile(it.value(), file))
+            return true;
+    }
+    return false;
 }
 
 QString lockPlatform()
@@ -101,15 +146,51 @@ bool writeUserLock(const QString &path)
     if (!ok)
         return false;
 
-    QSettings lock(lockFilePath(path), FOLIniFormat::format());
-    lock.setValue(QStringLiteral("platform"), lockPlatform());
-    lock.setValue(QStringLiteral("host"), QHostInfo::localHostName());
-    lock.setValue(QStringLiteral("user"), currentUserName());
-    lock.setValue(QStringLiteral("uuid"), machineLockId().toString());
-    lock.setValue(QStringLiteral("project_path"), canonicalProjectPath(path));
-    lock.setValue(QStringLiteral("app_path"), QCoreApplication::applicationFilePath());
-    lock.sync();
-    return lock.status() == QSettings::NoError && userLockExists(path);
+    {
+        QSettings lock(lockFilePath(path), FOLIniFormat::format());
+        lock.setValue(QStringLiteral("platform"), lockPlatform());
+        lock.setValue(QStringLiteral("host"), QHostInfo::localHostName());
+        lock.setValue(QStringLiteral("user"), currentUserName());
+        lock.setValue(QStringLiteral("uuid"), machineLockId().toString());
+        lock.setValue(QStringLiteral("project_path"), canonicalProjectPath(path));
+        lock.setValue(QStringLiteral("app_path"), QCoreApplication::applicationFilePath());
+        lock.sync();
+        if (lock.status() != QSettings::NoError || !userLockExists(path))
+            return false;
+    }
+    holdUserLock(path);
+    return true;
+}
+
+void holdUserLock(const QString &path)
+{
+    releaseLockFile(path);
+    const int fd = ::open(QFile::encodeName(lockFilePath(path)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct flock lock = {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        ::close(fd);
+        return;
+    }
+    heldLockFiles().insert(canonicalProjectPath(path), fd);
+}
+
+bool userLockHeldElsewhere(const QString &path)
+{
+    if (!userLockExists(path) || lockFileHeldHere(path))
+        return false;
+    const int fd = ::open(QFile::encodeName(lockFilePath(path)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
 }
 
 UserLockState checkUserLock(const QString &path)
@@ -133,9 +214,14 @@ UserLockState checkUserLock(const QString &path)
 bool removeUserLock(const QString &path)
 {
     const QString lock = lockFilePath(path);
-    if (!QFileInfo::exists(lock))
+    if (!QFileInfo::exists(lock)) {
+        releaseLockFile(path);
         return true;
-    return QFile::remove(lock);
+    }
+    if (!QFile::remove(lock))
+        return false;
+    releaseLockFile(path);
+    return true;
 }
 
 bool removeOwnUserLock(const QString &path)
@@ -144,8 +230,15 @@ bool removeOwnUserLock(const QString &path)
     case NoLock:
         return true;
     case SameProgram:
+        // Written by this program file, but held by another running copy
+        // of it that has the project open: its lock, not ours.
+        if (userLockHeldElsewhere(path)) {
+            releaseLockFile(path);
+            return true;
+        }
         return removeUserLock(path);
     default:
+        releaseLockFile(path);
         return true;
     }
 }

@@ -23,8 +23,15 @@ QUuid machineLockId();
 bool userLockExists(const QString &path);
 UserLockState checkUserLock(const QString &path);
 // Writes this program's lock; false when a lock is already there, when the
-// project folder does not exist or when the lock could not be written.
+// project folder does not exist or when the lock could not be written. The
+// program holds the lock it wrote until it removes it, or ends.
 bool writeUserLock(const QString &path);
+// Holds the lock that stands, one this program wrote before (a project that
+// reopens after the program ended), as writeUserLock holds its own.
+void holdUserLock(const QString &path);
+// Whether another running program holds the project's lock: it has the
+// project open now. A lock left by a program that ended is held by none.
+bool userLockHeldElsewhere(const QString &path);
 // Deletes whatever lock there is. Use it to replace another program's lock
 // once the user agreed; closing a project uses removeOwnUserLock.
 bool removeUserLock(const QString &path);

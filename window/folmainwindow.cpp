@@ -16,6 +16,7 @@
 #include "folprojectactions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
+#include "folprojectlock.h"
 #include "folprojectmodel.h"
 #include "folprojectsettings.h"
 #include "folscratchpad.h"
@@ -680,11 +681,33 @@ bool FOLMainWindow::saveProjectAs(QWidget *parent, FOLProjectModel *model)
     switch (FOLProjectFolderFormat::placeTaken(target)) {
     case FOLProjectFolderFormat::PlaceTaken::Free:
         break;
-    case FOLProjectFolderFormat::PlaceTaken::ByProject:
-        if (FOLMessageBox::alreadyExists(parent, FOLMessageBox::Project, QFileInfo(target).absoluteFilePath(),
-                                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    case FOLProjectFolderFormat::PlaceTaken::ByProject: {
+        // A project that another program has open is never replaced: what
+        // that program saved, and will save, would be lost. Looked at again
+        // once the writer agreed, as the other program may have opened it
+        // meanwhile. A lock left by a program that ended is no obstacle.
+        const auto openElsewhere = [&] {
+            if (!userLockHeldElsewhere(target))
+                return false;
+            QMessageBox box(parent);
+            box.setIcon(QMessageBox::Critical);
+            box.setWindowTitle(tr("Project Not Saved There"));
+            box.setStandardButtons(QMessageBox::Ok);
+            box.setText(tr("\"%1\" is open in another program and cannot be overwritten")
+                            .arg(QFileInfo(target).completeBaseName()));
+            box.setInformativeText(tr("The project at %1 is open in another program. Close it there first: "
+                                      "only then can another project be saved over it.")
+                                       .arg(QDir::toNativeSeparators(target)));
+            FOLMessageBox::run(&box);
+            return true;
+        };
+        if (openElsewhere() ||
+            FOLMessageBox::alreadyExists(parent, FOLMessageBox::Project, QFileInfo(target).absoluteFilePath(),
+                                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes ||
+            openElsewhere())
             return false;
         break;
+    }
     case FOLProjectFolderFormat::PlaceTaken::ByOther:
     case FOLProjectFolderFormat::PlaceTaken::ByProjectWithOthers: {
         QMessageBox box(parent);

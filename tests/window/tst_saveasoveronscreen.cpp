@@ -11,6 +11,7 @@
 #include "folmainwindowhost.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlock.h"
 #include "folprojectmodel.h"
 #include "folsavejournal.h"
 #include "folscreen.h"
@@ -22,6 +23,7 @@
 #include <QMap>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -29,7 +31,10 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -107,6 +112,22 @@ private:
     QTimer m_timer;
 };
 
+// This test program run again as another program that has a project open:
+// it takes the project's lock as opening the project does, says so, and
+// keeps it until its input closes.
+int holdLock(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (!writeUserLock(QString::fromLocal8Bit(argv[2])))
+        return 1;
+    std::fputs("held\n", stdout);
+    std::fflush(stdout);
+    char c;
+    while (::read(0, &c, 1) > 0) {
+    }
+    return 0;
+}
+
 } // namespace
 
 class tst_SaveAsOverOnScreen : public QObject
@@ -122,6 +143,8 @@ private slots:
     void theWritersFilesInEveryFolderAreNamedAndKept();
     void aDeclinedSaveAsLeavesTheProjectAsItWas_data();
     void aDeclinedSaveAsLeavesTheProjectAsItWas();
+    void aProjectOpenInAnotherProgramIsNeverSavedOver_data();
+    void aProjectOpenInAnotherProgramIsNeverSavedOver();
 
 private:
     FOLWindowActionSets m_actionSets;
@@ -503,5 +526,84 @@ void tst_SaveAsOverOnScreen::aDeclinedSaveAsLeavesTheProjectAsItWas()
     QCOMPARE(saved->plainText(saved->indexForIdentity(3)), QStringLiteral("Pending words. Latest words."));
 }
 
-QTEST_MAIN(tst_SaveAsOverOnScreen)
+void tst_SaveAsOverOnScreen::aProjectOpenInAnotherProgramIsNeverSavedOver_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::newRow("main program") << false;
+    QTest::newRow("earlier build") << true;
+}
+
+// Another program has the project open and saved words into it. The writer
+// saves another project over it, ready to say Yes: the window refuses, says
+// why, and the project there keeps every file, the other's words and lock.
+void tst_SaveAsOverOnScreen::aProjectOpenInAnotherProgramIsNeverSavedOver()
+{
+    QFETCH(bool, earlier);
+    useEarlierProjects(earlier);
+    const auto restore = qScopeGuard([] { useEarlierProjects(false); });
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("ZZ.folia"));
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> project(format.openProjectFolder(other, QString(), nullptr));
+        QVERIFY(project);
+        type(project.get(), QStringLiteral("Saved by the other program."));
+        QVERIFY(project->save(true));
+    }
+    QProcess holder;
+    const auto end = qScopeGuard([&holder] {
+        holder.closeWriteChannel();
+        holder.waitForFinished(30000);
+    });
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), other});
+    QVERIFY(holder.waitForStarted(30000));
+    while (!holder.canReadLine() && holder.state() == QProcess::Running)
+        holder.waitForReadyRead(30000);
+    QCOMPARE(holder.readLine(), QByteArray("held\n"));
+    const auto files = [other] {
+        QMap<QString, QByteArray> found;
+        QDirIterator it(other, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            found.insert(it.filePath(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
+        }
+        return found;
+    };
+    const QMap<QString, QByteArray> before = files();
+    QVERIFY(before.contains(other + QStringLiteral("/Files/user.lock")));
+
+    FOLProjectFolderFormat format;
+    QPointer<FOLMainWindow> window = showNovel(format, dir.path());
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    FOLFileDialog::setAnswer([other](const FOLFileDialog::Request &) { return QStringList{other}; });
+    BoxAnswerer boxes(earlier ? QStringLiteral("save-as-over-a-project-open-elsewhere-earlier-build")
+                              : QStringLiteral("save-as-over-a-project-open-elsewhere"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+s")));
+    QVERIFY(
+        QTest::qWaitFor([&] { return boxes.answeredAll() && !QApplication::activeModalWidget(); }, 60000));
+    FOLFileDialog::setAnswer(nullptr);
+
+    QCOMPARE(boxes.seen,
+             QStringList{QStringLiteral("\"ZZ\" is open in another program and cannot be overwritten")});
+    QCOMPARE(boxes.informative,
+             QStringList{QStringLiteral("The project at %1 is open in another program. Close it there first: "
+                                        "only then can another project be saved over it.")
+                             .arg(other)});
+    QCOMPARE(model->path(), dir.filePath(QStringLiteral("Novel.folia")));
+    QCOMPARE(files(), before);
+    QVERIFY(window->close());
+    QVERIFY(QTest::qWaitFor([&] { return !window; }, 60000));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--hold-lock") == 0)
+        return holdLock(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_SaveAsOverOnScreen test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_saveasoveronscreen.moc"
