@@ -8,12 +8,16 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QtEndian>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -44,15 +48,42 @@ FOLSingleApplication::FOLSingleApplication(int &argc, char **argv) : QApplicatio
     if (m_serverName.size() > maximumSocketPathLength)
         m_serverName = id + QLatin1Char('-') + userId; // placed in the temporary folder by Qt
 
-    m_lock = std::make_unique<QLockFile>(QDir(folder).filePath(id + QLatin1String(".lock")));
+    const QString lockPath = QDir(folder).filePath(id + QLatin1String(".lock"));
+    m_lock = std::make_unique<QLockFile>(lockPath);
     // A running instance may hold its lock for days: only a dead owner makes it stale.
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0)) {
         listen();
+    } else if (m_lock->error() == QLockFile::LockFailedError && ownerIsGone(*m_lock)) {
+        // The lock of a program that ended without letting go, which a full or
+        // read-only folder kept from being cleared: no instance runs to take
+        // the message, so this one starts, without a lock of its own.
+        qWarning("Cannot clear the lock %s of an instance that no longer runs; starting without it",
+                 qPrintable(lockPath));
     } else {
         // Without a usable lock folder we cannot tell; starting is better than refusing.
         m_running = m_lock->error() == QLockFile::LockFailedError;
     }
+}
+
+bool FOLSingleApplication::ownerIsGone(const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString hostName;
+    QString appName;
+    // A lock that says nothing of its owner (cut short as it was written) has none to hand over to.
+    if (!lock.getLockInfo(&pid, &hostName, &appName) || pid <= 0)
+        return true;
+    // Another machine's instance, sharing this folder, cannot be asked.
+    if (!hostName.isEmpty() && hostName != QSysInfo::machineHostName())
+        return false;
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        return true;
+    // The number taken again by another program.
+    QString running = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    running.remove(QRegularExpression(QStringLiteral(" \\(deleted\\)$"))); // a program file since replaced
+    return !running.isEmpty() && !appName.isEmpty() &&
+           QFileInfo(running).fileName() != QFileInfo(appName).fileName();
 }
 
 FOLSingleApplication::~FOLSingleApplication()

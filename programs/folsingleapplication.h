@@ -14,7 +14,8 @@ class QLockFile;
 // The application object that keeps one instance per user and program. The
 // first instance holds a lock file and listens on a local socket beside it;
 // a later start finds the lock taken, hands its message over the socket and
-// ends. A lock left by a killed instance is recognised as stale and taken over.
+// ends. A lock left by a killed instance is recognised as stale and taken over,
+// or, where its folder keeps it from being cleared, ignored.
 class FOLSingleApplication : public QApplication
 {
     Q_OBJECT
@@ -39,6 +40,8 @@ signals:
     void messageReceived(const QString &message);
 
 private:
+    // True when the program that holds the lock no longer runs on this machine.
+    static bool ownerIsGone(const QLockFile &lock);
     void listen();
     void acceptConnection();
     void readMessage(QLocalSocket *socket);

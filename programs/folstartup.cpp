@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTextOption>
 #include <QTimer>
@@ -80,8 +81,16 @@ int folianterMain(int argc, char **argv, void (*installBuild)())
         // The running instance has its own working folder: hand it a path that does not depend on ours.
         const QString message =
             path.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(path));
-        app.sendMessage(message, 500);
-        return 0;
+        if (app.sendMessage(message, 500))
+            return 0;
+        // Handed to nobody: the writer is told rather than left without a window.
+        QMessageBox box(QMessageBox::Critical, QObject::tr("Folianter"),
+                        QObject::tr("Folianter seems to be running already, but it did not answer. "
+                                    "Close it, or end it if it no longer responds, and start Folianter "
+                                    "again."),
+                        QMessageBox::Ok);
+        box.exec();
+        return 1;
     }
 
     step(6);

@@ -39,7 +39,8 @@ FOLRunningProgram::~FOLRunningProgram()
         QFile::remove(m_tracePath);
 }
 
-bool FOLRunningProgram::launch(const QString &program, const QStringList &arguments)
+bool FOLRunningProgram::launch(const QString &program, const QStringList &arguments,
+                               const QStringList &environment)
 {
     // The program says through this file when its project window painted.
     m_tracePath = QDir::temp().absoluteFilePath(
@@ -47,6 +48,8 @@ bool FOLRunningProgram::launch(const QString &program, const QStringList &argume
     QFile::remove(m_tracePath);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FOLIANTER_TRACE_FILE"), m_tracePath);
+    for (const QString &assignment : environment)
+        env.insert(assignment.section(QLatin1Char('='), 0, 0), assignment.section(QLatin1Char('='), 1));
     setProcessEnvironment(env);
     start(program, arguments);
     return waitForStarted(Deadline);

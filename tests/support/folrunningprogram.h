@@ -25,9 +25,10 @@ public:
     FOLRunningProgram();
     ~FOLRunningProgram() override;
 
-    // Starts the program with its output on the test's own; false when it
+    // Starts the program with its output on the test's own, and with these
+    // "NAME=value" settings added to the test's environment; false when it
     // did not start.
-    bool launch(const QString &program, const QStringList &arguments);
+    bool launch(const QString &program, const QStringList &arguments, const QStringList &environment = {});
     // Waits for a window whose title matches to show and paint, and gives it
     // the keyboard; an empty rectangle when none showed or it took no focus.
     QRect focusWindow(const QString &titlePattern, int timeoutMs = Deadline);
