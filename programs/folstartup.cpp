@@ -81,7 +81,8 @@ int folianterMain(int argc, char **argv, void (*installBuild)())
         // The running instance has its own working folder: hand it a path that does not depend on ours.
         const QString message =
             path.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(path));
-        if (app.sendMessage(message, 500))
+        // A running program busy opening a project answers once it is back in its event loop.
+        if (app.sendMessage(message, 10000))
             return 0;
         // Handed to nobody: the writer is told rather than left without a window.
         QMessageBox box(QMessageBox::Critical, QObject::tr("Folianter"),
