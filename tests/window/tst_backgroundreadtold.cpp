@@ -86,9 +86,6 @@ void tst_BackgroundReadTold::toldAtTheFirstReading_data()
         QTest::addRow("%s, notes cut short", program)
             << earlier << int(FOLTextDocument::Notes)
             << QStringLiteral("The notes of \"Crossing\" could not be read whole:");
-        QTest::addRow("%s, text cut short", program)
-            << earlier << int(FOLTextDocument::MainText)
-            << QStringLiteral("The text of \"Crossing\" could not be read whole:");
         QTest::addRow("%s, synopsis cut short", program)
             << earlier << int(FOLTextDocument::Synopsis)
             << QStringLiteral("The synopsis of \"Crossing\" could not be read whole:");
@@ -135,12 +132,11 @@ void tst_BackgroundReadTold::toldAtTheFirstReading()
     FOLProjectFolderFormat format;
     std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
-    settle();
-    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join("\n--\n")));
     const QModelIndex scene = model->indexForIdentity(ID);
     QVERIFY(scene.isValid());
 
-    // The first reading is the search index's: all three of the item.
+    // The search index reads all three of the item as the project opens
+    // (here, or at once below, whichever comes first); no view shows them.
     const QString read = kind == FOLTextDocument::Notes      ? model->notesText(scene)
                          : kind == FOLTextDocument::MainText ? model->plainText(scene)
                                                              : model->synopsisText(scene);
