@@ -355,6 +355,15 @@ QString FOLProjectModel::documentText(const QModelIndex &index, int kind) const
     document.setKind(kind);
     m_folderFormat->readDocumentFile(m_path, item->ID, &document);
     noteReading(item->ID, &document);
+    // Notes read only in part were kept aside just now: the writer hears of
+    // them at this first reading, whatever asked for them (the search index
+    // as the project opens), as of notes the pane reads. The item's own
+    // documents then hold what could be read, and tell of it. (A text is
+    // named by the readers that take it: the editor, a compile, a count.)
+    if (kind == FOLTextDocument::Notes && m_quietReads == 0 && readInPart(&document)) {
+        if (const BinderItem *loaded = itemWithDocuments(index); loaded && loaded->notesDocument)
+            return loaded->notesDocument->toPlainText();
+    }
     return document.toPlainText();
 }
 
