@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -207,6 +208,14 @@ void tst_MultiTextEdit::aTextShownAnewKeepsThePlace()
 void tst_MultiTextEdit::cleanup()
 {
     applicationOptions()->setBool(FOLSettings::IncludeEnclosingGroup, true);
+    // A notice a case brought (a text that could not be read) is closed with
+    // it: shown before anyone typed, it holds the keyboard, and the next case's
+    // view could not become the active window.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (qobject_cast<QMessageBox *>(window) && window->isVisible())
+            window->close();
+    }
 }
 
 void tst_MultiTextEdit::showsTheItems_data()
