@@ -735,15 +735,17 @@ int FOLProjectModel::textsReadInPart(const QList<const QTextDocument *> &texts)
 
 bool FOLProjectModel::readAsPlainText(const QTextDocument *document)
 {
+    if (!document)
+        return false;
     const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
-    return document && !read.fileName.isEmpty() && read.plainText &&
+    return !read.fileName.isEmpty() && read.plainText &&
            !FOLProjectFolderFormat::documentUnreadable(document);
 }
 
 int FOLProjectModel::textsReadAsPlainText(const QList<const QTextDocument *> &texts)
 {
     return int(std::count_if(texts.cbegin(), texts.cend(),
-                             [](const QTextDocument *text) { return text && readAsPlainText(text); }));
+                             [](const QTextDocument *text) { return readAsPlainText(text); }));
 }
 
 QString FOLProjectModel::shownCountText(const QList<const QTextDocument *> &texts, int words, int characters,
