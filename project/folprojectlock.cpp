@@ -79,6 +79,24 @@ bool lockFileHeldHere(const QString &path)
     return false;
 }
 
+// Opens the project's lock file for reading and hands fcntl the command
+// (taking a lock, or asking who holds one) for a lock of the type over the
+// whole file; lock holds what fcntl answered. The open file, or -1 when it
+// could not be opened or the command failed (the file is closed then).
+int openLockFile(const QString &path, int command, short type, struct flock *lock)
+{
+    const int fd = ::open(QFile::encodeName(lockFilePath(path)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    lock->l_type = type;
+    lock->l_whence = SEEK_SET;
+    if (::fcntl(fd, command, lock) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 QString lockPlatform()
 {
     // Lock files of every platform carry this value; keep it so that locks
@@ -165,16 +183,10 @@ bool writeUserLock(const QString &path)
 void holdUserLock(const QString &path)
 {
     releaseLockFile(path);
-    const int fd = ::open(QFile::encodeName(lockFilePath(path)).constData(), O_RDONLY | O_CLOEXEC);
+    struct flock lock = {};
+    const int fd = openLockFile(path, F_OFD_SETLK, F_RDLCK, &lock);
     if (fd < 0)
         return;
-    struct flock lock = {};
-    lock.l_type = F_RDLCK;
-    lock.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-        ::close(fd);
-        return;
-    }
     heldLockFiles().insert(canonicalProjectPath(path), fd);
 }
 
@@ -182,15 +194,12 @@ bool userLockHeldElsewhere(const QString &path)
 {
     if (!userLockExists(path) || lockFileHeldHere(path))
         return false;
-    const int fd = ::open(QFile::encodeName(lockFilePath(path)).constData(), O_RDONLY | O_CLOEXEC);
+    struct flock lock = {};
+    const int fd = openLockFile(path, F_OFD_GETLK, F_WRLCK, &lock);
     if (fd < 0)
         return false;
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
     ::close(fd);
-    return held;
+    return lock.l_type != F_UNLCK;
 }
 
 UserLockState checkUserLock(const QString &path)
