@@ -387,6 +387,18 @@ FOLMessageBox::Button FOLMessageBox::projectNeedsNewerVersion(QWidget *parent, K
                 shownName(kind, path), folder, buttons, defaultButton);
 }
 
+void FOLMessageBox::refuse(QWidget *parent, const QString &title, const QString &text,
+                           const QString &informativeText)
+{
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Critical);
+    box.setWindowTitle(title);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setText(text);
+    box.setInformativeText(informativeText);
+    run(&box);
+}
+
 FOLMessageBox::Button FOLMessageBox::projectRecovered(QWidget *parent, const QString &path,
                                                       const QString &copyName, const QString &damagedPath,
                                                       int gathered, const QString &gatheredIn,

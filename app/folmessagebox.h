@@ -68,6 +68,10 @@ public:
                                       Button defaultButton = QMessageBox::NoButton);
     static Button projectNeedsNewerVersion(QWidget *parent, Kind kind, const QString &path, Buttons buttons,
                                            Button defaultButton = QMessageBox::NoButton);
+    // A refusal worded by the caller: a critical box with the title, the
+    // text and the informative text given, and an OK button.
+    static void refuse(QWidget *parent, const QString &title, const QString &text,
+                       const QString &informativeText);
 
     // A report the program goes on without waiting for (say, a dictionary that
     // could not be loaded while a project opens): shows a box with the title,

@@ -340,16 +340,12 @@ bool FOLNewProjectAssistant::refuseOpenElsewhere()
     // a lock left by a program that ended is no obstacle.
     if (!userLockHeldElsewhere(m_projectPath))
         return false;
-    QMessageBox box(this);
-    box.setIcon(QMessageBox::Critical);
-    box.setWindowTitle(tr("Project Not Created"));
-    box.setStandardButtons(QMessageBox::Ok);
-    box.setText(tr("\"%1\" is open in another program and cannot be replaced")
-                    .arg(QFileInfo(m_projectPath).completeBaseName()));
-    box.setInformativeText(tr("The project at %1 is open in another program. Close it there first: only then "
-                              "can a new project take its place.")
-                               .arg(QDir::toNativeSeparators(m_projectPath)));
-    FOLMessageBox::run(&box);
+    FOLMessageBox::refuse(this, tr("Project Not Created"),
+                          tr("\"%1\" is open in another program and cannot be replaced")
+                              .arg(QFileInfo(m_projectPath).completeBaseName()),
+                          tr("The project at %1 is open in another program. Close it there first: only then "
+                             "can a new project take its place.")
+                              .arg(QDir::toNativeSeparators(m_projectPath)));
     return true;
 }
 

@@ -689,16 +689,12 @@ bool FOLMainWindow::saveProjectAs(QWidget *parent, FOLProjectModel *model)
         const auto openElsewhere = [&] {
             if (!userLockHeldElsewhere(target))
                 return false;
-            QMessageBox box(parent);
-            box.setIcon(QMessageBox::Critical);
-            box.setWindowTitle(tr("Project Not Saved There"));
-            box.setStandardButtons(QMessageBox::Ok);
-            box.setText(tr("\"%1\" is open in another program and cannot be overwritten")
-                            .arg(QFileInfo(target).completeBaseName()));
-            box.setInformativeText(tr("The project at %1 is open in another program. Close it there first: "
-                                      "only then can another project be saved over it.")
-                                       .arg(QDir::toNativeSeparators(target)));
-            FOLMessageBox::run(&box);
+            FOLMessageBox::refuse(parent, tr("Project Not Saved There"),
+                                  tr("\"%1\" is open in another program and cannot be overwritten")
+                                      .arg(QFileInfo(target).completeBaseName()),
+                                  tr("The project at %1 is open in another program. Close it there first: "
+                                     "only then can another project be saved over it.")
+                                      .arg(QDir::toNativeSeparators(target)));
             return true;
         };
         if (openElsewhere() ||

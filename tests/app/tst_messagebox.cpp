@@ -65,6 +65,7 @@ private slots:
     void kindsWithoutTextShowNothing_data();
     void kindsWithoutTextShowNothing();
     void buttonsAreThoseGiven();
+    void aRefusalShowsTheCallersWords();
     void escapeAnswersNo();
     void returnKeepsWhatAYesWouldReplace_data();
     void returnKeepsWhatAYesWouldReplace();
@@ -225,6 +226,38 @@ void tst_MessageBox::buttonsAreThoseGiven()
              QMessageBox::No);
     QCOMPARE(shown, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(shownDefault, QMessageBox::No);
+}
+
+void tst_MessageBox::aRefusalShowsTheCallersWords()
+{
+    int asked = 0;
+    QString shownTitle;
+    QString shownText;
+    QString shownInformative;
+    int shownIcon = -1;
+    QMessageBox::StandardButtons shownButtons;
+    QWidget *shownParent = nullptr;
+    FOLMessageBox::setAnswer([&](QMessageBox *box) {
+        ++asked;
+        shownTitle = box->windowTitle();
+        shownText = box->text();
+        shownInformative = box->informativeText();
+        shownIcon = box->icon();
+        shownButtons = box->standardButtons();
+        shownParent = box->parentWidget();
+        return QMessageBox::Ok;
+    });
+    QWidget parent;
+    FOLMessageBox::refuse(&parent, QStringLiteral("Project Not Saved There"),
+                          QStringLiteral("\"Novel\" cannot be replaced"),
+                          QStringLiteral("The project at /a/Novel.folia is open. Close it first."));
+    QCOMPARE(asked, 1);
+    QCOMPARE(shownTitle, QStringLiteral("Project Not Saved There"));
+    QCOMPARE(shownText, QStringLiteral("\"Novel\" cannot be replaced"));
+    QCOMPARE(shownInformative, QStringLiteral("The project at /a/Novel.folia is open. Close it first."));
+    QCOMPARE(shownIcon, int(QMessageBox::Critical));
+    QCOMPARE(shownButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(shownParent, &parent);
 }
 
 void tst_MessageBox::escapeAnswersNo()
