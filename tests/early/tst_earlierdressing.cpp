@@ -11,6 +11,7 @@
 #include "folmainwindowhost.h"
 #include "folselector.h"
 #include "foltemplateinfodialog.h"
+#include "foltestwindowhost.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,22 +25,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-// A host whose windows show the application actions.
-class ActionsHost : public FOLMainWindowHost
-{
-public:
-    void windowOpened(FOLMainWindow *) override {}
-    void windowClosed(FOLMainWindow *) override {}
-    FOLMainWindow *mainWindowForProject(const QString &) const override { return nullptr; }
-    FOLApplicationActions *applicationActions() const override { return &m_actions; }
-
-    mutable FOLApplicationActions m_actions;
-};
-
-} // namespace
 
 // What the earlier program shows differently on the shared windows, menus and
 // dialogs, put there as they show.
@@ -98,9 +83,9 @@ void TestEarlierDressing::withoutMnemonics()
 
 void TestEarlierDressing::menusShowNoMnemonicsNorMissingHelp()
 {
-    ActionsHost host;
+    FOLTestWindowHost host;
     FOLMainWindowHost::install(&host);
-    FOLApplicationActions &actions = host.m_actions;
+    FOLApplicationActions &actions = host.actions;
 
     QMainWindow window;
     QMenu *file = window.menuBar()->addMenu(QStringLiteral("&File"));

@@ -30,6 +30,7 @@
 #include "folscreen.h"
 #include "folscriptmode.h"
 #include "folstyle.h"
+#include "foltestwindowhost.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
 #include "folwindowactionsets.h"
@@ -88,18 +89,6 @@ QPoint centreOf(const QWidget *widget)
 {
     return widget->mapToGlobal(widget->rect().center());
 }
-
-// Lists the windows and hands them the application actions.
-class Host : public FOLMainWindowHost
-{
-public:
-    void windowOpened(FOLMainWindow *) override {}
-    void windowClosed(FOLMainWindow *) override {}
-    FOLMainWindow *mainWindowForProject(const QString &) const override { return nullptr; }
-    FOLApplicationActions *applicationActions() const override { return &m_actions; }
-
-    mutable FOLApplicationActions m_actions;
-};
 
 } // namespace
 
@@ -228,7 +217,7 @@ void tst_EarlierOnScreen::aWriterOpensTheMenus()
 {
     FOLWindowActionSets actionSets;
     FOLActionSetService::install(&actionSets);
-    Host host;
+    FOLTestWindowHost host;
     FOLMainWindowHost::install(&host);
     CompileProject project;
     project.add(10, 0, BinderItemType::Folder, "Part One");
@@ -263,7 +252,7 @@ void tst_EarlierOnScreen::aWriterOpensTheMenus()
         if (action->isVisible() && !action->isSeparator())
             entries << action->text();
     }
-    QCOMPARE(entries, QStringList({host.m_actions.tutorialAction()->text()}));
+    QCOMPARE(entries, QStringList({host.actions.tutorialAction()->text()}));
     QVERIFY(FOLScreen::showsWindow(help, QStringLiteral("earlier-help-menu-alone")));
     // The open menu covers the window: the screen is kept as it is.
     const QRect area = window->frameGeometry().united(help->geometry());
@@ -284,7 +273,7 @@ void tst_EarlierOnScreen::aWriterClicksAScriptTextInTheBinder()
 {
     FOLWindowActionSets actionSets;
     FOLActionSetService::install(&actionSets);
-    Host host;
+    FOLTestWindowHost host;
     FOLMainWindowHost::install(&host);
     CompileProject project;
     project.add(10, 0, BinderItemType::Folder, "Act One");

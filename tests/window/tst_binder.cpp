@@ -1,5 +1,4 @@
 #include "../project/binderfixture.h"
-#include "folapplicationactions.h"
 #include "folapplicationoptions.h"
 #include "folbinder.h"
 #include "folcollectionmetadata.h"
@@ -13,6 +12,7 @@
 #include "folselection.h"
 #include "folstatusbar.h"
 #include "foltabbar.h"
+#include "foltestwindowhost.h"
 #include "folwindowactionsets.h"
 
 #include <QAction>
@@ -27,24 +27,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
-
-namespace {
-
-// Lets a project window open without the program's project manager.
-class Host : public FOLMainWindowHost
-{
-public:
-    FOLApplicationActions actions;
-    void windowOpened(FOLMainWindow *) override {}
-    void windowClosed(FOLMainWindow *) override {}
-    FOLMainWindow *mainWindowForProject(const QString &) const override { return nullptr; }
-    FOLApplicationActions *applicationActions() const override
-    {
-        return const_cast<FOLApplicationActions *>(&actions);
-    }
-};
-
-} // namespace
 
 // The binder pane over a small project: its tree, footer and item menu, new
 // texts from Return, and the search results page with its tab.
@@ -436,7 +418,7 @@ void tst_Binder::selectionRequestsActOnTheTree()
 
 void tst_Binder::windowHandsItsSearchesToTheBinder()
 {
-    Host host;
+    FOLTestWindowHost host;
     FOLMainWindowHost::install(&host);
     // The window takes the model as its child.
     auto *window = new FOLMainWindow(m_fixture->model.release());

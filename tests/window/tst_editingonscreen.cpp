@@ -1,5 +1,4 @@
 #include "folactionsetservice.h"
-#include "folapplicationactions.h"
 #include "folapplicationoptions.h"
 #include "folbinder.h"
 #include "foldocument.h"
@@ -18,6 +17,7 @@
 #include "folprojectmodel.h"
 #include "folprojectsettings.h"
 #include "folscreen.h"
+#include "foltestwindowhost.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
 #include "folwindowactionsets.h"
@@ -48,20 +48,6 @@ namespace {
 
 // How long a state may take to arrive on a busy machine.
 const int Deadline = 60000;
-
-class Host : public FOLMainWindowHost
-{
-public:
-    QList<FOLMainWindow *> windows;
-    FOLApplicationActions actions;
-    void windowOpened(FOLMainWindow *window) override { windows << window; }
-    void windowClosed(FOLMainWindow *window) override { windows.removeAll(window); }
-    FOLMainWindow *mainWindowForProject(const QString &) const override { return nullptr; }
-    FOLApplicationActions *applicationActions() const override
-    {
-        return const_cast<FOLApplicationActions *>(&actions);
-    }
-};
 
 // Takes the shortcut events of the actions it watches and keeps them from
 // running: the test only asks which action a key reaches.
@@ -186,7 +172,7 @@ private:
     QTemporaryDir m_dir;
     FOLProjectFolderFormat m_format;
     FOLWindowActionSets m_actionSets;
-    std::unique_ptr<Host> m_host;
+    std::unique_ptr<FOLTestWindowHost> m_host;
     QPointer<FOLMainWindow> m_window;
     int m_projects = 0;
 };
@@ -197,7 +183,7 @@ void tst_EditingOnScreen::initTestCase()
     if (!FOLScreen::isAvailable(&why))
         QSKIP(qPrintable(why));
     QVERIFY(m_dir.isValid());
-    m_host = std::make_unique<Host>();
+    m_host = std::make_unique<FOLTestWindowHost>();
     FOLActionSetService::install(&m_actionSets);
     FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
 }

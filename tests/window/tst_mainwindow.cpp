@@ -15,6 +15,7 @@
 #include "folprojectsettings.h"
 #include "folsearchedit.h"
 #include "folselection.h"
+#include "foltestwindowhost.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
 #include "foltoggleviewaction.h"
@@ -40,21 +41,6 @@
 #include <memory>
 
 namespace {
-
-// Keeps the list of windows and the application actions as the project manager does.
-class Host : public FOLMainWindowHost
-{
-public:
-    QList<FOLMainWindow *> windows;
-    FOLApplicationActions actions;
-    void windowOpened(FOLMainWindow *window) override { windows << window; }
-    void windowClosed(FOLMainWindow *window) override { windows.removeAll(window); }
-    FOLMainWindow *mainWindowForProject(const QString &) const override { return nullptr; }
-    FOLApplicationActions *applicationActions() const override
-    {
-        return const_cast<FOLApplicationActions *>(&actions);
-    }
-};
 
 QStringList texts(const QWidget *menuOrBar)
 {
@@ -130,14 +116,14 @@ private:
     QTemporaryDir m_dir;
     FOLProjectFolderFormat m_format;
     FOLWindowActionSets m_actionSets;
-    std::unique_ptr<Host> m_host;
+    std::unique_ptr<FOLTestWindowHost> m_host;
     QPointer<FOLMainWindow> m_menuWindow;
 };
 
 void tst_MainWindow::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_host.reset(new Host);
+    m_host.reset(new FOLTestWindowHost);
     FOLActionSetService::install(&m_actionSets);
     FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
 }

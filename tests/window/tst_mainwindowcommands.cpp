@@ -1,6 +1,5 @@
 #include "earlierprojects.h"
 #include "folactionsetservice.h"
-#include "folapplicationactions.h"
 #include "folbinder.h"
 #include "folcompiledraft.h"
 #include "folcorkboard.h"
@@ -30,6 +29,7 @@
 #include "folselection.h"
 #include "foltableproperties.h"
 #include "foltemplateinfodialog.h"
+#include "foltestwindowhost.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
 #include "foltoggleviewaction.h"
@@ -68,20 +68,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-class Host : public FOLMainWindowHost
-{
-public:
-    QList<FOLMainWindow *> windows;
-    FOLApplicationActions actions;
-    void windowOpened(FOLMainWindow *window) override { windows << window; }
-    void windowClosed(FOLMainWindow *window) override { windows.removeAll(window); }
-    FOLMainWindow *mainWindowForProject(const QString &) const override { return nullptr; }
-    FOLApplicationActions *applicationActions() const override
-    {
-        return const_cast<FOLApplicationActions *>(&actions);
-    }
-};
 
 // Answers the next modal dialog the command runs, as a writer would; the
 // dialog is rejected unless the answer closes it itself.
@@ -167,7 +153,7 @@ private:
     QTemporaryDir m_dir;
     FOLProjectFolderFormat m_format;
     FOLWindowActionSets m_actionSets;
-    std::unique_ptr<Host> m_host;
+    std::unique_ptr<FOLTestWindowHost> m_host;
     QList<QMessageBox *> m_boxes;
     QStringList m_boxTexts;
     QMessageBox::StandardButton m_press = QMessageBox::Ok;
@@ -176,7 +162,7 @@ private:
 void tst_MainWindowCommands::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_host.reset(new Host);
+    m_host.reset(new FOLTestWindowHost);
     FOLActionSetService::install(&m_actionSets);
 }
 

@@ -1,5 +1,4 @@
 #include "folactionsetservice.h"
-#include "folapplicationactions.h"
 #include "folapplicationoptions.h"
 #include "folbinder.h"
 #include "folcollectionmetadata.h"
@@ -19,6 +18,7 @@
 #include "folprojectsettings.h"
 #include "folsearchresults.h"
 #include "folselection.h"
+#include "foltestwindowhost.h"
 #include "foltextedit.h"
 #include "folwindowactionsets.h"
 
@@ -34,20 +34,6 @@
 #include <memory>
 
 namespace {
-
-class Host : public FOLMainWindowHost
-{
-public:
-    QList<FOLMainWindow *> windows;
-    FOLApplicationActions actions;
-    void windowOpened(FOLMainWindow *window) override { windows << window; }
-    void windowClosed(FOLMainWindow *window) override { windows.removeAll(window); }
-    FOLMainWindow *mainWindowForProject(const QString &) const override { return nullptr; }
-    FOLApplicationActions *applicationActions() const override
-    {
-        return const_cast<FOLApplicationActions *>(&actions);
-    }
-};
 
 // The items of the test project, by name: texts A, B and C in the Draft, a
 // folder F holding the text F1, and a text P holding the text P1.
@@ -104,14 +90,14 @@ private:
     QTemporaryDir m_dir;
     FOLProjectFolderFormat m_format;
     FOLWindowActionSets m_actionSets;
-    std::unique_ptr<Host> m_host;
+    std::unique_ptr<FOLTestWindowHost> m_host;
     int m_windows = 0;
 };
 
 void tst_MainWindowSplit::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_host.reset(new Host);
+    m_host.reset(new FOLTestWindowHost);
     FOLActionSetService::install(&m_actionSets);
     FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
 }

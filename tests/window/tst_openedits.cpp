@@ -1,5 +1,4 @@
 #include "folactionsetservice.h"
-#include "folapplicationactions.h"
 #include "folapplicationoptions.h"
 #include "folbinder.h"
 #include "folcorkboard.h"
@@ -26,6 +25,7 @@
 #include "folsingleitemview.h"
 #include "folsnapshotsdialog.h"
 #include "folsnapshottable.h"
+#include "foltestwindowhost.h"
 #include "foltextdocument.h"
 #include "folwindowactionsets.h"
 
@@ -47,21 +47,6 @@
 #include <memory>
 
 namespace {
-
-// Keeps the list of windows as the project manager does.
-class Host : public FOLMainWindowHost
-{
-public:
-    QList<FOLMainWindow *> windows;
-    FOLApplicationActions actions;
-    void windowOpened(FOLMainWindow *window) override { windows << window; }
-    void windowClosed(FOLMainWindow *window) override { windows.removeAll(window); }
-    FOLMainWindow *mainWindowForProject(const QString &) const override { return nullptr; }
-    FOLApplicationActions *applicationActions() const override
-    {
-        return const_cast<FOLApplicationActions *>(&actions);
-    }
-};
 
 // The fields of the project window that edit the project, each with an
 // editor of its own.
@@ -133,7 +118,7 @@ private slots:
 private:
     QTemporaryDir m_dir;
     FOLWindowActionSets m_actionSets;
-    std::unique_ptr<Host> m_host;
+    std::unique_ptr<FOLTestWindowHost> m_host;
     FOLProjectFolderFormat m_format;
     QPointer<FOLMainWindow> m_window;
 };
@@ -141,7 +126,7 @@ private:
 void tst_OpenEdits::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_host = std::make_unique<Host>();
+    m_host = std::make_unique<FOLTestWindowHost>();
     FOLActionSetService::install(&m_actionSets);
     FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
 }

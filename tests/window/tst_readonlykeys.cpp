@@ -1,6 +1,5 @@
 #include "earlierprojects.h"
 #include "folactionsetservice.h"
-#include "folapplicationactions.h"
 #include "folapplicationoptions.h"
 #include "folcorkboard.h"
 #include "folcorkboardview.h"
@@ -22,6 +21,7 @@
 #include "folselector.h"
 #include "folsettings.h"
 #include "folsingleitemview.h"
+#include "foltestwindowhost.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
 #include "foltextkeyfilter.h"
@@ -47,20 +47,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-class Host : public FOLMainWindowHost
-{
-public:
-    QList<FOLMainWindow *> windows;
-    FOLApplicationActions actions;
-    void windowOpened(FOLMainWindow *window) override { windows << window; }
-    void windowClosed(FOLMainWindow *window) override { windows.removeAll(window); }
-    FOLMainWindow *mainWindowForProject(const QString &) const override { return nullptr; }
-    FOLApplicationActions *applicationActions() const override
-    {
-        return const_cast<FOLApplicationActions *>(&actions);
-    }
-};
 
 // The binder as titles, each below its parent: "Draft/Landing".
 QStringList binderOf(const FOLProjectModel &model, const QModelIndex &parent = QModelIndex(),
@@ -138,7 +124,7 @@ private:
     QTemporaryDir m_dir;
     FOLProjectFolderFormat m_format;
     FOLWindowActionSets m_actionSets;
-    std::unique_ptr<Host> m_host;
+    std::unique_ptr<FOLTestWindowHost> m_host;
     QString m_locked;
     int m_projects = 0;
 };
@@ -146,7 +132,7 @@ private:
 void tst_ReadOnlyKeys::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_host.reset(new Host);
+    m_host.reset(new FOLTestWindowHost);
     FOLActionSetService::install(&m_actionSets);
     FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
     // As the programs set it as they start.

@@ -11,7 +11,6 @@
 #include "damagedscenes.h"
 #include "earlierprojects.h"
 #include "folactionsetservice.h"
-#include "folapplicationactions.h"
 #include "foleditormenus.h"
 #include "foleditorpane.h"
 #include "folfinddialog.h"
@@ -23,6 +22,7 @@
 #include "folprojectactions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectsettings.h"
+#include "foltestwindowhost.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
 #include "folwindowactionsets.h"
@@ -52,20 +52,6 @@
 using namespace DamagedScenes;
 
 namespace {
-
-class Host : public FOLMainWindowHost
-{
-public:
-    QList<FOLMainWindow *> windows;
-    FOLApplicationActions actions;
-    void windowOpened(FOLMainWindow *window) override { windows << window; }
-    void windowClosed(FOLMainWindow *window) override { windows.removeAll(window); }
-    FOLMainWindow *mainWindowForProject(const QString &) const override { return nullptr; }
-    FOLApplicationActions *applicationActions() const override
-    {
-        return const_cast<FOLApplicationActions *>(&actions);
-    }
-};
 
 // What a text holds, in memory: its words and formats, and the changes
 // that could be undone.
@@ -208,7 +194,7 @@ private slots:
 private:
     FOLWindowActionSets m_actionSets;
     FOLEditorMenus m_menus;
-    std::unique_ptr<Host> m_host;
+    std::unique_ptr<FOLTestWindowHost> m_host;
     std::unique_ptr<CompileProject> m_project;
     QStringList m_locked;
     QStringList m_boxes;
@@ -216,7 +202,7 @@ private:
 
 void tst_ReadOnlyMenus::initTestCase()
 {
-    m_host.reset(new Host);
+    m_host.reset(new FOLTestWindowHost);
     FOLActionSetService::install(&m_actionSets);
     FOLEditorMenuService::install(&m_menus);
     FOLMessageBox::setAnswer([this](QMessageBox *box) {

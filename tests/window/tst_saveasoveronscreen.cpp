@@ -4,7 +4,6 @@
 // folder (tests/window/screenshots) for a person to look at.
 #include "earlierprojects.h"
 #include "folactionsetservice.h"
-#include "folapplicationactions.h"
 #include "folapplicationoptions.h"
 #include "folfiledialog.h"
 #include "folmainwindow.h"
@@ -15,6 +14,7 @@
 #include "folprojectmodel.h"
 #include "folsavejournal.h"
 #include "folscreen.h"
+#include "foltestwindowhost.h"
 #include "foltextdocument.h"
 #include "folwindowactionsets.h"
 
@@ -37,20 +37,6 @@
 #include <unistd.h>
 
 namespace {
-
-class Host : public FOLMainWindowHost
-{
-public:
-    QList<FOLMainWindow *> windows;
-    FOLApplicationActions actions;
-    void windowOpened(FOLMainWindow *window) override { windows << window; }
-    void windowClosed(FOLMainWindow *window) override { windows.removeAll(window); }
-    FOLMainWindow *mainWindowForProject(const QString &) const override { return nullptr; }
-    FOLApplicationActions *applicationActions() const override
-    {
-        return const_cast<FOLApplicationActions *>(&actions);
-    }
-};
 
 // Types the text into the item's document, as the model holds it.
 void type(FOLProjectModel *model, const QString &text)
@@ -148,7 +134,7 @@ private slots:
 
 private:
     FOLWindowActionSets m_actionSets;
-    std::unique_ptr<Host> m_host;
+    std::unique_ptr<FOLTestWindowHost> m_host;
 };
 
 void tst_SaveAsOverOnScreen::initTestCase()
@@ -156,7 +142,7 @@ void tst_SaveAsOverOnScreen::initTestCase()
     QString why;
     if (!FOLScreen::isAvailable(&why))
         QSKIP(qPrintable(why));
-    m_host = std::make_unique<Host>();
+    m_host = std::make_unique<FOLTestWindowHost>();
     FOLActionSetService::install(&m_actionSets);
     FOLMainWindowHost::install(m_host.get());
 }
