@@ -1,4 +1,5 @@
 #include "earlierprojects.h"
+#include "folfilebytes.h"
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
@@ -37,18 +38,6 @@ private:
 };
 
 namespace {
-
-QByteArray fileBytes(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 void settle()
 {
@@ -124,9 +113,9 @@ void tst_BackgroundReadTold::toldAtTheFirstReading()
         settle();
     }
     const QString fileName = docsPathOf(path).filePath(documentFileName(ID, kind));
-    const QByteArray stored = fileBytes(fileName);
+    const QByteArray stored = FOLFileBytes::read(fileName);
     QVERIFY2(stored.size() > 100, qPrintable(fileName));
-    QVERIFY(writeBytes(fileName, stored.left(stored.size() / 2)));
+    QVERIFY(FOLFileBytes::write(fileName, stored.left(stored.size() / 2)));
     m_boxes.clear();
 
     FOLProjectFolderFormat format;

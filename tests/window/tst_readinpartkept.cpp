@@ -1,6 +1,7 @@
 #include "earlierprojects.h"
 #include "foldocument.h"
 #include "foldocumentrecords.h"
+#include "folfilebytes.h"
 #include "folmessagebox.h"
 #include "folmissingdocuments.h"
 #include "folprojectfolderformat.h"
@@ -48,18 +49,6 @@ private:
 };
 
 namespace {
-
-QByteArray fileBytes(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 // Whatever is to be told is told once the event loop comes back.
 void settle()
@@ -233,9 +222,9 @@ void tst_ReadInPartKept::sameAfterEverySave()
         plainText ? QByteArray("The ferry left at dawn with the mail, caf\xc3\xa9 and cr\xc3\xa8me. ")
                             .repeated(30) +
                         "Caf\xc3"
-                  : fileBytes(original).left(fileBytes(original).size() / 2);
+                  : FOLFileBytes::read(original).left(FOLFileBytes::read(original).size() / 2);
     QVERIFY(cut.contains("ferry"));
-    QVERIFY(writeBytes(original, cut));
+    QVERIFY(FOLFileBytes::write(original, cut));
     m_boxes.clear();
 
     Session session;
@@ -345,10 +334,10 @@ void tst_ReadInPartKept::sameAfterEverySave()
     // The file as it was found, kept once beside the file: still cut, or
     // the writer's text saved in its place.
     if (cutStill)
-        QCOMPARE(fileBytes(fileName), cut);
+        QCOMPARE(FOLFileBytes::read(fileName), cut);
     else
-        QVERIFY(fileBytes(fileName).contains("Grey"));
-    QCOMPARE(fileBytes(kept), cut);
+        QVERIFY(FOLFileBytes::read(fileName).contains("Grey"));
+    QCOMPARE(FOLFileBytes::read(kept), cut);
     for (const QString &folder : {path, copy, backup}) {
         const QStringList copies =
             QDir(docsPathOf(folder).path()).entryList({name + QStringLiteral(".*.damaged")}, QDir::Files);
@@ -451,10 +440,10 @@ void tst_ReadInPartKept::projectNoteSameAfterEverySave()
         format.waitForBackgroundWrites();
     }
     const QString relative = QStringLiteral("/Files/ProjectNotes/Note-%1.rtf").arg(ID);
-    const QByteArray stored = fileBytes(path + relative);
+    const QByteArray stored = FOLFileBytes::read(path + relative);
     const QByteArray cut = stored.left(stored.size() / 2);
     QVERIFY(cut.contains("storm"));
-    QVERIFY(writeBytes(path + relative, cut));
+    QVERIFY(FOLFileBytes::write(path + relative, cut));
 
     FOLProjectFolderFormat format;
     std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
@@ -504,10 +493,10 @@ void tst_ReadInPartKept::projectNoteSameAfterEverySave()
                      mark.contains(QDir::toNativeSeparators(kept)),
                  qPrintable(mark));
     if (cutStill && !steps.contains(QLatin1String("type")))
-        QCOMPARE(fileBytes(fileName), cut);
+        QCOMPARE(FOLFileBytes::read(fileName), cut);
     if (!cutStill)
-        QVERIFY(fileBytes(fileName).contains("Grey"));
-    QCOMPARE(fileBytes(kept), cut);
+        QVERIFY(FOLFileBytes::read(fileName).contains("Grey"));
+    QCOMPARE(FOLFileBytes::read(kept), cut);
     QVERIFY(QDir(QFileInfo(fileName).absolutePath())
                 .entryList({QFileInfo(fileName).fileName() + QStringLiteral(".*.damaged")}, QDir::Files)
                 .isEmpty());

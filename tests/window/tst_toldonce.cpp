@@ -7,6 +7,7 @@
 #include "foldocument.h"
 #include "folexportannotations.h"
 #include "folexportfiles.h"
+#include "folfilebytes.h"
 #include "folmessagebox.h"
 #include "folmissingdocuments.h"
 #include "folmultitextedit.h"
@@ -65,18 +66,6 @@ private:
 };
 
 namespace {
-
-QByteArray fileBytes(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 // The scene's editor in the view: the text page's, or the section of the
 // combined text that shows it.
@@ -183,7 +172,7 @@ void tst_ToldOnce::eachDamageIsToldOnce()
     if (plain) {
         // Plain text the program read whole before, then cut between two
         // letters: every byte left is plain text still.
-        QVERIFY(writeBytes(fileName, "The ferry left at dawn.\nThe tide was high at noon.\n"));
+        QVERIFY(FOLFileBytes::write(fileName, "The ferry left at dawn.\nThe tide was high at noon.\n"));
         FOLProjectFolderFormat format;
         std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
         QVERIFY(model);
@@ -194,16 +183,16 @@ void tst_ToldOnce::eachDamageIsToldOnce()
         format.waitForBackgroundWrites();
         QCoreApplication::processEvents();
         model.reset();
-        QVERIFY(writeBytes(fileName, "The ferry left at dawn.\nThe tide was hi"));
+        QVERIFY(FOLFileBytes::write(fileName, "The ferry left at dawn.\nThe tide was hi"));
     } else if (damage == QLatin1String("cut short")) {
-        const QByteArray stored = fileBytes(fileName);
-        QVERIFY(writeBytes(fileName, stored.left(stored.size() / 2)));
+        const QByteArray stored = FOLFileBytes::read(fileName);
+        QVERIFY(FOLFileBytes::write(fileName, stored.left(stored.size() / 2)));
     } else if (damage == QLatin1String("gone")) {
         QVERIFY(QFile::remove(fileName));
     } else if (damage == QLatin1String("not rich text")) {
-        QVERIFY(writeBytes(fileName, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
+        QVERIFY(FOLFileBytes::write(fileName, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
     } else if (damage == QLatin1String("empty")) {
-        QVERIFY(writeBytes(fileName, QByteArray()));
+        QVERIFY(FOLFileBytes::write(fileName, QByteArray()));
     } else {
         QVERIFY(QFile::setPermissions(fileName, QFileDevice::Permissions()));
     }
@@ -429,7 +418,7 @@ void tst_ToldOnce::eachDamageIsToldOnce()
         if (combined)
             QVERIFY2(mark->text().startsWith(named), qPrintable(mark->text()));
         // Read in part, and kept aside as it was found.
-        QCOMPARE(fileBytes(fileName + QStringLiteral(".damaged")), fileBytes(fileName));
+        QCOMPARE(FOLFileBytes::read(fileName + QStringLiteral(".damaged")), FOLFileBytes::read(fileName));
     }
 }
 
@@ -478,14 +467,14 @@ void tst_ToldOnce::aChangedDamageIsToldAgain()
         format.waitForBackgroundWrites();
     }
     const QString fileName = docsPathOf(path).filePath(documentFileName(ID, FOLTextDocument::MainText));
-    const QByteArray stored = fileBytes(fileName);
+    const QByteArray stored = FOLFileBytes::read(fileName);
     const auto readable =
         qScopeGuard([&fileName] { QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner); });
     const auto damage = [&](const QString &how) {
         QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner);
         if (how == QLatin1String("gone"))
             return QFile::remove(fileName);
-        if (!writeBytes(fileName, stored.left(stored.size() / 2)))
+        if (!FOLFileBytes::write(fileName, stored.left(stored.size() / 2)))
             return false;
         return how == QLatin1String("cut short") ||
                QFile::setPermissions(fileName, QFileDevice::Permissions());
@@ -577,7 +566,7 @@ void tst_ToldOnce::theCopysOwnDamageIsTold()
         format.waitForBackgroundWrites();
     }
     const QString original = docsPathOf(path).filePath(documentFileName(ID, FOLTextDocument::MainText));
-    const QByteArray stored = fileBytes(original);
+    const QByteArray stored = FOLFileBytes::read(original);
     QString copyFile;
     const auto readable = qScopeGuard([&] {
         for (const QString &file : {original, copyFile})
@@ -587,7 +576,7 @@ void tst_ToldOnce::theCopysOwnDamageIsTold()
         QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner);
         if (how == QLatin1String("gone"))
             return QFile::remove(fileName);
-        if (!writeBytes(fileName, stored.left(stored.size() / 2)))
+        if (!FOLFileBytes::write(fileName, stored.left(stored.size() / 2)))
             return false;
         return how == QLatin1String("cut short") ||
                QFile::setPermissions(fileName, QFileDevice::Permissions());
