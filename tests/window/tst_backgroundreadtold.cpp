@@ -1,6 +1,7 @@
 #include "earlierprojects.h"
 #include "folfilebytes.h"
 #include "folmessagebox.h"
+#include "folpostedevents.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
@@ -36,18 +37,6 @@ private:
     QTemporaryDir m_dir;
     QStringList m_boxes; // the title, a line feed and the text of each box shown
 };
-
-namespace {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
-} // namespace
 
 void tst_BackgroundReadTold::initTestCase()
 {
@@ -110,7 +99,7 @@ void tst_BackgroundReadTold::toldAtTheFirstReading()
         model->setSynopsis(scene, words);
         QVERIFY(model->save(true));
         format.waitForBackgroundWrites();
-        settle();
+        FOLPostedEvents::settle();
     }
     const QString fileName = docsPathOf(path).filePath(documentFileName(ID, kind));
     const QByteArray stored = FOLFileBytes::read(fileName);
@@ -134,7 +123,7 @@ void tst_BackgroundReadTold::toldAtTheFirstReading()
     model->synopsisText(scene);
     QVERIFY(!read.isEmpty());
     QVERIFY2(QFileInfo::exists(fileName + QStringLiteral(".damaged")), qPrintable(fileName));
-    settle();
+    FOLPostedEvents::settle();
     QCOMPARE(m_boxes.size(), 1);
     QVERIFY2(m_boxes.first().startsWith(QStringLiteral("Document Read in Part\n")),
              qPrintable(m_boxes.first()));
@@ -159,7 +148,7 @@ void tst_BackgroundReadTold::toldAtTheFirstReading()
     model->plainText(scene);
     model->notesText(scene);
     model->synopsisText(scene);
-    settle();
+    FOLPostedEvents::settle();
     QCOMPARE(m_boxes.size(), 1);
 }
 

@@ -4,6 +4,7 @@
 #include "folfilebytes.h"
 #include "folmessagebox.h"
 #include "folmissingdocuments.h"
+#include "folpostedevents.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
@@ -50,15 +51,6 @@ private:
 
 namespace {
 
-// Whatever is to be told is told once the event loop comes back.
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
 // A project open in a window's text view.
 struct Session
 {
@@ -85,7 +77,7 @@ struct Session
     {
         view->setComposite(false);
         proxy->setSourceRoot(QPersistentModelIndex(model->indexForIdentity(ID)));
-        settle();
+        FOLPostedEvents::settle();
     }
     // Quit: the window goes, and the model saves what it holds.
     void close()
@@ -94,7 +86,7 @@ struct Session
         proxy.reset();
         model.reset();
         format.waitForBackgroundWrites();
-        settle();
+        FOLPostedEvents::settle();
     }
 };
 
@@ -248,7 +240,7 @@ void tst_ReadInPartKept::sameAfterEverySave()
             session.model->saveInBackground(true);
             QTRY_VERIFY2(!finished.isEmpty(), qPrintable(at));
             QVERIFY2(finished.first().first().toBool(), qPrintable(session.model->saveErrors().join('\n')));
-            settle();
+            FOLPostedEvents::settle();
         } else if (step == QLatin1String("autosave")) {
             // A word typed in another scene: the autosave writes it.
             FOLTextDocument *text = session.model->textDocument(session.model->indexForIdentity(IDs.at(0)));
@@ -257,7 +249,7 @@ void tst_ReadInPartKept::sameAfterEverySave()
             QVERIFY(session.model->isModified());
             QTRY_VERIFY2(!session.model->isModified(), qPrintable(at));
             session.format.waitForBackgroundWrites();
-            settle();
+            FOLPostedEvents::settle();
         } else if (step == QLatin1String("quit")) {
             session.close();
         } else if (step == QLatin1String("reopen")) {
@@ -269,7 +261,7 @@ void tst_ReadInPartKept::sameAfterEverySave()
         } else if (step == QLatin1String("save as")) {
             QVERIFY2(session.model->saveAs(copy), qPrintable(session.model->saveErrors().join('\n')));
             session.format.waitForBackgroundWrites();
-            settle();
+            FOLPostedEvents::settle();
         } else if (step == QLatin1String("compile")) {
             // As the compile reads the draft: quietly, the scene taken cut
             // named in its question.
@@ -287,12 +279,12 @@ void tst_ReadInPartKept::sameAfterEverySave()
                                        QStringLiteral("Left out."), QStringLiteral("Compile Without Them"),
                                        QStringLiteral("Taken cut."), QStringLiteral("Compile What Was Read"),
                                        QStringLiteral("Both.")));
-            settle();
+            FOLPostedEvents::settle();
         } else if (step == QLatin1String("backup")) {
             QVERIFY2(session.model->save(backup), qPrintable(session.model->saveErrors().join('\n')));
             session.format.waitForBackgroundWrites();
             backupTold = session.model->filesReadInPartParagraphs(true);
-            settle();
+            FOLPostedEvents::settle();
         } else {
             QFAIL(qPrintable(QStringLiteral("no such step: ") + step));
         }
@@ -365,7 +357,7 @@ void tst_ReadInPartKept::sameAfterEverySave()
         QVERIFY(model->save(backup + QStringLiteral("-last")));
         session.format.waitForBackgroundWrites();
         backupTold = model->filesReadInPartParagraphs(true);
-        settle();
+        FOLPostedEvents::settle();
     }
     const QString told = backupTold.join(QStringLiteral("\n\n"));
     QVERIFY2(told.contains(shownKept), qPrintable(told));
@@ -448,7 +440,7 @@ void tst_ReadInPartKept::projectNoteSameAfterEverySave()
     FOLProjectFolderFormat format;
     std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
-    settle();
+    FOLPostedEvents::settle();
     for (const QString &step : steps.split(QStringLiteral(", "))) {
         const QString at = step + QStringLiteral(" in ") + steps;
         if (step == QLatin1String("open")) {
@@ -460,19 +452,19 @@ void tst_ReadInPartKept::projectNoteSameAfterEverySave()
             model->saveInBackground(true);
             QTRY_VERIFY2(!finished.isEmpty(), qPrintable(at));
             QVERIFY2(finished.first().first().toBool(), qPrintable(model->saveErrors().join('\n')));
-            settle();
+            FOLPostedEvents::settle();
         } else if (step == QLatin1String("quit")) {
             model.reset();
             format.waitForBackgroundWrites();
-            settle();
+            FOLPostedEvents::settle();
         } else if (step == QLatin1String("reopen")) {
             model.reset(format.openProjectFolder(path, QString(), nullptr));
             QVERIFY2(model, qPrintable(at));
-            settle();
+            FOLPostedEvents::settle();
         } else if (step == QLatin1String("save as")) {
             QVERIFY2(model->saveAs(copy), qPrintable(model->saveErrors().join('\n')));
             format.waitForBackgroundWrites();
-            settle();
+            FOLPostedEvents::settle();
         } else {
             QFAIL(qPrintable(QStringLiteral("no such step: ") + step));
         }
@@ -506,7 +498,7 @@ void tst_ReadInPartKept::projectNoteSameAfterEverySave()
     QVERIFY(model->save(m_dir.filePath(QStringLiteral("Noted-%1 backup.folia").arg(projects))));
     format.waitForBackgroundWrites();
     const QString told = model->filesReadInPartParagraphs(true).join(QStringLiteral("\n\n"));
-    settle();
+    FOLPostedEvents::settle();
     QVERIFY2(told.contains(QDir::toNativeSeparators(kept)), qPrintable(told));
     const bool asItStands =
         told.contains(QStringLiteral("could be read only in part, and is in the backup as it stands"));

@@ -11,6 +11,7 @@
 #include "folmessagebox.h"
 #include "folmissingdocuments.h"
 #include "folmultitextedit.h"
+#include "folpostedevents.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
@@ -226,13 +227,6 @@ void tst_ToldOnce::eachDamageIsToldOnce()
         view.setComposite(true);
         proxy.setSourceIndexes(indexes);
     };
-    // Whatever is to be told is told once the event loop comes back.
-    const auto settle = [] {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    };
     // File > Save As: the window goes on with the copy, whose box names
     // what it could not take whole.
     const auto saveAs = [&] {
@@ -242,7 +236,7 @@ void tst_ToldOnce::eachDamageIsToldOnce()
         if (!model->saveAs(copy))
             return false;
         format.waitForBackgroundWrites();
-        settle();
+        FOLPostedEvents::settle();
         fileName = docsPathOf(model->path()).filePath(documentFileName(IDs.at(1), FOLTextDocument::MainText));
         return m_boxes.size() == before + 1 &&
                m_boxes.last().contains(QDir::toNativeSeparators(QFileInfo(original).fileName()));
@@ -256,7 +250,7 @@ void tst_ToldOnce::eachDamageIsToldOnce()
     };
 
     showAlone(0);
-    settle();
+    FOLPostedEvents::settle();
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join("\n--\n")));
 
     // The first reading.
@@ -352,7 +346,7 @@ void tst_ToldOnce::eachDamageIsToldOnce()
         results.showCollection(search);
         listed = results.notSearchedText();
     }
-    settle();
+    FOLPostedEvents::settle();
     const bool lists = first.contains(QLatin1String("statistics")) || first == QLatin1String("targets") ||
                        first == QLatin1String("search");
     if (lists) {
@@ -372,10 +366,10 @@ void tst_ToldOnce::eachDamageIsToldOnce()
     // Another item, then a save: documents no view holds are let go, and
     // read again at the next look.
     showAlone(2);
-    settle();
+    FOLPostedEvents::settle();
     QVERIFY(model->save(true));
     format.waitForBackgroundWrites();
-    settle();
+    FOLPostedEvents::settle();
 
     // The second look.
     if (second == QLatin1String("same selection again")) {
@@ -391,7 +385,7 @@ void tst_ToldOnce::eachDamageIsToldOnce()
         told = m_boxes;
         showAlone(1);
     }
-    settle();
+    FOLPostedEvents::settle();
     QVERIFY2(m_boxes == told, qPrintable(m_boxes.join("\n--\n")));
 
     // The pane says what became of it: a mark over what was read, or the
@@ -479,12 +473,6 @@ void tst_ToldOnce::aChangedDamageIsToldAgain()
         return how == QLatin1String("cut short") ||
                QFile::setPermissions(fileName, QFileDevice::Permissions());
     };
-    const auto settle = [] {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    };
     QVERIFY(damage(before));
     m_boxes.clear();
 
@@ -493,17 +481,17 @@ void tst_ToldOnce::aChangedDamageIsToldAgain()
     const QModelIndex scene = model->indexForIdentity(ID);
     FOLTextDocument *text = model->textDocument(scene);
     model->releaseDocument(text);
-    settle();
+    FOLPostedEvents::settle();
     QCOMPARE(m_boxes.size(), 1);
 
     // Let go by a save, damaged anew, and shown again.
     QVERIFY(model->save(true));
     format.waitForBackgroundWrites();
-    settle();
+    FOLPostedEvents::settle();
     QVERIFY(damage(after));
     text = model->textDocument(scene);
     model->releaseDocument(text);
-    settle();
+    FOLPostedEvents::settle();
     QVERIFY2(m_boxes.size() == boxes, qPrintable(m_boxes.join("\n--\n")));
     QVERIFY2(m_boxes.last().contains(QDir::toNativeSeparators(fileName)), qPrintable(m_boxes.last()));
 }
@@ -581,12 +569,6 @@ void tst_ToldOnce::theCopysOwnDamageIsTold()
         return how == QLatin1String("cut short") ||
                QFile::setPermissions(fileName, QFileDevice::Permissions());
     };
-    const auto settle = [] {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    };
     if (before != QLatin1String("whole"))
         QVERIFY(damage(original, before));
     m_boxes.clear();
@@ -596,7 +578,7 @@ void tst_ToldOnce::theCopysOwnDamageIsTold()
     const auto look = [&] {
         FOLTextDocument *text = model->textDocument(model->indexForIdentity(ID));
         model->releaseDocument(text);
-        settle();
+        FOLPostedEvents::settle();
     };
     look();
     QCOMPARE(m_boxes.size(), before == QLatin1String("whole") ? 0 : 1);
@@ -605,11 +587,11 @@ void tst_ToldOnce::theCopysOwnDamageIsTold()
     // file, and the window goes on with the copy.
     QVERIFY(model->save(true));
     format.waitForBackgroundWrites();
-    settle();
+    FOLPostedEvents::settle();
     const QString copy = m_dir.filePath(QStringLiteral("Copied-%1-copy.folia").arg(projects));
     QVERIFY2(model->saveAs(copy), qPrintable(model->saveErrors().join('\n')));
     format.waitForBackgroundWrites();
-    settle();
+    FOLPostedEvents::settle();
     QCOMPARE(m_boxes.size(), before == QLatin1String("whole") ? 0 : 2);
     const int told = m_boxes.size();
     copyFile = docsPathOf(model->path()).filePath(documentFileName(ID, FOLTextDocument::MainText));
@@ -624,7 +606,7 @@ void tst_ToldOnce::theCopysOwnDamageIsTold()
     // Read once more as it is: told no more.
     QVERIFY(model->save(true));
     format.waitForBackgroundWrites();
-    settle();
+    FOLPostedEvents::settle();
     look();
     QVERIFY2(m_boxes.size() == told + (toldAgain ? 1 : 0), qPrintable(m_boxes.join("\n--\n")));
 }
