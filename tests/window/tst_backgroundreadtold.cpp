@@ -1,6 +1,6 @@
 #include "earlierprojects.h"
+#include "folboxrecorder.h"
 #include "folfilebytes.h"
-#include "folmessagebox.h"
 #include "folpostedevents.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
@@ -41,10 +41,7 @@ private:
 void tst_BackgroundReadTold::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    FOLMessageBox::setAnswer([this](QMessageBox *box) {
-        m_boxes << box->windowTitle() + QLatin1Char('\n') + box->text() + box->informativeText();
-        return QMessageBox::Cancel;
-    });
+    FOLBoxRecorder::install(&m_boxes);
 }
 
 void tst_BackgroundReadTold::cleanup()

@@ -1,8 +1,8 @@
 #include "earlierprojects.h"
+#include "folboxrecorder.h"
 #include "foldocument.h"
 #include "foldocumentrecords.h"
 #include "folfilebytes.h"
-#include "folmessagebox.h"
 #include "folmissingdocuments.h"
 #include "folpostedevents.h"
 #include "folprojectfolderformat.h"
@@ -95,11 +95,7 @@ struct Session
 void tst_ReadInPartKept::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    // Questions are cancelled; notices are closed.
-    FOLMessageBox::setAnswer([this](QMessageBox *box) {
-        m_boxes << box->windowTitle() + QLatin1Char('\n') + box->text() + box->informativeText();
-        return QMessageBox::Cancel;
-    });
+    FOLBoxRecorder::install(&m_boxes);
 }
 
 void tst_ReadInPartKept::cleanup()

@@ -1,5 +1,6 @@
 #include "../compile/exportanswers.h"
 #include "earlierprojects.h"
+#include "folboxrecorder.h"
 #include "folcollectionmetadata.h"
 #include "folcompilecontent.h"
 #include "folcompilecontentmodel.h"
@@ -91,11 +92,7 @@ const FOLTextEdit *editorOf(const FOLDocument &view, int ID)
 void tst_ToldOnce::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    // Questions are cancelled; notices are closed.
-    FOLMessageBox::setAnswer([this](QMessageBox *box) {
-        m_boxes << box->windowTitle() + QLatin1Char('\n') + box->text() + box->informativeText();
-        return QMessageBox::Cancel;
-    });
+    FOLBoxRecorder::install(&m_boxes);
 }
 
 void tst_ToldOnce::cleanup()

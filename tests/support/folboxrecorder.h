@@ -1,0 +1,26 @@
+#ifndef FOLBOXRECORDER_H
+#define FOLBOXRECORDER_H
+
+#include "folmessagebox.h"
+
+#include <QMessageBox>
+#include <QStringList>
+
+// The boxes the program shows, answered in the writer's place and kept for
+// the test to read.
+class FOLBoxRecorder
+{
+public:
+    // From now on answers every box with Cancel (a question is cancelled, a
+    // notice closed) and appends to boxes what it showed: its window title,
+    // a line feed, then its text and its informative text.
+    static void install(QStringList *boxes)
+    {
+        FOLMessageBox::setAnswer([boxes](QMessageBox *box) {
+            *boxes << box->windowTitle() + QLatin1Char('\n') + box->text() + box->informativeText();
+            return QMessageBox::Cancel;
+        });
+    }
+};
+
+#endif // FOLBOXRECORDER_H
