@@ -413,9 +413,11 @@ int FOLCompileDraft::conversionFlags() const
     return options().conversionFlags();
 }
 
-QTextDocument *FOLCompileDraft::compile(QObject *parent, const QModelIndexList &indexes, int flags)
+QTextDocument *FOLCompileDraft::compile(QObject *parent, const QModelIndexList &indexes, int flags,
+                                        bool markReadInPart)
 {
     FOLCompileEngine engine(m_model, options());
+    engine.setMarksReadInPart(markReadInPart);
     engine.setPageBreakBefore([this](const QModelIndex &index) { return m_content->pageBreakBefore(index); });
     engine.setCompileAsIs([this](const QModelIndex &index) { return m_content->compileAsIs(index); });
     QTextDocument *document = engine.compile(parent, indexes, flags);
@@ -541,7 +543,7 @@ void FOLCompileDraft::accept()
     // Only RTF has notes of its own; elsewhere kept notes become end notes.
     const bool formatHasNotes = m_ui->compileCombo->currentFormat() == FOLFormatComboBox::RichText;
     std::unique_ptr<QTextDocument> document(
-        compile(nullptr, items, options().conversionFlags(formatHasNotes)));
+        compile(nullptr, items, options().conversionFlags(formatHasNotes), true));
     // Whatever becomes of the manuscript, the documents of plain text it
     // took are told of by this compile or by their own views, never later
     // by some other reader over something else.

@@ -81,8 +81,11 @@ public:
     int conversionFlags() const;
     // The settings the pages show.
     FOLCompileOptions options() const;
-    // A new document owned by the caller.
-    QTextDocument *compile(QObject *parent, const QModelIndexList &indexes, int flags);
+    // A new document owned by the caller. What is written for the writer
+    // marks the documents read only in part (markReadInPart); what is only
+    // counted does not.
+    QTextDocument *compile(QObject *parent, const QModelIndexList &indexes, int flags,
+                           bool markReadInPart = false);
     QList<QTextDocumentFragment> endNotes() const { return m_endNotes; }
     // What the last compile left out because the files could not be read.
     const FOLMissingDocuments &missingDocuments() const { return m_missing; }

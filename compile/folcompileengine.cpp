@@ -1,11 +1,14 @@
 #include "folcompileengine.h"
 
+#include "binderitem.h"
 #include "folplaceholdertags.h"
+#include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "foltextdocument.h"
 #include "foltextformat.h"
 #include "folwordcount.h"
 
+#include <QDir>
 #include <QFont>
 #include <QSet>
 #include <QTextBlock>
@@ -276,6 +279,7 @@ QTextDocument *FOLCompileEngine::compile(QObject *parent, const QModelIndexList 
     m_missing.clear();
     m_pictureCount = 0;
     m_itemStarts.clear();
+    m_readInPartMarks.clear();
 
     // Separators stand between items that wrote something.
     QModelIndex previous;
@@ -292,7 +296,45 @@ QTextDocument *FOLCompileEngine::compile(QObject *parent, const QModelIndexList 
     m_characterCount = document->characterCount() - 1;
     if (replaceTags)
         replacePlaceholderTags(document, m_wordCount, m_characterCount);
+    // The marks are the program's words, not the writer's: put in after the
+    // counts and the tags.
+    insertReadInPartMarks(document);
     return document;
+}
+
+void FOLCompileEngine::noteReadInPart(const QTextCursor &cursor, const QTextDocument *document, int element)
+{
+    if (!m_marksReadInPart || !FOLProjectModel::readInPart(document))
+        return;
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    QString why = read.problem.trimmed();
+    if (why.isEmpty())
+        why = tr("the reason is not known.");
+    const QString fileName = QDir::toNativeSeparators(read.fileName);
+    const QString kept = read.keptAs.isEmpty() ? tr("Its file %1 stays as it is.").arg(fileName)
+                                               : tr("Its file %1 is kept as it was, as %2.")
+                                                     .arg(fileName, QDir::toNativeSeparators(read.keptAs));
+    m_readInPartMarks.append(
+        {cursor.blockNumber(), element,
+         tr("[read only in part, compiled as far as it could be read: %1 %2]").arg(why, kept)});
+}
+
+void FOLCompileEngine::insertReadInPartMarks(QTextDocument *document) const
+{
+    // From the last: each mark adds a paragraph after those of the marks
+    // before it, whose numbers stay as they were noted.
+    for (auto mark = m_readInPartMarks.crbegin(); mark != m_readInPartMarks.crend(); ++mark) {
+        const QTextBlock block = document->findBlockByNumber(mark->block);
+        if (!block.isValid())
+            continue;
+        const FOLCompileOptions::Formats &body = m_options.body[mark->element];
+        QTextBlockFormat format = withoutList(body.blockFormat);
+        format.clearProperty(QTextFormat::PageBreakPolicy);
+        QTextCursor cursor(block);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertBlock(format, body.charFormat);
+        cursor.insertText(mark->text, body.charFormat);
+    }
 }
 
 void FOLCompileEngine::appendEndMatter(QTextDocument *document)
@@ -464,6 +506,8 @@ bool FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
             cursor.insertText(tr("Synopsis"), heading[element].charFormat);
             cursor.insertBlock(body[element].blockFormat, body[element].charFormat);
             cursor.insertText(synopsis, body[element].charFormat);
+            if (const BinderItem *item = m_model->itemForIndex(index))
+                noteReadInPart(cursor, item->synopsisDocument, element);
         }
     }
 
@@ -477,6 +521,7 @@ bool FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
                                    pendingPageBreak, started);
                 cursor.insertText(tr("Notes"), heading[element].charFormat);
                 appendBody(cursor, copy.get(), element, asIs, pendingPageBreak, started);
+                noteReadInPart(cursor, notes, element);
             }
             m_model->releaseDocument(notes);
         }
@@ -493,6 +538,7 @@ bool FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
                     cursor.insertText(tr("Text"), heading[element].charFormat);
                 }
                 appendBody(cursor, copy.get(), element, asIs, pendingPageBreak, started);
+                noteReadInPart(cursor, text, element);
             }
             m_model->releaseDocument(text);
         }

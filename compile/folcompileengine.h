@@ -44,6 +44,14 @@ public:
     static void setReplacesPlaceholderTags(bool replace);
     static bool replacesPlaceholderTags();
 
+    // Whether a synopsis, notes or text whose file could be read only in
+    // part is followed in the compiled document by a mark that says so,
+    // with why and where its file is kept as it was (false at first). The
+    // manuscript written for the writer carries it; a compile that is only
+    // counted does not. The mark is no part of the counts either way.
+    void setMarksReadInPart(bool mark) { m_marksReadInPart = mark; }
+    bool marksReadInPart() const { return m_marksReadInPart; }
+
     // A new document owned by the caller (and by parent, when given). Its
     // default font is Verdana 10 pt.
     QTextDocument *compile(QObject *parent, const QModelIndexList &indexes, int flags);
@@ -93,6 +101,12 @@ private:
     // The text format of separators, the end-of-text mark and the end-note
     // numbers: the body format of the Text element.
     QTextCharFormat separatorFormat() const;
+    // Notes the mark that follows the element's body, which ends in the
+    // cursor's paragraph, when the document was read only in part.
+    void noteReadInPart(const QTextCursor &cursor, const QTextDocument *document, int element);
+    // Puts each mark noted in a paragraph of its own after the body it
+    // follows, in the element's body formats.
+    void insertReadInPartMarks(QTextDocument *document) const;
 
     FOLProjectModel *m_model = nullptr;
     FOLCompileOptions m_options;
@@ -114,6 +128,14 @@ private:
     QPersistentModelIndex m_breakAskedBy;
     int m_wordCount = 0;
     int m_characterCount = 0;
+    bool m_marksReadInPart = false;
+    struct ReadInPartMark
+    {
+        int block;   // the body's last paragraph
+        int element; // FOLCompileSettings::Content
+        QString text;
+    };
+    QList<ReadInPartMark> m_readInPartMarks;
 };
 
 #endif // FOLCOMPILEENGINE_H

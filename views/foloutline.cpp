@@ -22,6 +22,9 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 // The tree, able to say whether a cell is being edited.
 class FOLOutline::TreeView : public QTreeView
 {
@@ -92,6 +95,16 @@ StateKeys stateKeys(bool first)
 
 bool keptInProject = true;
 
+// The columns whose cells hold a count, or say why there is none ("Not read").
+constexpr int countColumns[] = {
+    FOLProjectProxyModel::WordCountColumn, FOLProjectProxyModel::CharacterCountColumn,
+    FOLProjectProxyModel::TotalWordCountColumn, FOLProjectProxyModel::TotalCharacterCountColumn};
+
+bool isCountColumn(int column)
+{
+    return std::find(std::begin(countColumns), std::end(countColumns), column) != std::end(countColumns);
+}
+
 } // namespace
 
 void FOLOutline::setStateKeptInProject(bool kept)
@@ -138,9 +151,13 @@ FOLOutline::FOLOutline(QWidget *parent) : QWidget(parent)
     // are others.
     connect(m_tree, &QTreeView::expanded, this, &FOLOutline::scheduleCountFit);
     connect(m_tree->verticalScrollBar(), &QScrollBar::valueChanged, this, &FOLOutline::scheduleCountFit);
-    connect(m_header, &QHeaderView::sectionResized, this, [this](int, int oldSize, int) {
-        if (oldSize == 0)
-            scheduleCountFit();
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int column, int oldSize, int newSize) {
+        if (oldSize != 0)
+            return;
+        // A count column switched on takes its room within the pane.
+        if (newSize > 0 && isCountColumn(column))
+            m_countColumnShown = true;
+        scheduleCountFit();
     });
 }
 
@@ -189,16 +206,82 @@ void FOLOutline::fitCountColumns()
     for (QModelIndex row = m_tree->indexAt(QPoint(0, 0));
          row.isValid() && m_tree->visualRect(row).top() < bottom; row = m_tree->indexBelow(row))
         rows << row;
-    for (const int column :
-         {FOLProjectProxyModel::WordCountColumn, FOLProjectProxyModel::CharacterCountColumn,
-          FOLProjectProxyModel::TotalWordCountColumn, FOLProjectProxyModel::TotalCharacterCountColumn}) {
+    bool widened = false;
+    for (const int column : countColumns) {
         if (column >= model->columnCount() || m_tree->isColumnHidden(column))
             continue;
         int needed = 0;
         for (const QModelIndex &row : qAsConst(rows))
             needed = qMax(needed, m_tree->sizeHintForIndex(row.sibling(row.row(), column)).width());
-        if (needed > m_tree->columnWidth(column))
+        if (needed > m_tree->columnWidth(column)) {
             m_tree->setColumnWidth(column, needed);
+            widened = true;
+        }
+    }
+    if (widened || m_countColumnShown)
+        makeRoomForCounts(rows);
+    m_countColumnShown = false;
+}
+
+void FOLOutline::makeRoomForCounts(const QModelIndexList &rows)
+{
+    // The last column stretches to the pane's edge; beyond it, the columns
+    // need more room than the pane has.
+    const int room = m_tree->viewport()->width();
+    int excess = m_header->length() - room;
+    if (excess <= 0)
+        return;
+    const bool countCut = std::any_of(std::begin(countColumns), std::end(countColumns), [&](int column) {
+        return column < m_header->count() && !m_header->isSectionHidden(column) &&
+               m_header->sectionPosition(column) + m_header->sectionSize(column) > room;
+    });
+    if (!countCut)
+        return;
+    // The room comes from the other shown columns: first what they hold
+    // beyond what their cells in sight show, then what they hold beyond
+    // their heads; each time from the one with the most to spare. A
+    // synopsis wraps in its cell and shows whole at any width.
+    struct Donor
+    {
+        int column;
+        int width;
+        int head;
+        int cells;
+    };
+    QList<Donor> donors;
+    for (int column = 0; column < m_header->count(); ++column) {
+        if (m_header->isSectionHidden(column) || isCountColumn(column))
+            continue;
+        const int head = qMax(m_header->minimumSectionSize(), m_header->sectionSizeHint(column));
+        int cells = head;
+        if (column != FOLProjectProxyModel::SynopsisColumn) {
+            for (const QModelIndex &row : rows) {
+                const QModelIndex cell = row.sibling(row.row(), column);
+                // The tree's column steps its rows in by their depth.
+                const int indent = m_tree->visualRect(cell).left() - m_tree->columnViewportPosition(column);
+                cells = qMax(cells, qMax(0, indent) + m_tree->sizeHintForIndex(cell).width());
+            }
+        }
+        donors.append({column, m_header->sectionSize(column), head, cells});
+    }
+    const auto giveUp = [&](int Donor::*least) {
+        for (; excess > 0; --excess) {
+            Donor *most = nullptr;
+            for (Donor &donor : donors) {
+                const int spare = donor.width - qMax(donor.head, donor.*least);
+                if (spare > 0 && (!most || spare > most->width - qMax(most->head, most->*least)))
+                    most = &donor;
+            }
+            if (!most)
+                break;
+            --most->width;
+        }
+    };
+    giveUp(&Donor::cells);
+    giveUp(&Donor::head);
+    for (const Donor &donor : qAsConst(donors)) {
+        if (donor.width != m_header->sectionSize(donor.column))
+            m_header->resizeSection(donor.column, donor.width);
     }
 }
 

@@ -71,7 +71,8 @@ private slots:
     void itemActivated(const QModelIndex &index);
     // Widens each shown count column to the widest count its shown rows
     // hold ("3 (read in part)", "Not read"), so that none is cut short;
-    // a column wider than that stays as the writer made it.
+    // a column wider than that stays as the writer made it. A count column
+    // widened or switched on makes its room within the pane.
     void fitCountColumns();
 
 private:
@@ -79,6 +80,12 @@ private:
     QModelIndex mapFromProject(const QModelIndex &index) const;
     // Fits the count columns once the current event is handled.
     void scheduleCountFit();
+    // When the columns reach past the pane and a count column is cut at its
+    // edge, takes the room the columns lack from the other shown columns,
+    // as far as their heads allow (measured by the rows in sight): the
+    // count is read whole, without scrolling, wherever the pane is wide
+    // enough.
+    void makeRoomForCounts(const QModelIndexList &rows);
 
     TreeView *m_tree = nullptr;
     FOLOutlinePanelHeader *m_header = nullptr;
@@ -92,6 +99,8 @@ private:
     QList<int> m_keptWidths;
     bool m_hasKeptState = false;
     bool m_countFitQueued = false;
+    // A count column was switched on since the last fit.
+    bool m_countColumnShown = false;
 };
 
 #endif // FOLOUTLINE_H
