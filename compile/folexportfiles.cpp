@@ -309,6 +309,7 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
         }
         // An earlier file in the place is kept as it was when this one fails.
         const FOLOutputPlace place(target);
+        const bool earlier = QFileInfo::exists(target);
         const bool written = printing ? m_ui->formatCombo->printDocument(copy.get(), model->printer())
                                       : m_ui->formatCombo->writeDocument(copy.get(), stagedPath(path));
         if (!written) {
@@ -317,7 +318,7 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
             if (printing)
                 removeWhatWasMade();
             else if (!m_ui->formatCombo->writeFailure().isEmpty())
-                tellWriteFailed(target, shown(m_ui->formatCombo->writeFailure()), becameOf(place));
+                tellWriteFailed(target, shown(m_ui->formatCombo->writeFailure()), becameOf(place, earlier));
             else
                 tellStopped(target);
             return false;
@@ -334,10 +335,12 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
             if (!mayReplace(target) || !readyToWrite(target))
                 return false;
             const FOLOutputPlace place(target);
+            const bool earlier = QFileInfo::exists(target);
             if (!m_ui->formatCombo->writeDocumentAs(notes.get(), stagedPath(path), nullptr,
                                                     FOLFormatComboBox::RichText)) {
                 if (!m_ui->formatCombo->writeFailure().isEmpty())
-                    tellWriteFailed(target, shown(m_ui->formatCombo->writeFailure()), becameOf(place));
+                    tellWriteFailed(target, shown(m_ui->formatCombo->writeFailure()),
+                                    becameOf(place, earlier));
                 else
                     tellStopped(target);
                 return false;
@@ -581,12 +584,14 @@ bool FOLExportFiles::readyToWrite(const QString &path)
     return false;
 }
 
-QString FOLExportFiles::becameOf(const FOLOutputPlace &place) const
+QString FOLExportFiles::becameOf(const FOLOutputPlace &place, bool earlier) const
 {
     // An earlier file in the place is kept as it was; else what the writer
-    // says of the file it was writing, named by the place it was for.
-    const QString earlier = place.afterFailedWrite(FOLCopyAdvice::Copy::Export);
-    return earlier.isEmpty() ? shown(m_ui->formatCombo->whatBecameOfTheFile()) : earlier;
+    // says of the file it was writing, named by the place it was for. (A
+    // file that stands in the place now, where none stood, is not the
+    // export's: it wrote in the staging folder.)
+    const QString kept = earlier ? place.afterFailedWrite(FOLCopyAdvice::Copy::Export) : QString();
+    return kept.isEmpty() ? shown(m_ui->formatCombo->whatBecameOfTheFile()) : kept;
 }
 
 bool FOLExportFiles::mayReplace(const QString &path)

@@ -111,8 +111,9 @@ private:
     // Before a file is written for path (in the location): a folder in its
     // way, or a staging folder that cannot be made, stops the export, told.
     bool readyToWrite(const QString &path);
-    // What became of the place of a file whose write failed.
-    QString becameOf(const FOLOutputPlace &place) const;
+    // What became of the place of a file whose write failed, where an
+    // earlier file stood or not.
+    QString becameOf(const FOLOutputPlace &place, bool earlier) const;
 
     std::unique_ptr<Ui::FOLExportFiles> m_ui;
     FOLMissingDocuments m_missing;

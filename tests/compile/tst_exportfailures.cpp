@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -95,14 +96,16 @@ QStringList visibleOf(const QStringList &entries)
     return visible;
 }
 
-// The bytes of every file under the folder, by relative path.
+// The bytes of every file under the folder, by relative path, without the
+// times an RTF file says it was made or changed at.
 QMap<QString, QByteArray> filesOf(const QString &folder)
 {
+    static const QRegularExpression times(QStringLiteral("\\{\\\\(?:creatim|revtim)[^}]*\\}"));
     QMap<QString, QByteArray> files;
     for (const QString &entry : entriesOf(folder)) {
         QFile file(QDir(folder).filePath(entry));
         if (QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly))
-            files.insert(entry, file.readAll());
+            files.insert(entry, QString::fromLatin1(file.readAll()).remove(times).toLatin1());
     }
     return files;
 }
