@@ -60,6 +60,15 @@ QString FOLCopyAdvice::fullDisk(Copy copy, const QString &folder)
                   "Free some room on that disk, or choose a location on another disk, then export the "
                   "files again.")
             .arg(shown);
+    if (copy == Copy::Template)
+        return tr("The disk that holds %1 is full: the template needs room there for a whole copy of the "
+                  "project. Free some room on that disk, then save the project as a template again.")
+            .arg(shown);
+    if (copy == Copy::NewProject)
+        return tr("The disk that holds %1 is full: the new project needs room there for all the template "
+                  "holds. Free some room on that disk, or choose a location on another disk, then make the "
+                  "new project again.")
+            .arg(shown);
     if (copy == Copy::Backup)
         return tr("The disk that holds %1 is full: the backup needs room there for a whole copy of the "
                   "project. Free some room on that disk, or choose a location on another disk, then make "

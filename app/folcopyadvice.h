@@ -5,16 +5,17 @@
 #include <QString>
 #include <QStringList>
 
-// What the writer can do when a whole copy of a project (a backup, or the
-// project saved under another name), an export of its items or of its
-// annotations, a compiled manuscript or printed pages could not be written
+// What the writer can do when a whole copy of a project (a backup, the
+// project saved under another name, a template made of it, or a new project
+// made from a template), an export of its items or of its annotations, a
+// compiled manuscript or printed pages could not be written
 // for want of room on its disk or of the right to write there: the last line
 // of the box that says the write failed.
 class FOLCopyAdvice
 {
     Q_DECLARE_TR_FUNCTIONS(FOLCopyAdvice)
 public:
-    enum class Copy { Backup, SaveAs, Export, Compile, Annotations, Print };
+    enum class Copy { Backup, SaveAs, Export, Compile, Annotations, Print, Template, NewProject };
 
     // Whether the disk that holds the folder is full: a reason says so, or
     // it has less room left than the project takes (without a project

@@ -13,26 +13,47 @@
 #include "folprojectmodel.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
+#include "folstagingfolder.h"
 #include "foltextdocument.h"
 #include "ui_folexportfiles.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QList>
 #include <QLocale>
+#include <QPair>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
 
 const QString notesSuffix = QStringLiteral("_notes");
 const QString metaDataSuffix = QStringLiteral("_MetaData.txt");
+// The name of the place a staging folder inside an existing location
+// stands for; only its hidden folder ever bears it.
+const QString stagingPlaceName = QStringLiteral("export");
+
+// "<path>: A folder stands at <path>" when a folder (not a link) stands
+// where a file is to go: it is never replaced by one.
+bool folderInTheWay(const QString &path, QString *reason)
+{
+    const QFileInfo there(path);
+    if (!there.isDir() || there.isSymLink())
+        return false;
+    *reason = QCoreApplication::translate("FOLSaveFile", "A folder stands at %1").arg(path);
+    return true;
+}
 
 QString longDate(const QDateTime &time)
 {
@@ -143,19 +164,30 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
             tr("The files would be exported to %1.").arg(QDir::toNativeSeparators(target))))
         return false;
 
-    const QDir folder(base);
+    const QDir folder(QDir::cleanPath(QDir(base).absolutePath()));
     m_missing.clear();
     m_exportFolder = folder.absolutePath();
     m_written.clear();
     m_made.clear();
-    // The folders made for the export's location are its own.
+    // What is left staged goes with the export, whatever becomes of it.
+    const auto unstage = qScopeGuard([this] {
+        m_staging.reset();
+        m_stagedRoot.clear();
+        m_placeRoot.clear();
+    });
+    // The folders made for the export's location are its own: a location
+    // not there yet is staged whole, from its outermost missing folder.
     QStringList missingFolders;
     for (QFileInfo up(folder.absolutePath()); !up.exists() && !up.isSymLink() && !up.isRoot();
          up.setFile(up.absolutePath()))
-        missingFolders.prepend(up.absoluteFilePath());
-    m_made = missingFolders;
+        missingFolders.prepend(QDir::cleanPath(up.absoluteFilePath()));
+    m_staging.reset();
+    m_stagedRoot.clear();
+    m_wholeFolder = !missingFolders.isEmpty();
+    m_placeRoot = m_wholeFolder ? missingFolders.first() : folder.absolutePath();
     QString reason;
-    if (!folder.exists() && !makePathDurable(folder.absolutePath(), &reason)) {
+    if (m_wholeFolder && !stage(true, &reason)) {
+        reason = m_placeRoot + QStringLiteral(": ") + reason;
         QStringList reasons{reason};
         const QString removed = removeWhatWasMade();
         if (!removed.isEmpty())
@@ -186,6 +218,16 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
     for (const QModelIndex &index : qAsConst(items)) {
         if (!exportItem(index, name, folder, takenNames))
             return false;
+    }
+    // All of it written whole: it takes its place.
+    QString failedAt;
+    if (!placeStaged(&reason, &failedAt)) {
+        // A folder that could not take its place is named as one.
+        if (QFileInfo(stagedPath(failedAt)).isDir())
+            tellFolderFailed(failedAt, reason);
+        else
+            tellWriteFailed(failedAt, reason);
+        return false;
     }
     missing.tellPlainText(messageParent(),
                           tr("The files were exported to %1.").arg(QDir::toNativeSeparators(target)));
@@ -219,15 +261,19 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
     if (model->hasChildren(index) || model->isFolder(index)) {
         const QString path = folder.absoluteFilePath(name);
         QString reason;
-        const bool made = makeFolder(path, &reason);
+        // An export never writes into a folder that is there already, such
+        // as one of an earlier export.
+        const bool there = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+        bool made = false;
+        if (there)
+            reason = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EEXIST));
+        else if (!stage(false, &reason))
+            reason = path + QStringLiteral(": ") + reason;
+        else if (!(made = makeFolder(stagedPath(path), &reason)))
+            reason = shown(reason);
         if (made)
-            m_made << path;
-        if (!made || !folder.cd(name)) {
-            // An export never writes into a folder that is there already,
-            // such as one of an earlier export.
-            if (made)
-                reason = path + QStringLiteral(": ") + tr("the folder could not be opened");
-            const bool there = !made && (QFileInfo::exists(path) || QFileInfo(path).isSymLink());
+            m_made << stagedPath(path);
+        if (!made) {
             QStringList reasons{there ? tr("%1 already exists, from an earlier export perhaps. Export into "
                                            "another location or under another name, or move that folder "
                                            "away first.")
@@ -242,6 +288,7 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
                                           QMessageBox::Ok);
             return false;
         }
+        folder.setPath(path);
         m_written << path;
     }
 
@@ -256,18 +303,22 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
         // of them stops the export.
         const bool printing = m_ui->formatCombo->currentFormat() == FOLFormatComboBox::Print;
         const QString target = m_ui->formatCombo->filePathFor(path, m_ui->formatCombo->currentFormat());
-        if (!printing)
-            aboutToWrite(target);
+        if (!printing) {
+            if (!mayReplace(target) || !readyToWrite(target))
+                return false;
+        }
+        // An earlier file in the place is kept as it was when this one fails.
+        const FOLOutputPlace place(target);
+        const bool earlier = QFileInfo::exists(target);
         const bool written = printing ? m_ui->formatCombo->printDocument(copy.get(), model->printer())
-                                      : m_ui->formatCombo->writeDocument(copy.get(), path);
+                                      : m_ui->formatCombo->writeDocument(copy.get(), stagedPath(path));
         if (!written) {
             // A print stopped leaves none of the (empty) folders made for it
             // to stand in the way of the next export.
             if (printing)
                 removeWhatWasMade();
             else if (!m_ui->formatCombo->writeFailure().isEmpty())
-                tellWriteFailed(target, m_ui->formatCombo->writeFailure(),
-                                m_ui->formatCombo->whatBecameOfTheFile());
+                tellWriteFailed(target, shown(m_ui->formatCombo->writeFailure()), becameOf(place, earlier));
             else
                 tellStopped(target);
             return false;
@@ -281,12 +332,15 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
         const QString path = folder.absoluteFilePath(name + notesSuffix);
         if (notes && !m_missing.leavesOut(notes.get())) {
             const QString target = m_ui->formatCombo->filePathFor(path, FOLFormatComboBox::RichText);
-            aboutToWrite(target);
-            if (!m_ui->formatCombo->writeDocumentAs(notes.get(), path, nullptr,
+            if (!mayReplace(target) || !readyToWrite(target))
+                return false;
+            const FOLOutputPlace place(target);
+            const bool earlier = QFileInfo::exists(target);
+            if (!m_ui->formatCombo->writeDocumentAs(notes.get(), stagedPath(path), nullptr,
                                                     FOLFormatComboBox::RichText)) {
                 if (!m_ui->formatCombo->writeFailure().isEmpty())
-                    tellWriteFailed(target, m_ui->formatCombo->writeFailure(),
-                                    m_ui->formatCombo->whatBecameOfTheFile());
+                    tellWriteFailed(target, shown(m_ui->formatCombo->writeFailure()),
+                                    becameOf(place, earlier));
                 else
                     tellStopped(target);
                 return false;
@@ -301,19 +355,12 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
         // only on the writer's word, and a No stops the export there; a
         // failed write stops it too.
         const QString path = folder.absoluteFilePath(name + metaDataSuffix);
-        const QFileInfo existing(path);
-        if (m_ui->formatCombo->confirmOverwrite() && existing.exists() && !existing.isDir() &&
-            FOLMessageBox::alreadyExists(messageParent(), FOLMessageBox::File, path,
-                                         QMessageBox::Yes | QMessageBox::No,
-                                         QMessageBox::NoButton) != QMessageBox::Yes) {
-            tellNotReplaced(path);
+        if (!mayReplace(path) || !readyToWrite(path))
             return false;
-        }
         QString reason;
-        aboutToWrite(path);
-        if (!FOLSaveFile::writeFile(path, metaDataText(model, index).toUtf8(), &reason) ||
-            !syncFolder(folder.absolutePath(), &reason)) {
-            tellWriteFailed(path, reason);
+        if (!FOLSaveFile::writeFile(stagedPath(path), metaDataText(model, index).toUtf8(), &reason) ||
+            !syncFolder(stagedPath(folder.absolutePath()), &reason)) {
+            tellWriteFailed(path, shown(reason));
             return false;
         }
         m_written << path;
@@ -376,7 +423,7 @@ QString FOLExportFiles::removeWhatWasMade()
         if (removed)
             removedAny = true;
         else
-            left.prepend(QDir::toNativeSeparators(*made));
+            left.prepend(QDir::toNativeSeparators(shown(*made)));
     }
     m_made.clear();
     m_written.clear();
@@ -399,6 +446,16 @@ void FOLExportFiles::tellWriteFailed(const QString &path, const QString &reason,
     FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path, reasons, QMessageBox::Ok);
 }
 
+void FOLExportFiles::tellFolderFailed(const QString &path, const QString &reason)
+{
+    QStringList reasons{reason};
+    const QString removed = removeWhatWasMade();
+    if (!removed.isEmpty())
+        reasons << removed;
+    reasons << whatToDo(path, reason);
+    FOLMessageBox::couldNotCreate(messageParent(), FOLMessageBox::Directory, path, reasons, QMessageBox::Ok);
+}
+
 QString FOLExportFiles::whatToDo(const QString &path, const QString &reason) const
 {
     // The location the writer chose, or the nearest folder of it that is there.
@@ -408,6 +465,152 @@ QString FOLExportFiles::whatToDo(const QString &path, const QString &reason) con
     if (FOLCopyAdvice::isFull(location.absoluteFilePath(), {reason}, QString()))
         return FOLCopyAdvice::fullDisk(FOLCopyAdvice::Copy::Export, location.absoluteFilePath());
     return FOLOutputPlace::whatToDo(path, reason, FOLCopyAdvice::Copy::Export);
+}
+
+bool FOLExportFiles::stage(bool wholeFolder, QString *reason)
+{
+    if (m_staging)
+        return true;
+    // A location that is there gets the folder inside it, so that nothing
+    // needs writing beside it; one that is not is staged beside its
+    // outermost missing folder, which takes its place by one rename.
+    auto staging = std::make_unique<FOLStagingFolder>();
+    QString error;
+    if (!staging->make(wholeFolder ? m_placeRoot : m_placeRoot + QLatin1Char('/') + stagingPlaceName,
+                       QStringLiteral("exporting"), &error) ||
+        !makeFolder(staging->inner(), &error)) {
+        // The system's reason alone: the hidden folder is none of the
+        // writer's.
+        *reason = error.section(QStringLiteral(": "), -1);
+        return false;
+    }
+    m_staging = std::move(staging);
+    m_stagedRoot = m_staging->inner();
+    if (!wholeFolder)
+        return true;
+    // The missing folders down to the location, made in the staging folder.
+    m_made << m_stagedRoot;
+    const QString location = stagedPath(m_exportFolder);
+    for (QString below = m_stagedRoot; below != location;) {
+        below += QLatin1Char('/') + location.mid(below.size() + 1).section(QLatin1Char('/'), 0, 0);
+        if (!makeFolder(below, &error)) {
+            *reason = error.section(QStringLiteral(": "), -1);
+            return false;
+        }
+        m_made << below;
+    }
+    return true;
+}
+
+QString FOLExportFiles::stagedPath(const QString &path) const
+{
+    if (!m_staging)
+        return path;
+    const QString clean = QDir::cleanPath(path);
+    if (clean == m_placeRoot)
+        return m_stagedRoot;
+    if (clean.startsWith(m_placeRoot + QLatin1Char('/')))
+        return m_stagedRoot + clean.mid(m_placeRoot.size());
+    return path;
+}
+
+QString FOLExportFiles::shown(const QString &text) const
+{
+    if (!m_staging)
+        return text;
+    QString named = text;
+    named.replace(m_stagedRoot, m_placeRoot);
+    // The hidden folder itself stands for the folder it lies in.
+    named.replace(m_staging->path(), QFileInfo(m_staging->path()).absolutePath());
+    return named;
+}
+
+bool FOLExportFiles::placeStaged(QString *reason, QString *place)
+{
+    if (!m_staging)
+        return true;
+    *place = m_placeRoot;
+    // Every file and folder, and their names, durable before any of them
+    // takes its place: a name in place names a whole file.
+    if (!makeTreeDurable(m_stagedRoot, reason)) {
+        *reason = shown(*reason);
+        return false;
+    }
+    QList<QPair<QString, QString>> moves;
+    if (m_wholeFolder) {
+        moves.append({m_stagedRoot, m_placeRoot});
+    } else {
+        const QStringList names =
+            QDir(m_stagedRoot)
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &name : names)
+            moves.append({m_stagedRoot + QLatin1Char('/') + name, m_placeRoot + QLatin1Char('/') + name});
+    }
+    for (const auto &move : qAsConst(moves)) {
+        *place = move.second;
+        // A folder never takes the place of anything; a file replaces only
+        // the file the writer agreed to replace.
+        const QFileInfo there(move.second);
+        errno = EEXIST;
+        if ((QFileInfo(move.first).isDir() && (there.exists() || there.isSymLink())) ||
+            ::rename(QFile::encodeName(move.first).constData(), QFile::encodeName(move.second).constData()) !=
+                0) {
+            *reason = move.second + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+    }
+    const QString holder = m_wholeFolder ? QFileInfo(m_placeRoot).absolutePath() : m_placeRoot;
+    *place = m_placeRoot;
+    if (!syncFolder(holder, reason))
+        return false;
+    // In its place, it is no longer the staging's to take away.
+    m_made.clear();
+    m_staging.reset();
+    m_stagedRoot.clear();
+    return true;
+}
+
+bool FOLExportFiles::readyToWrite(const QString &path)
+{
+    QString reason;
+    if (!folderInTheWay(path, &reason)) {
+        if (stage(false, &reason)) {
+            aboutToWrite(stagedPath(path));
+            return true;
+        }
+        reason = path + QStringLiteral(": ") + reason;
+    }
+    tellWriteFailed(path, reason);
+    return false;
+}
+
+QString FOLExportFiles::becameOf(const FOLOutputPlace &place, bool earlier) const
+{
+    // An earlier file in the place is kept as it was; else what the writer
+    // says of the file it was writing, named by the place it was for. (A
+    // file that stands in the place now, where none stood, is not the
+    // export's: it wrote in the staging folder.)
+    const QString kept = earlier ? place.afterFailedWrite(FOLCopyAdvice::Copy::Export) : QString();
+    return kept.isEmpty() ? shown(m_ui->formatCombo->whatBecameOfTheFile()) : kept;
+}
+
+bool FOLExportFiles::mayReplace(const QString &path)
+{
+    const QFileInfo existing(path);
+    if (!m_ui->formatCombo->confirmOverwrite() || !existing.exists() || existing.isDir() ||
+        FOLMessageBox::alreadyExists(messageParent(), FOLMessageBox::File, path,
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::NoButton) == QMessageBox::Yes)
+        return true;
+    // What was written before it stays, as it would written in place.
+    QString reason;
+    QString failedAt;
+    if (!placeStaged(&reason, &failedAt)) {
+        tellWriteFailed(failedAt, reason);
+        return false;
+    }
+    tellNotReplaced(path);
+    return false;
 }
 
 int FOLExportFiles::survey(FOLProjectModel *model, const QModelIndex &index,

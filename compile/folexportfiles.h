@@ -11,6 +11,8 @@
 #include <memory>
 
 class FOLProjectModel;
+class FOLOutputPlace;
+class FOLStagingFolder;
 
 namespace Ui {
 class FOLExportFiles;
@@ -23,6 +25,13 @@ class FOLExportFiles;
 // its notes and a text file of its metadata. Every name comes from a title
 // made safe for a file name, so nothing is written outside the chosen folder.
 // Made for one export by the item commands.
+//
+// Everything is written first into a hidden staging folder beside what it
+// becomes, and put in place by renaming once all of it is written whole and
+// durable: an export that fails or is cut short (the program killed, the
+// power cut) leaves nothing that passes for a finished one, and what it
+// left hidden goes at the next export to the same location or the next
+// start.
 class FOLExportFiles : public QDialog
 {
     Q_OBJECT
@@ -78,8 +87,33 @@ private:
     // it (became, from the writer) and of what the export made before, and
     // what the writer can do.
     void tellWriteFailed(const QString &path, const QString &reason, const QString &became = QString());
+    // The same for a folder that could not take its place at path.
+    void tellFolderFailed(const QString &path, const QString &reason);
     // What to do after a write at path failed for the reason.
     QString whatToDo(const QString &path, const QString &reason) const;
+    // Makes the staging folder at the first write (at once, with
+    // wholeFolder, for a location that is not there yet: it is staged whole
+    // and takes its place by one rename). False, with the system's reason,
+    // when it cannot be made.
+    bool stage(bool wholeFolder, QString *reason);
+    // Where what is meant for path (in the chosen location) is written.
+    QString stagedPath(const QString &path) const;
+    // The text with the staged paths in it named as the places they are for.
+    QString shown(const QString &text) const;
+    // Puts what was staged so far in its place, made durable first. False,
+    // with "<path>: <reason>" and the place it failed at, when it could not
+    // all be put there.
+    bool placeStaged(QString *reason, QString *place);
+    // Asks before the file at path (in the location) is replaced, as the
+    // writer would when writing there. False when the writer declined; the
+    // export then stops, having put in place what it wrote before.
+    bool mayReplace(const QString &path);
+    // Before a file is written for path (in the location): a folder in its
+    // way, or a staging folder that cannot be made, stops the export, told.
+    bool readyToWrite(const QString &path);
+    // What became of the place of a file whose write failed, where an
+    // earlier file stood or not.
+    QString becameOf(const FOLOutputPlace &place, bool earlier) const;
 
     std::unique_ptr<Ui::FOLExportFiles> m_ui;
     FOLMissingDocuments m_missing;
@@ -89,6 +123,13 @@ private:
     // The files and folders this export made (or began to write where
     // nothing stood), in the order it made them.
     QStringList m_made;
+    // The staging folder, the place it stands for (the location, or its
+    // outermost folder not there yet), and the folder in it that stands for
+    // that place.
+    std::unique_ptr<FOLStagingFolder> m_staging;
+    QString m_placeRoot;
+    QString m_stagedRoot;
+    bool m_wholeFolder = false;
 };
 
 #endif // FOLEXPORTFILES_H

@@ -3,6 +3,7 @@
 #include "folprojectfolderformat.h"
 
 #include "binderitem.h"
+#include "folcopyadvice.h"
 
 #include "folprojectfilewriter.h"
 #include "folprojectfolders.h"
@@ -25,6 +26,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTextDocument>
 
@@ -500,12 +502,33 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
         if (staged)
             stagingError = archiveFile.errorString();
         // Named as the writer knows it, not by the hidden folder tried.
-        m_lastError = translate("Could not save the file at %1.").arg(templatePath) + QLatin1Char(' ') +
-                      translate("The folder %1 cannot be written to: %2. Choose a folder you can write to.")
-                          .arg(QDir::toNativeSeparators(QFileInfo(templatePath).absolutePath()),
-                               stagingError.section(QStringLiteral(": "), -1));
+        const QString folder = QFileInfo(templatePath).absolutePath();
+        const QString reason = stagingError.section(QStringLiteral(": "), -1);
+        m_lastError =
+            translate("Could not save the file at %1.").arg(templatePath) + QLatin1Char(' ') +
+            (FOLCopyAdvice::isFull(folder, {reason}, QString())
+                 ? QDir::toNativeSeparators(folder) + QStringLiteral(": ") + reason + QLatin1Char('\n') +
+                       FOLCopyAdvice::fullDisk(FOLCopyAdvice::Copy::Template, folder)
+                 : translate("The folder %1 cannot be written to: %2. Choose a folder you can "
+                             "write to.")
+                       .arg(QDir::toNativeSeparators(folder), reason));
         return false;
     }
+    // What failed in the staging folder is named as the template it was
+    // for, and a full disk is said to be full, with what to do.
+    const auto savingFailed = [&staging, &templatePath](const QString &reason) {
+        QString named = reason;
+        named.replace(
+            QRegularExpression(QRegularExpression::escape(staging.path()) + QStringLiteral("(/[^/:]*)?")),
+            templatePath);
+        QString text = translate("Could not save the file at %1.").arg(templatePath);
+        if (!named.isEmpty())
+            text += QLatin1Char(' ') + named;
+        const QString folder = QFileInfo(templatePath).absolutePath();
+        if (FOLCopyAdvice::isFull(folder, {named}, QString()))
+            text += QLatin1Char('\n') + FOLCopyAdvice::fullDisk(FOLCopyAdvice::Copy::Template, folder);
+        return text;
+    };
     // What a save that stopped half-way left would be carried out over the
     // template's files in every project made from it.
     const QStringList leftovers = FOLSaveJournal::leftovers(project.absolutePath());
@@ -578,9 +601,7 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
     // device"); a file that could not be read was named above.
     const bool closed = archive.close();
     if (!closed || !packed) {
-        const QString message = translate("Could not save the file at %1.").arg(templatePath);
-        m_lastError =
-            archive.errorString().isEmpty() ? message : message + QLatin1Char(' ') + archive.errorString();
+        m_lastError = savingFailed(archive.errorString());
         return false;
     }
     // A template this program could not open again is not written.
@@ -619,8 +640,7 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
 
     FOLSaveFile file(staging.inner());
     const auto failed = [&]() {
-        m_lastError = translate("Could not save the file at %1.").arg(templatePath) + QLatin1Char(' ') +
-                      file.failure().replace(staging.inner(), templatePath);
+        m_lastError = savingFailed(file.failure().replace(staging.inner(), templatePath));
         file.cancelWriting();
         return false;
     };
@@ -637,8 +657,7 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
     archiveFile.close();
     QString placeError;
     if (!staging.placeFile(staging.inner(), &placeError)) {
-        m_lastError =
-            translate("Could not save the file at %1.").arg(templatePath) + QLatin1Char(' ') + placeError;
+        m_lastError = savingFailed(placeError);
         return false;
     }
     return true;
@@ -696,18 +715,39 @@ bool FOLProjectFolderFormat::unpackTemplate(const QString &templatePath, const Q
         return false;
     }
     // What an unpacking cut short left beside the place goes first.
+    // A full disk is no fault of the template's: said so, with what to do,
+    // and with the new project's own paths, never the hidden folder's.
+    const auto asProject = [&projectPath](const QString &reason, const QString &staged) {
+        QString named = reason;
+        if (!staged.isEmpty())
+            named.replace(
+                QRegularExpression(QRegularExpression::escape(staged) + QStringLiteral("(/[^/:]*)?")),
+                projectPath);
+        return named;
+    };
+    const auto onFullDisk = [&parent, &asProject](const QString &reason, const QString &staged) {
+        const QString named = asProject(reason, staged);
+        if (!FOLCopyAdvice::isFull(parent, {named}, QString()))
+            return QString();
+        return named + QLatin1Char('\n') + FOLCopyAdvice::fullDisk(FOLCopyAdvice::Copy::NewProject, parent);
+    };
     FOLStagingFolder staging;
     QString made;
     if (!staging.make(projectPath, QStringLiteral("unpacking"), &made)) {
-        m_lastError = translate("Could not create directory at %1.").arg(parent);
+        const QString full = onFullDisk(made.section(QStringLiteral(": "), -1), QString());
+        m_lastError = full.isEmpty() ? translate("Could not create directory at %1.").arg(parent)
+                                     : translate("Could not create directory at %1.").arg(projectPath) +
+                                           QLatin1Char(' ') + full;
         return false;
     }
     QBuffer buffer(&archiveBytes);
     FOLZipArchive archive(&buffer);
     if (!archive.open(FOLZipArchive::ReadOnly) || !archive.extractAll(staging.path())) {
         qDebug() << "Unable to extract data" << archive.errorString();
-        m_lastError =
-            translate("The template %1 could not be unpacked: %2").arg(templatePath, archive.errorString());
+        const QString full = onFullDisk(archive.errorString(), staging.path());
+        m_lastError = full.isEmpty() ? translate("The template %1 could not be unpacked: %2")
+                                           .arg(templatePath, archive.errorString())
+                                     : full;
         return false;
     }
     archive.close();
@@ -783,8 +823,9 @@ bool FOLProjectFolderFormat::unpackTemplate(const QString &templatePath, const Q
         // project counts as made.
         QString reason;
         if (!makeTreeDurable(source.absolutePath(), &reason)) {
-            m_lastError =
-                translate("Could not create directory at %1.").arg(projectPath) + QLatin1Char(' ') + reason;
+            const QString full = onFullDisk(reason, staging.path());
+            m_lastError = translate("Could not create directory at %1.").arg(projectPath) + QLatin1Char(' ') +
+                          (full.isEmpty() ? asProject(reason, staging.path()) : full);
             return false;
         }
         if (!QDir().rename(source.absolutePath(), projectPath)) {
@@ -794,8 +835,9 @@ bool FOLProjectFolderFormat::unpackTemplate(const QString &templatePath, const Q
         if (!parents.makeDurable(&reason)) {
             // Not made: nothing of it stays, not even the folders made for it.
             removeDirectoryRecursively(projectPath);
-            m_lastError =
-                translate("Could not create directory at %1.").arg(projectPath) + QLatin1Char(' ') + reason;
+            const QString full = onFullDisk(reason, QString());
+            m_lastError = translate("Could not create directory at %1.").arg(projectPath) + QLatin1Char(' ') +
+                          (full.isEmpty() ? reason : full);
             return false;
         }
         parents.keep();
@@ -816,8 +858,10 @@ bool FOLProjectFolderFormat::unpackTemplate(const QString &templatePath, const Q
     }
     QString reason;
     if (!makeTreeDurable(source.absolutePath(), &reason)) {
-        m_lastError =
-            translate("The template %1 could not be unpacked.").arg(templatePath) + QLatin1Char(' ') + reason;
+        const QString full = onFullDisk(reason, staging.path());
+        m_lastError = full.isEmpty() ? translate("The template %1 could not be unpacked.").arg(templatePath) +
+                                           QLatin1Char(' ') + asProject(reason, staging.path())
+                                     : full;
         return false;
     }
     bool moved = true;
@@ -831,8 +875,10 @@ bool FOLProjectFolderFormat::unpackTemplate(const QString &templatePath, const Q
         return false;
     }
     if (!syncFolder(projectPath, &reason)) {
-        m_lastError =
-            translate("The template %1 could not be unpacked.").arg(templatePath) + QLatin1Char(' ') + reason;
+        const QString full = onFullDisk(reason, QString());
+        m_lastError = full.isEmpty() ? translate("The template %1 could not be unpacked.").arg(templatePath) +
+                                           QLatin1Char(' ') + reason
+                                     : full;
         return false;
     }
     return true;

@@ -31,7 +31,7 @@ QString placePath(const QString &place)
 const QRegularExpression &stagingName()
 {
     static const QRegularExpression name(
-        QStringLiteral("^\\.(.+)\\.(?:saving|replaced|backup|unpacking|template)-[0-9a-f]{12}$"));
+        QStringLiteral("^\\.(.+)\\.(?:saving|replaced|backup|unpacking|template|exporting)-[0-9a-f]{12}$"));
     return name;
 }
 
@@ -325,7 +325,7 @@ bool FOLStagingFolder::isStagingName(const QString &place, const QString &name)
     // Of this program: a purpose and twelve hexadecimal digits; earlier, a
     // backup's copy named by a whole UUID.
     static const QRegularExpression tail(
-        QStringLiteral("^(?:(?:saving|replaced|backup|unpacking|template)-[0-9a-f]{12}|"
+        QStringLiteral("^(?:(?:saving|replaced|backup|unpacking|template|exporting)-[0-9a-f]{12}|"
                        "[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})$"));
     return tail.match(name.midRef(prefix.size())).hasMatch();
 }

@@ -9,7 +9,7 @@
 class QLockFile;
 
 // A hidden folder beside a place, in which what is to take that place (a
-// copy of a project, a backup) is made whole first:
+// copy of a project, a backup, exported files) is made whole first:
 // "<parent>/.<name>.<purpose>-<id>". What is made in it carries the place's
 // own name (inner()), so that a project file named after its folder is
 // named after the place from the start, and it moves into the place by one

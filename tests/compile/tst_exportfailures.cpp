@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,6 +85,31 @@ QStringList entriesOf(const QString &folder)
     return entries;
 }
 
+// The entries of which no part of the path is hidden.
+QStringList visibleOf(const QStringList &entries)
+{
+    QStringList visible;
+    for (const QString &entry : entries) {
+        if (!entry.startsWith(QLatin1Char('.')) && !entry.contains(QLatin1String("/.")))
+            visible << entry;
+    }
+    return visible;
+}
+
+// The bytes of every file under the folder, by relative path, without the
+// times an RTF file says it was made or changed at.
+QMap<QString, QByteArray> filesOf(const QString &folder)
+{
+    static const QRegularExpression times(QStringLiteral("\\{\\\\(?:creatim|revtim)[^}]*\\}"));
+    QMap<QString, QByteArray> files;
+    for (const QString &entry : entriesOf(folder)) {
+        QFile file(QDir(folder).filePath(entry));
+        if (QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly))
+            files.insert(entry, QString::fromLatin1(file.readAll()).remove(times).toLatin1());
+    }
+    return files;
+}
+
 } // namespace
 
 class tst_ExportFailures : public QObject
@@ -92,6 +119,8 @@ private slots:
     void initTestCase();
     void aFailedExportLeavesNothingOfItself_data();
     void aFailedExportLeavesNothingOfItself();
+    void aKilledExportLeavesNothingHalfMade_data();
+    void aKilledExportLeavesNothingHalfMade();
 };
 
 void tst_ExportFailures::initTestCase()
@@ -104,6 +133,7 @@ void tst_ExportFailures::aFailedExportLeavesNothingOfItself_data()
     QTest::addColumn<bool>("earlier");
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("calls");    // the calls of which the last fails
     QTest::addColumn<QString>("lastFile"); // the file whose write fails
     QTest::addColumn<QStringList>("exported");
     QTest::addColumn<bool>("before"); // the document's file was there before, from an earlier export
@@ -118,6 +148,14 @@ void tst_ExportFailures::aFailedExportLeavesNothingOfItself_data()
         QStringLiteral("What the export had written before was removed again: nothing of it is left. / ");
     const QString kept = QStringLiteral("The earlier <file> is kept as it was. / ");
     const QStringList folder{"Exp3", "Exp3/Exp3.rtf", "Exp3/Scene.rtf", "Exp3/Untitled.rtf"};
+    const QStringList several{"Book",
+                              "Book/Epilogue.rtf",
+                              "Book/Exp3",
+                              "Book/Exp3/Exp3.rtf",
+                              "Book/Exp3/Scene.rtf",
+                              "Book/Exp3/Untitled.rtf"};
+    const QString writes = QStringLiteral("write,pwrite");
+    const QString renames = QStringLiteral("rename,renameat,renameat2");
     for (const bool earlier : {false, true}) {
         const char *program = earlier ? "earlier build" : "main program";
         for (const bool isFull : {true, false}) {
@@ -125,24 +163,30 @@ void tst_ExportFailures::aFailedExportLeavesNothingOfItself_data()
             const QString error = QLatin1String(isFull ? "ENOSPC" : "13");
             const QString advice = isFull ? full : notWritable;
             QTest::addRow("%s, a folder, %s", program, cause)
-                << earlier << "folder" << error << "Untitled.rtf" << folder << false << removed + advice;
+                << earlier << "folder" << error << writes << "Untitled.rtf" << folder << false
+                << removed + advice;
             QTest::addRow("%s, one document, %s", program, cause)
-                << earlier << "document" << error << "Untitled.rtf" << QStringList{"Untitled.rtf"} << false
-                << advice;
+                << earlier << "document" << error << writes << "Untitled.rtf" << QStringList{"Untitled.rtf"}
+                << false << advice;
             QTest::addRow("%s, one document over an earlier file, %s", program, cause)
-                << earlier << "document" << error << "Untitled.rtf" << QStringList{"Untitled.rtf"} << true
-                << kept + advice;
+                << earlier << "document" << error << writes << "Untitled.rtf" << QStringList{"Untitled.rtf"}
+                << true << kept + advice;
             // The folder of the name given is the export's own too.
             QTest::addRow("%s, several items under a name, %s", program, cause)
-                << earlier << "several" << error << "Epilogue.rtf"
-                << QStringList{"Book",
-                               "Book/Epilogue.rtf",
-                               "Book/Exp3",
-                               "Book/Exp3/Exp3.rtf",
-                               "Book/Exp3/Scene.rtf",
-                               "Book/Exp3/Untitled.rtf"}
-                << false << removed + advice;
+                << earlier << "several" << error << writes << "Epilogue.rtf" << several << false
+                << removed + advice;
         }
+        // All of it written, the location's disk is full as the last of it
+        // is to take its place there.
+        QTest::addRow("%s, a folder, full as it takes its place", program)
+            << earlier << "folder" << QStringLiteral("ENOSPC") << renames << "Exp3" << folder << false
+            << removed + full;
+        QTest::addRow("%s, one document, full as it takes its place", program)
+            << earlier << "document" << QStringLiteral("ENOSPC") << renames << "Untitled.rtf"
+            << QStringList{"Untitled.rtf"} << false << removed + full;
+        QTest::addRow("%s, several items under a name, full as they take their place", program)
+            << earlier << "several" << QStringLiteral("ENOSPC") << renames << "Book" << several << false
+            << removed + full;
     }
 }
 
@@ -153,6 +197,7 @@ void tst_ExportFailures::aFailedExportLeavesNothingOfItself()
     QFETCH(bool, earlier);
     QFETCH(QString, what);
     QFETCH(QString, error);
+    QFETCH(QString, calls);
     QFETCH(QString, lastFile);
     QFETCH(QStringList, exported);
     QFETCH(bool, before);
@@ -178,7 +223,7 @@ void tst_ExportFailures::aFailedExportLeavesNothingOfItself()
     const QStringList arguments{QString::fromLatin1(ChildOption), location, what,
                                 QLatin1String(earlier ? "earlier" : "main")};
     QHash<QString, QString> settings{{QStringLiteral("FOLFAULT_UNDER"), location},
-                                     {QStringLiteral("FOLFAULT_CALLS"), QStringLiteral("write,pwrite")},
+                                     {QStringLiteral("FOLFAULT_CALLS"), calls},
                                      {QStringLiteral("FOLFAULT_ERRNO"), error}};
     const QString log = QDir::temp().filePath(QStringLiteral("exportcalls-%1.log").arg(getpid()));
     const auto clear = [&] {
@@ -218,7 +263,14 @@ void tst_ExportFailures::aFailedExportLeavesNothingOfItself()
     QCOMPARE(questions, before ? 1 : 0);
     QCOMPARE(boxes.size(), 1);
     const QString box = boxes.first();
-    QVERIFY2(box.startsWith(QStringLiteral("Could Not Save the File %1. | ").arg(lastFile)), qPrintable(box));
+    // A folder that could not take its place is named as one.
+    const bool folderPlaced = calls.startsWith(QLatin1String("rename")) && what != QLatin1String("document");
+    QVERIFY2(box.startsWith((folderPlaced ? QStringLiteral("Could Not Create Directory %1. | ")
+                                          : QStringLiteral("Could Not Save the File %1. | "))
+                                .arg(lastFile)),
+             qPrintable(box));
+    // Only the places the writer chose are named, never a hidden one.
+    QVERIFY2(!box.contains(QLatin1String("/.")), qPrintable(box));
     QVERIFY2(box.contains(QLatin1String(error == "ENOSPC" ? "No space left on device" : "Permission denied")),
              qPrintable(box));
     says.replace(QLatin1String("<file>"), QDir::toNativeSeparators(earlierFile));
@@ -243,6 +295,107 @@ void tst_ExportFailures::aFailedExportLeavesNothingOfItself()
     QVERIFY2(again.said("result") == "1" && !again.lines.join('\n').contains(QLatin1String("box Could Not")),
              qPrintable(again.lines.join('\n')));
     QCOMPARE(entriesOf(location), QStringList(exported) << "mine.txt");
+}
+
+void tst_ExportFailures::aKilledExportLeavesNothingHalfMade_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QStringList>("exported");
+
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        QTest::addRow("%s, a folder", program)
+            << earlier << "folder"
+            << QStringList{"Exp3", "Exp3/Exp3.rtf", "Exp3/Scene.rtf", "Exp3/Untitled.rtf"};
+        QTest::addRow("%s, one document", program) << earlier << "document" << QStringList{"Untitled.rtf"};
+        QTest::addRow("%s, several items under a name", program) << earlier << "several"
+                                                                 << QStringList{"Book",
+                                                                                "Book/Epilogue.rtf",
+                                                                                "Book/Exp3",
+                                                                                "Book/Exp3/Exp3.rtf",
+                                                                                "Book/Exp3/Scene.rtf",
+                                                                                "Book/Exp3/Untitled.rtf"};
+    }
+}
+
+// The program ends at once (as when killed) at calls spread over the export:
+// the location then holds nothing of it that shows, or all of it, whole;
+// the same export made again goes through and leaves nothing hidden behind.
+void tst_ExportFailures::aKilledExportLeavesNothingHalfMade()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, what);
+    QFETCH(QStringList, exported);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString location = root.filePath(QStringLiteral("Exports"));
+    QVERIFY(QDir().mkpath(location));
+    QFile mine(location + QStringLiteral("/mine.txt"));
+    QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("mine") == 4);
+    mine.close();
+    const QStringList arguments{QString::fromLatin1(ChildOption), location, what,
+                                QLatin1String(earlier ? "earlier" : "main")};
+    const QHash<QString, QString> counting{{QStringLiteral("FOLFAULT_UNDER"), location}};
+    const QString log = QDir::temp().filePath(QStringLiteral("exportkill-%1.log").arg(getpid()));
+    const QStringList whole = QStringList(exported) << "mine.txt";
+    // Takes away every entry but the writer's own, hidden ones too, or
+    // (hiddenToo false) only those that show.
+    const auto clear = [&](bool hiddenToo) {
+        for (const QString &entry : QDir(location).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                             QDir::Hidden | QDir::System)) {
+            if (entry == QLatin1String("mine.txt") || (!hiddenToo && entry.startsWith(QLatin1Char('.'))))
+                continue;
+            const QString path = location + QLatin1Char('/') + entry;
+            QVERIFY(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path));
+        }
+    };
+
+    const FailingCallsRun counted = runWithFailingCalls(arguments, counting, log);
+    QFile::remove(log);
+    QVERIFY2(counted.ended && counted.said("result") == "1", qPrintable(counted.lines.join('\n')));
+    QCOMPARE(entriesOf(location), whole);
+    const QMap<QString, QByteArray> bytes = filesOf(location);
+    // At every call of a short export, else at calls spread over it.
+    const int calls = counted.calls.size();
+    QVERIFY(calls > 0);
+    QList<int> cuts;
+    for (int eighth = 1; eighth <= 8; ++eighth) {
+        const int at = calls <= 8 ? eighth : calls * (2 * eighth - 1) / 16 + 1;
+        if (at <= calls)
+            cuts << at;
+    }
+    clear(true);
+
+    for (const int at : qAsConst(cuts)) {
+        QHash<QString, QString> cut = counting;
+        cut.insert(QStringLiteral("FOLFAULT_EXIT"), QString::number(at));
+        const FailingCallsRun killed = runWithFailingCalls(arguments, cut, log);
+        QFile::remove(log);
+        QVERIFY(killed.ended);
+        QCOMPARE(killed.exitCode, 86);
+        // Nothing half-made passes for an export: none of it shows, or all
+        // of it, each file whole.
+        const QStringList shown = visibleOf(entriesOf(location));
+        QVERIFY2(shown == QStringList{"mine.txt"} || shown == whole,
+                 qPrintable(QStringLiteral("cut at %1: %2").arg(at).arg(shown.join(' '))));
+        if (shown == whole) {
+            for (auto file = bytes.cbegin(); file != bytes.cend(); ++file)
+                QCOMPARE(filesOf(location).value(file.key()), file.value());
+            clear(false);
+        }
+
+        // The same export again: made whole, and nothing of the one cut
+        // short stays behind, hidden or not.
+        const FailingCallsRun again = runWithFailingCalls(arguments, counting, log);
+        QFile::remove(log);
+        QVERIFY(again.ended);
+        QVERIFY2(again.said("result") == "1" && !again.lines.join('\n').contains(QLatin1String("box ")),
+                 qPrintable(QStringLiteral("cut at %1: ").arg(at) + again.lines.join('\n')));
+        QCOMPARE(entriesOf(location), whole);
+        clear(true);
+    }
 }
 
 int main(int argc, char **argv)

@@ -9,10 +9,13 @@
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectlock.h"
+#include "folprojectmanager.h"
 #include "folprojectmodel.h"
 #include "folstagingfolder.h"
+#include "foltemplateinfodialog.h"
 #include "foltextdocument.h"
 #include "folziparchive.h"
+#include "usertemplatesfolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -189,6 +192,19 @@ QString makeCopy(FOLProjectFolderFormat &format, FOLProjectModel *model, const Q
     if (kind == QLatin1String("Save As"))
         return model->saveAs(root + QStringLiteral("/Copy.folia")) ? root + QStringLiteral("/Copy.folia")
                                                                    : QString();
+    // As the window's Save As Template makes it, into the user templates
+    // folder, the description's form accepted as it stands.
+    if (kind == QLatin1String("Save As Template")) {
+        QTimer::singleShot(0, [] {
+            if (auto *form = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                form->accept();
+        });
+        const QStringList before = QDir(userTemplatesFolder()).entryList(QDir::Files);
+        if (!FOLTemplateInfoDialog::saveProjectAsTemplate(model, nullptr))
+            return QString();
+        const QStringList after = QDir(userTemplatesFolder()).entryList(QDir::Files);
+        return after.size() == before.size() + 1 ? userTemplatesFolder() : QString();
+    }
     // As the window's Save As makes it, the place chosen in the dialog.
     if (kind == QLatin1String("Save As in the window")) {
         FOLFileDialog::setAnswer([root](const FOLFileDialog::Request &) {
@@ -307,6 +323,20 @@ int runChild(int argc, char **argv)
         format.openProjectFolder(root + QStringLiteral("/Novel.folia"), QString(), nullptr));
     if (!model)
         return 3;
+    // A new project from a template made before, as the new-project
+    // window has the project manager make it.
+    if (kind == QLatin1String("New Project from template")) {
+        const QString templateFile = root + QStringLiteral("/Novel.foliatemplate");
+        if (!model->saveAsTemplate(templateFile))
+            return 5;
+        FOLProjectManager *manager = FOLProjectManager::instance();
+        arm(1);
+        manager->newProject(root + QStringLiteral("/backups/New.folia"), templateFile);
+        arm(0);
+        const bool made = manager->mainWindows().size() == 1;
+        manager->closeAllWindows();
+        return made ? 0 : 4;
+    }
     arm(1);
     const bool made = !makeCopy(format, model.get(), kind, root).isEmpty();
     arm(0);
@@ -767,7 +797,7 @@ void tst_EveryCopyOpens::savesAfterACopyKeepEverySceneOnce_data()
 {
     QTest::addColumn<bool>("earlier");
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("then"); // what the other program does after the copy
+    QTest::addColumn<QString>("then");    // what the other program does after the copy
     QTest::addColumn<bool>("ownChanges"); // this window renamed a scene and added one, unsaved
 
     for (const bool earlier : {false, true}) {
@@ -1250,6 +1280,7 @@ void tst_EveryCopyOpens::aFullDiskIsNamed_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("advice"); // %1: the folder chosen
     QTest::addColumn<bool>("halfWay");   // else at its first write
+    QTest::addColumn<bool>("templates"); // the folder is the user templates folder, else backups
     const QString backup =
         QStringLiteral("The disk that holds %1 is full: the backup needs room there for a whole copy of the "
                        "project. Free some room on that disk, or choose a location on another disk, then "
@@ -1258,16 +1289,31 @@ void tst_EveryCopyOpens::aFullDiskIsNamed_data()
         QStringLiteral("The disk that holds %1 is full: the project needs room there for a whole copy of "
                        "itself. Free some room on that disk, or choose a location on another disk, then save "
                        "the project again with Save As.");
+    const QString asTemplate = QStringLiteral(
+        "The disk that holds %1 is full: the template needs room there for a whole copy of "
+        "the project. Free some room on that disk, then save the project as a template again.");
+    const QString newProject =
+        QStringLiteral("The disk that holds %1 is full: the new project needs room there for all the "
+                       "template holds. Free some room on that disk, or choose a location on another disk, "
+                       "then make the new project again.");
     for (const bool halfWay : {false, true}) {
         const char *when = halfWay ? "half-way" : "at once";
         for (const bool earlier : {false, true}) {
             const char *program = earlier ? "earlier build" : "main program";
             QTest::addRow("backup as a folder, %s, full %s", program, when)
-                << "backup folder" << earlier << "Could Not Create Project Copy." << backup << halfWay;
+                << "backup folder" << earlier << "Could Not Create Project Copy." << backup << halfWay
+                << false;
             QTest::addRow("backup as ZIP, %s, full %s", program, when)
-                << "backup ZIP" << earlier << "Could Not Create File Copy.zip." << backup << halfWay;
+                << "backup ZIP" << earlier << "Could Not Create File Copy.zip." << backup << halfWay << false;
             QTest::addRow("Save As, %s, full %s", program, when)
-                << "Save As in the window" << earlier << "Could Not Save Project Copy." << saveAs << halfWay;
+                << "Save As in the window" << earlier << "Could Not Save Project Copy." << saveAs << halfWay
+                << false;
+            QTest::addRow("Save As Template, %s, full %s", program, when)
+                << "Save As Template" << earlier << "Could Not Save the File " << asTemplate << halfWay
+                << true;
+            QTest::addRow("New Project from template, %s, full %s", program, when)
+                << "New Project from template" << earlier << "Could Not Create Project New." << newProject
+                << halfWay << false;
         }
     }
 }
@@ -1281,9 +1327,21 @@ void tst_EveryCopyOpens::aFullDiskIsNamed()
     QFETCH(QString, title);
     QFETCH(QString, advice);
     QFETCH(bool, halfWay);
+    QFETCH(bool, templates);
     if (failingCallsLibrary().isEmpty())
         QSKIP("The failing-calls library was not built.");
     const QString root = m_root->path();
+    // The user templates folder lies on the disk that fills up: the child's
+    // data folder is there.
+    QString where = root + QStringLiteral("/backups");
+    const QString data = root + QStringLiteral("/backups/data");
+    if (templates) {
+        const QByteArray own = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+        where = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+                QStringLiteral("/ProjectTemplates");
+        qputenv("XDG_DATA_HOME", own);
+    }
     {
         useProgram(earlier);
         const auto mainProgram = qScopeGuard([] { useProgram(false); });
@@ -1303,6 +1361,12 @@ void tst_EveryCopyOpens::aFullDiskIsNamed()
         {QStringLiteral("FOLFAULT_SKIP"),
          QStringLiteral("/Copy.zip:/backups/#:/.archive/#:/.lock:/user.lock")},
         {QStringLiteral("FOLFAULT_CALLS"), QStringLiteral("write,pwrite,fsync,fdatasync,syncfs")}};
+    // Only the template's own folder fills up (the list of staging folders
+    // beside it holds nothing of the template).
+    if (templates) {
+        settings.insert(QStringLiteral("XDG_DATA_HOME"), data);
+        settings.insert(QStringLiteral("FOLFAULT_UNDER"), where);
+    }
     int failing = 1;
     if (halfWay) {
         // Counted once, made whole.
@@ -1320,6 +1384,20 @@ void tst_EveryCopyOpens::aFullDiskIsNamed()
                     inCopy << call.number;
             }
             failing = inCopy.value(inCopy.size() / 2);
+        }
+        // A template, and a new project made from one, half-way through
+        // what is made in the staging folder.
+        const QString staged =
+            kind == QLatin1String("Save As Template")            ? QStringLiteral(".foliatemplate.template-")
+            : kind == QLatin1String("New Project from template") ? QStringLiteral("/.New.folia.unpacking-")
+                                                                 : QString();
+        if (!staged.isEmpty()) {
+            QList<int> inStaging;
+            for (const FailingCall &call : whole.calls) {
+                if (call.path.contains(staged))
+                    inStaging << call.number;
+            }
+            failing = inStaging.value(inStaging.size() / 2);
         }
         QVERIFY(failing > 1);
         QDir(root + QStringLiteral("/backups")).removeRecursively();
@@ -1343,8 +1421,7 @@ void tst_EveryCopyOpens::aFullDiskIsNamed()
     // The earlier build's copy rewrites its zipped copies of the project file
     // under the copy's name first: a disk full at that first write is told
     // as full, like any other.
-    QVERIFY2(shown.endsWith(advice.arg(root + QStringLiteral("/backups"))),
-             qPrintable(shown + QLatin1Char('\n') + injected.join(' ')));
+    QVERIFY2(shown.endsWith(advice.arg(where)), qPrintable(shown + QLatin1Char('\n') + injected.join(' ')));
     QVERIFY2(!shown.contains(QLatin1String("/.")), qPrintable(shown));
     // An archive is named as the file it is, never as a folder holding the
     // project: what could not be put into it is named as its entry.
@@ -1359,7 +1436,7 @@ void tst_EveryCopyOpens::aFullDiskIsNamed()
                         QStringLiteral(" Novel.folia/Files (to go into the archive %1)").arg(archive)),
                 qPrintable(shown));
     }
-    QCOMPARE(entriesOf(root + QStringLiteral("/backups")), QStringList());
+    QCOMPARE(entriesOf(where), QStringList());
 }
 
 void tst_EveryCopyOpens::aCopyNamesTheOtherProgramsFilesAfterItsOwn_data()

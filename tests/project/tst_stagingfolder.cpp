@@ -126,6 +126,8 @@ void tst_StagingFolder::onlyStagingFoldersAreRemoved_data()
         const char *by = byACopy ? "a copy beside it" : "a start";
         QTest::addRow("%s: a staging folder whose program ended", by)
             << staging << "staging, dead lock" << true << byACopy;
+        QTest::addRow("%s: an export's whose program ended", by) << ".export.exporting-0123456789ab"
+                                                                 << "staging, dead lock" << true << byACopy;
         QTest::addRow("%s: one cut short before its lock was made", by)
             << staging << "empty" << true << byACopy;
         QTest::addRow("%s: a staging's name, files but no lock", by)
