@@ -246,8 +246,10 @@ void FOLFormatActions::setTextEdit(FOLTextEdit *editor)
     setViewEditor(editor);
     m_scriptMode->setChecked(editor->scriptMode() && editor->scriptMode()->isEnabled());
     connectEditor();
-    for (QAction *action : {m_scriptMode, m_scriptSettings, m_elementsMenu})
-        action->setEnabled(true);
+    // The elements are the writer's, whatever the text shown; switching
+    // script mode and its element menu follow whether the text takes
+    // changes (followTakesChanges).
+    m_scriptSettings->setEnabled(true);
 }
 
 // How the text is shown is no format: the View menu's two toggles stay with
@@ -371,6 +373,10 @@ void FOLFormatActions::followTakesChanges()
     for (QAction *action : qAsConst(m_changing))
         action->setEnabled(takes);
     m_listStyleGroup->setEnabled(takes);
+    // Script mode is the text's item's own setting, and its elements format
+    // the text: neither is switched or offered on a text that takes none.
+    for (QAction *action : {m_scriptMode, m_elementsMenu})
+        action->setEnabled(m_editor && takes);
     for (QWidget *combo : {static_cast<QWidget *>(m_familyCombo), static_cast<QWidget *>(m_styleCombo),
                            static_cast<QWidget *>(m_sizeCombo)}) {
         if (combo)
@@ -465,6 +471,11 @@ void FOLFormatActions::toggleScriptMode()
 {
     if (!m_editor || !m_editor->scriptMode())
         return;
+    if (!editorTakesChanges()) {
+        // Chosen all the same: the entry shows the mode the text is in.
+        m_scriptMode->setChecked(m_editor->scriptMode()->isEnabled());
+        return;
+    }
     const bool on = m_scriptMode->isChecked();
     m_editor->scriptMode()->setEnabled(on);
     if (auto *document = qobject_cast<FOLTextDocument *>(m_editor->document())) {

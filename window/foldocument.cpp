@@ -148,7 +148,13 @@ FOLDocument::FOLDocument(QWidget *parent) : QWidget(parent)
     connect(m_compositeEdit, &FOLMultiTextEdit::internalLinkClicked, this, &FOLDocument::internalLinkClicked);
     // The hint names what the cursor's paragraph would start next.
     connect(m_textEdit, &QTextEdit::cursorPositionChanged, this, [this] {
-        if (m_textEdit->scriptMode() && m_textEdit->scriptMode()->isEnabled() && currentPage() == TextPage)
+        if (showsScriptFooter() && currentPage() == TextPage)
+            updateStatistics(m_textEdit->wordCount(), m_textEdit->characterCount());
+    });
+    // A text that stops taking changes says why in the footer, in place of
+    // what Tab and Return would start; one read again offers them again.
+    connect(m_textEdit, &FOLTextEdit::unreadableChanged, this, [this] {
+        if (currentPage() == TextPage)
             updateStatistics(m_textEdit->wordCount(), m_textEdit->characterCount());
     });
 }
@@ -455,8 +461,7 @@ void FOLDocument::countsChanged(int words, int characters)
 {
     // The script footer follows the cursor's element, at once, and the
     // counts shown first after it come at once too.
-    FOLScriptMode *mode = m_textEdit->scriptMode();
-    if (mode && mode->isEnabled()) {
+    if (showsScriptFooter()) {
         m_countsThrottle->stop();
         updateStatistics(words, characters);
         return;
@@ -468,8 +473,7 @@ void FOLDocument::updateStatistics(int words, int characters)
 {
     // What waited is older than these counts.
     m_countsThrottle->dropPending();
-    FOLScriptMode *mode = m_textEdit->scriptMode();
-    if (mode && mode->isEnabled()) {
+    if (showsScriptFooter()) {
         fillElementSelector();
         updateScriptFooter();
         return;
@@ -619,8 +623,16 @@ void FOLDocument::elementSelectorChanged(int index)
 
 void FOLDocument::showElementsPopup()
 {
-    if (m_textEdit->scriptMode() && m_textEdit->scriptMode()->isEnabled())
+    if (showsScriptFooter())
         m_selector->showPopup();
+}
+
+bool FOLDocument::showsScriptFooter() const
+{
+    // A text that could not be read takes no element: the footer says why
+    // it shows nothing, in script mode as in any other.
+    const FOLScriptMode *mode = m_textEdit->scriptMode();
+    return mode && mode->isEnabled() && !m_textEdit->showsUnreadable();
 }
 
 void FOLDocument::editSingleTarget()

@@ -127,6 +127,9 @@ private:
     void fillElementSelector();
     void setTargetIcon(const QString &name);
     void updateScriptFooter();
+    // Whether the footer shows the script elements: in script mode, on a
+    // text that takes changes.
+    bool showsScriptFooter() const;
     // The root item in the project model; invalid without one.
     QModelIndex rootIndex() const;
     // The composite editor is filled when its page is shown, not on every

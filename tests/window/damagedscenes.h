@@ -16,9 +16,9 @@
 
 // A project whose Draft holds Part (a folder without text) > Whole, then two
 // scenes damaged alike ("rich text cut short", "plain text cut short",
-// "unreadable", "gone", "emptied", "none"), or whose files another program
-// saved as the plain text of their words ("plain text"); the first has a
-// snapshot of its whole text.
+// "unreadable", "gone", "emptied", "a picture's bytes", "none"), or whose
+// files another program saved as the plain text of their words ("plain
+// text"); the first has a snapshot of its whole text.
 namespace DamagedScenes {
 
 // Draft > Part (a folder without text) > Whole, then two scenes damaged
@@ -30,15 +30,21 @@ constexpr int Second = 13;
 constexpr const char *Words = "alpha beta gamma delta epsilon zeta";
 
 // Writes the project, damages the two scenes' files and opens it again.
+// The scenes are written in the text mode given ("Script"), or in none.
 // Empty on a failure, which the test has reported.
 inline std::unique_ptr<FOLProjectModel> damagedProject(CompileProject &project, const QString &damage,
-                                                       QStringList *locked)
+                                                       QStringList *locked,
+                                                       const QString &textMode = QString())
 {
     project.add(Part, 0, BinderItemType::Folder, QStringLiteral("Part"));
     project.text(Whole, QStringLiteral("Whole"), QStringLiteral("It begins here."), Part);
     for (const int ID : {First, Second})
         project.text(ID, QStringLiteral("Untitled"), QString::fromLatin1(Words), Part);
     project.open();
+    if (!textMode.isEmpty()) {
+        for (const int ID : {First, Second})
+            project.model->setTextMode(project.at(ID), textMode);
+    }
     if (!project.model->takeSnapshot(project.at(First), QStringLiteral("Whole")) ||
         !project.model->save(true))
         return nullptr;
@@ -86,6 +92,12 @@ inline std::unique_ptr<FOLProjectModel> damagedProject(CompileProject &project, 
                 return nullptr;
         } else if (damage == QLatin1String("emptied")) {
             if (!file.resize(0))
+                return nullptr;
+        } else if (damage == QLatin1String("a picture's bytes")) {
+            // The start of a PNG file, where the text's file was.
+            const QByteArray picture = QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000010");
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                file.write(picture) != picture.size())
                 return nullptr;
         } else if (damage == QLatin1String("plain text")) {
             // Every word there, as a text editor saves it.

@@ -11,6 +11,8 @@
 #include "damagedscenes.h"
 #include "earlierprojects.h"
 #include "folactionsetservice.h"
+#include "folapplicationactions.h"
+#include "foldocument.h"
 #include "foleditormenus.h"
 #include "foleditorpane.h"
 #include "folfinddialog.h"
@@ -22,6 +24,7 @@
 #include "folprojectactions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectsettings.h"
+#include "folscriptmode.h"
 #include "foltestwindowhost.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
@@ -34,6 +37,8 @@
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QFontComboBox>
+#include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -89,6 +94,7 @@ const Command Commands[] = {
     {"fontAction", true, true, false, false},
     {"penColorAction", true, true, false, false},
     {"highlightAction", true, true, false, false},
+    {"alignLeftAction", true, true, false, false},
     {"alignCenterAction", true, true, false, false},
     {"alignRightAction", true, true, false, false},
     {"justifyAction", true, true, false, false},
@@ -108,6 +114,7 @@ const Command Commands[] = {
     {"tokenAction_wc", true, false, false, false},
     {"replaceAll", true, false, false, false},
     {"splitAtSelectionAction", true, false, true, true},
+    {"splitWithTitleAction", true, false, true, true},
 };
 
 const char *const Damages[] = {"unreadable", "gone", "emptied"};
@@ -190,6 +197,8 @@ private slots:
     void formatSetServesOtherTexts();
     void windowCommandsChangeATextReadInPart_data();
     void windowCommandsChangeATextReadInPart();
+    void scriptModeStaysAsItWas_data();
+    void scriptModeStaysAsItWas();
 
 private:
     FOLWindowActionSets m_actionSets;
@@ -568,6 +577,11 @@ void tst_ReadOnlyMenus::formatSetServesOtherTexts()
         disabled << QStringLiteral("font family box");
     if (!actions.fontSizeCombo(bar.get())->isEnabled())
         disabled << QStringLiteral("font size box");
+    // Script mode is switched on these texts as on any other.
+    for (QAction *action : {actions.scriptModeAction(), actions.elementsMenuAction()}) {
+        if (!action->isEnabled())
+            disabled << action->objectName();
+    }
     QVERIFY2(disabled.isEmpty(), qPrintable(disabled.join(QStringLiteral(", "))));
 
     QTextCursor all(editor.document());
@@ -654,6 +668,129 @@ void tst_ReadOnlyMenus::windowCommandsChangeATextReadInPart()
     QCoreApplication::processEvents();
 
     QVERIFY2(stateOf(text) != before, qPrintable(command + QStringLiteral(" left the text as it was")));
+}
+
+// Script mode, switched on or off from the Format menu's Scriptwriting
+// entries, on a text that takes no changes: the entries are disabled, and
+// even chosen, they leave the text, its item's text mode (and with it the
+// binder's icon) and the project as they were. The footer goes on saying
+// why the text shows nothing, with no element selector in its place.
+void tst_ReadOnlyMenus::scriptModeStaysAsItWas_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("script");
+    QTest::addColumn<QString>("where");
+
+    for (const bool earlier : {false, true}) {
+        for (const bool script : {false, true}) {
+            for (const char *damage : {"unreadable", "gone", "emptied", "a picture's bytes"}) {
+                for (const char *where : {"first editor", "combined text"}) {
+                    QTest::addRow("%s, switched %s, %s, %s", earlier ? "earlier build" : "main program",
+                                  script ? "off" : "on", where, damage)
+                        << earlier << QString::fromLatin1(damage) << script << QString::fromLatin1(where);
+                }
+            }
+        }
+    }
+}
+
+void tst_ReadOnlyMenus::scriptModeStaysAsItWas()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, damage);
+    QFETCH(bool, script);
+    QFETCH(QString, where);
+
+    useEarlierProjects(earlier);
+    FOLMainWindowHost::install(m_host.get());
+    m_project.reset(new CompileProject);
+    const QString mode = script ? QStringLiteral("Script") : QStringLiteral("General");
+    std::unique_ptr<FOLProjectModel> opened =
+        damagedProject(*m_project, damage, &m_locked, script ? mode : QString());
+    QVERIFY(opened);
+    FOLProjectModel *model = opened.release();
+    QPointer<FOLMainWindow> window = new FOLMainWindow(model);
+    window->resize(1000, 800);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QPersistentModelIndex whole = model->indexForIdentity(Whole);
+    const QPersistentModelIndex scene = model->indexForIdentity(First);
+    QVERIFY(scene.isValid() && whole.isValid());
+    QCOMPARE(model->textMode(scene), mode);
+
+    FOLTextDocument *text = model->textDocument(scene);
+    QVERIFY(text);
+    const auto release = qScopeGuard([model, text] { model->releaseDocument(text); });
+    QVERIFY2(FOLProjectFolderFormat::documentUnreadable(text), "the scene was read");
+
+    FOLEditorPane *first = window->firstPane();
+    FOLTextEdit *target = nullptr;
+    if (where == QLatin1String("first editor")) {
+        first->setSource(scene);
+        target = first->textEdit();
+    } else {
+        first->setSource(QModelIndexList{whole, scene});
+        QVERIFY(first->setViewMode(FOLEditorPane::CombinedTextMode));
+        const QList<FOLTextEdit *> editors = first->findChildren<FOLTextEdit *>();
+        for (FOLTextEdit *shown : editors) {
+            if (shown->isVisible() && shown->documentIndex() == scene)
+                target = shown;
+        }
+    }
+    QVERIFY(target);
+    target->activateWindow();
+    target->setFocus(Qt::OtherFocusReason);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(target));
+    QCOMPARE(target->document(), static_cast<QTextDocument *>(text));
+    QVERIFY(target->isReadOnly());
+    QCOMPARE(target->scriptMode()->isEnabled(), script);
+    QCoreApplication::processEvents();
+    QVERIFY2(!model->isModified(), "the project was modified as it opened");
+
+    // What the footer says of the text shown.
+    FOLDocument *view = first->documentView();
+    QVERIFY(view);
+    const auto footer = [view] {
+        return view->statisticsLabel()->text() +
+               (view->selectorSlot()->isVisible() ? QStringLiteral(" + element selector") : QString());
+    };
+    const QString footerBefore = footer();
+    if (where == QLatin1String("first editor"))
+        QCOMPARE(footerBefore, QStringLiteral("Not read"));
+    const QString before = stateOf(text);
+    const qint64 icon = model->data(scene, Qt::DecorationRole).value<QIcon>().cacheKey();
+    m_boxes.clear();
+
+    FOLFormatActions *format = model->formatActions();
+    QVERIFY(format);
+    QCOMPARE(format->textEdit(), target);
+    QAction *scriptMode = format->scriptModeAction();
+    QVERIFY2(!scriptMode->isEnabled(), "script mode can be switched on a text that takes no changes");
+    QVERIFY2(!format->elementsMenuAction()->isEnabled(),
+             "the script elements are offered on a text that takes no changes");
+    QCOMPARE(scriptMode->isChecked(), script);
+    // Chosen all the same, as a key that reached them would choose them.
+    scriptMode->trigger();
+    QCoreApplication::processEvents();
+    format->elementsMenuAction()->trigger();
+    QCoreApplication::processEvents();
+    QWidget *popup = QApplication::activePopupWidget();
+    if (popup)
+        popup->close();
+    QVERIFY2(!popup, "the script elements were offered");
+
+    QCOMPARE(scriptMode->isChecked(), script);
+    QCOMPARE(target->scriptMode()->isEnabled(), script);
+    QCOMPARE(model->textMode(scene), mode);
+    QVERIFY2(!model->isModified(), "the project was modified");
+    QVERIFY2(model->data(scene, Qt::DecorationRole).value<QIcon>().cacheKey() == icon,
+             "the binder shows another icon");
+    QCOMPARE(stateOf(text), before);
+    QCOMPARE(target->toPlainText(), QString());
+    QCOMPARE(footer(), footerBefore);
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QStringLiteral("\n--\n"))));
 }
 
 QTEST_MAIN(tst_ReadOnlyMenus)

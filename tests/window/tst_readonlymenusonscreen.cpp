@@ -1,8 +1,9 @@
 // What a writer sees of a text not read whole: the outliner's word count
 // column, switched on from its header's gear menu, shows each count whole
-// ("3 (read in part)", "Not read"), never cut short to "..."; and Ctrl+B in
-// a scene whose file could not be read, in the real programs, leaves it as
-// it is: the project stays unmodified and the file as it was.
+// ("3 (read in part)", "Not read"), never cut short to "..."; and Ctrl+B, or
+// Ctrl+M (script mode, on or off), in a scene whose file could not be read,
+// in the real programs, leaves it as it is: the project stays unmodified,
+// the file as it was, and the footer says why the text shows nothing.
 #include "../support/folscreen.h"
 #include "damagedscenes.h"
 #include "earlierprojects.h"
@@ -186,14 +187,26 @@ void tst_ReadOnlyMenusOnScreen::aFormatKeyLeavesTheText_data()
     QTest::addColumn<QString>("executable");
     QTest::addColumn<bool>("earlier");
     QTest::addColumn<QString>("damage");
+    // The key pressed in the text, and whether the scene is in script mode.
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("script");
 
     const std::pair<const char *, QString> programs[] = {
         {"main program", QStringLiteral(FOLIANTER_PROGRAM)},
         {"earlier build", QStringLiteral(FOLIANTER_EARLY_PROGRAM)}};
     for (const auto &[program, executable] : programs) {
+        const bool earlier = QByteArray(program) == "earlier build";
         for (const char *damage : {"empty file", "no right to read"}) {
             QTest::addRow("%s, %s", program, damage)
-                << executable << (QByteArray(program) == "earlier build") << QString::fromLatin1(damage);
+                << executable << earlier << QString::fromLatin1(damage) << QStringLiteral("ctrl+b") << false;
+        }
+        // Script mode switched on, or off, with its key: each program meets
+        // each damage, and each way, over the rows.
+        int row = earlier ? 1 : 0;
+        for (const char *damage : {"empty file", "no right to read", "gone", "a picture's bytes"}) {
+            const bool script = row++ % 2 == 1;
+            QTest::addRow("%s, script mode switched %s, %s", program, script ? "off" : "on", damage)
+                << executable << earlier << QString::fromLatin1(damage) << QStringLiteral("ctrl+m") << script;
         }
     }
 }
@@ -203,6 +216,8 @@ void tst_ReadOnlyMenusOnScreen::aFormatKeyLeavesTheText()
     QFETCH(QString, executable);
     QFETCH(bool, earlier);
     QFETCH(QString, damage);
+    QFETCH(QString, key);
+    QFETCH(bool, script);
 
     const QString tag = QString(QTest::currentDataTag())
                             .replace(QLatin1String(", "), QLatin1String("-"))
@@ -224,6 +239,8 @@ void tst_ReadOnlyMenusOnScreen::aFormatKeyLeavesTheText()
         const QModelIndex crossing = model->index(1, 0, draft);
         model->setTitle(landing, QStringLiteral("Landing"));
         model->setTitle(crossing, QStringLiteral("Crossing"));
+        if (script)
+            model->setTextMode(crossing, QStringLiteral("Script"));
         for (const auto &[index, words] :
              {std::pair{landing, "The quay was empty."}, std::pair{crossing, "The ferry left at dawn."}}) {
             FOLTextDocument *text = model->textDocument(index);
@@ -238,6 +255,15 @@ void tst_ReadOnlyMenusOnScreen::aFormatKeyLeavesTheText()
     QVERIFY2(QFileInfo::exists(damaged), qPrintable(damaged));
     if (damage == QLatin1String("empty file"))
         QVERIFY(QFile(damaged).resize(0));
+    if (damage == QLatin1String("gone"))
+        QVERIFY(QFile::remove(damaged));
+    if (damage == QLatin1String("a picture's bytes")) {
+        // The start of a PNG file.
+        const QByteArray picture = QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000010");
+        QFile file(damaged);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(picture), qint64(picture.size()));
+    }
     const QByteArray damagedBytes = fileBytes(damaged);
     if (damage == QLatin1String("no right to read")) {
         m_locked << damaged;
@@ -268,14 +294,27 @@ void tst_ReadOnlyMenusOnScreen::aFormatKeyLeavesTheText()
     // The project as it opened: not modified.
     QVERIFY(FOLScreen::findWindow(QStringLiteral("^Folianter - Novel\\*"), 0).isEmpty());
 
-    // Bold, with its key, then Tab: the keyboard passed on from the text,
-    // and the search field drawn with it, tell that Ctrl+B was handled and
-    // what it did drawn.
+    // What the footer under the text says: why it shows nothing, in script
+    // mode as in any other, and no element selector.
+    const auto footerSays = [this] {
+        const QStringList footer =
+            m_program->traceLines().filter(QRegularExpression(QStringLiteral("^footer ")));
+        return footer.isEmpty() ? QString() : footer.constLast();
+    };
+    QVERIFY2(m_program->waitUntil([&] { return footerSays() == QLatin1String("footer Not read"); },
+                                  QStringLiteral("the footer saying the text was not read")),
+             qPrintable(m_program->failure() + QStringLiteral(": ") + footerSays()));
+
+    // The format key (Bold, or script mode), then Tab: the keyboard passed
+    // on from the text, and the search field drawn with it, tell that the
+    // key was handled and what it did drawn.
     const QRect formatBar(at + QPoint(150, 72), QSize(700, 26));
     const QRect searchField(at + QPoint(770, 34), QSize(185, 22));
+    const QRect footer(at + QPoint(155, 772), QSize(585, 24));
     const QImage barBefore = FOLScreen::grabScreen(formatBar);
     const QImage searchBefore = FOLScreen::grabScreen(searchField);
-    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+b")));
+    const QImage footerBefore = FOLScreen::grabScreen(footer);
+    QVERIFY(FOLScreen::key(key));
     QVERIFY(FOLScreen::key(QStringLiteral("Tab")));
     QVERIFY2(m_program->waitUntil(
                  [&] {
@@ -287,15 +326,21 @@ void tst_ReadOnlyMenusOnScreen::aFormatKeyLeavesTheText()
              qPrintable(m_program->failure()));
     QVERIFY2(m_program->waitForChange(searchField, searchBefore), qPrintable(m_program->failure()));
     // Looked at right after the keys: the format bar as it was (no Bold
-    // shown on), the title without the mark of a change, the text read-only
-    // and saying why.
+    // shown on), the footer as it was, the title without the mark of a
+    // change, the text read-only and saying why.
     const QImage barAfter = FOLScreen::grabScreen(formatBar);
-    FOLScreen::save(FOLScreen::grabScreen(window), tag + QStringLiteral("-after-ctrl-b"));
+    const QImage footerAfter = FOLScreen::grabScreen(footer);
+    const QString keyName = QString(key).replace(QLatin1Char('+'), QLatin1Char('-'));
+    FOLScreen::save(FOLScreen::grabScreen(window), tag + QStringLiteral("-after-") + keyName);
     FOLScreen::save(barBefore, tag + QStringLiteral("-format-bar-before"));
     FOLScreen::save(barAfter, tag + QStringLiteral("-format-bar-after"));
-    QVERIFY2(barAfter == barBefore, "Ctrl+B changed the format bar");
+    FOLScreen::save(footerBefore, tag + QStringLiteral("-footer-before"));
+    FOLScreen::save(footerAfter, tag + QStringLiteral("-footer-after"));
+    QVERIFY2(barAfter == barBefore, qPrintable(key + QStringLiteral(" changed the format bar")));
+    QVERIFY2(footerAfter == footerBefore, qPrintable(key + QStringLiteral(" changed the footer")));
+    QCOMPARE(footerSays(), QStringLiteral("footer Not read"));
     QVERIFY2(FOLScreen::findWindow(QStringLiteral("^Folianter - Novel\\*"), 0).isEmpty(),
-             "Ctrl+B changed the project");
+             qPrintable(key + QStringLiteral(" changed the project")));
 
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
