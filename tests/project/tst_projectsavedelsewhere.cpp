@@ -1897,7 +1897,10 @@ void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed()
             .arg(QDate::currentDate().toString(Qt::ISODate), of, ownTitle);
     QVERIFY2(box.contains(named), qPrintable(box));
     QCOMPARE(titledAs(own.get(), ours), QStringList{ownTitle});
-    QCOMPARE(titledAs(own.get(), theirs), QStringList());
+    // Its text or notes, which the other program saved over this window's
+    // words without taking them in, are kept as its version in turn: this
+    // window's words stay as they were shown, and are saved again.
+    QCOMPARE(titledAs(own.get(), theirs).size(), what == QLatin1String("project note") ? 0 : 1);
     // The project file names it as the other program did, where this window
     // wrote it and in the project the other has open.
     for (const QString &folder : {own->path(), path}) {
