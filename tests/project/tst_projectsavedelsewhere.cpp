@@ -2580,7 +2580,11 @@ void tst_ProjectSavedElsewhere::aShownTextFollowsTheOthersSaves()
             typeAtEnd(shown[r],
                       QStringLiteral(" Unsaved of %1 at %2.").arg(r == 0 ? 'A' : 'B').arg(turn + 1));
         typeAtEnd(shown[s], QStringLiteral(" %1.").arg(name));
+        const int boxesBefore = m_boxes.size();
         QVERIFY2(models[s]->save(true), qPrintable(name));
+        // Whether its save kept the other's text as a version, not taking it in.
+        const bool keptTheOthers =
+            m_boxes.mid(boxesBefore).join('\n').contains(QStringLiteral("Its version of a document"));
         whole[s] = true;
         everSaved << shown[s]->toPlainText();
         QCOMPARE(QFileInfo(sceneFile).exists(), true);
@@ -2595,7 +2599,21 @@ void tst_ProjectSavedElsewhere::aShownTextFollowsTheOthersSaves()
         else
             QVERIFY2(models[r]->save(true), qPrintable(name));
         const QString where = name + QStringLiteral(", the other: ");
-        if (unedited && whole[r]) {
+        // Words the other saved here that this save wrote over without
+        // taking them in stay shown there, as an edit to be saved again.
+        const bool held = unedited && whole[r] && keptTheOthers && shown[r]->toPlainText() == before &&
+                          before != shown[s]->toPlainText();
+        if (held) {
+            if (comesBack) {
+                QVERIFY(!shown[r]->unchanged());
+                QVERIFY2(models[r]->isModified(), qPrintable(where));
+            } else {
+                FOLProjectFolderFormat readFormat;
+                std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+                QVERIFY(read);
+                QCOMPARE(read->plainText(read->indexForIdentity(3)), before);
+            }
+        } else if (unedited && whole[r]) {
             // As the disk holds it, formats and all, and as read: unedited.
             FOLProjectFolderFormat readFormat;
             std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
