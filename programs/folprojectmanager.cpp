@@ -255,32 +255,30 @@ bool FOLProjectManager::openProject(const QString &path)
 bool FOLProjectManager::takeUserLock(const QString &path, QByteArray *replaced)
 {
     const UserLockState state = checkUserLock(path);
-    if (state != NoLock && state != SameProgram)
-        *replaced = userLockContents(path);
-    switch (state) {
-    case SameProgram:
+    // A lock of ours that a program running now holds is the lock of another
+    // copy of this program (or of one that has the folder open under another
+    // path): the project is open there. One left by a run that ended is not.
+    const bool openElsewhere = (state == SameProgram || state == OtherPath) && userLockHeldElsewhere(path);
+    if (state == SameProgram && !openElsewhere) {
         holdUserLock(path);
         return true;
-    case NoLock:
-        break;
-    case OtherPath:
+    }
+    if (state != NoLock)
+        *replaced = userLockContents(path);
+    if (state == OtherPath && !openElsewhere) {
         // The project was moved or copied since this program opened it.
         removeUserLock(path);
-        break;
-    case OtherProgram:
-    case OtherMachine: {
+    } else if (state != NoLock) {
         QMessageBox box;
         box.setIcon(QMessageBox::Warning);
         box.setWindowTitle(tr("Project Already Open"));
-        box.setText(state == OtherProgram
-                        ? tr("Project appears to already be opened in another program.  Continue?")
-                        : tr("Project appears to already be opened on another machine.  Continue?"));
+        box.setText(state == OtherMachine
+                        ? tr("Project appears to already be opened on another machine.  Continue?")
+                        : tr("Project appears to already be opened in another program.  Continue?"));
         box.setStandardButtons(QMessageBox::Open | QMessageBox::Cancel);
         if (FOLMessageBox::run(&box) != QMessageBox::Open)
             return false;
         removeUserLock(path);
-        break;
-    }
     }
     if (writeUserLock(path))
         return true;

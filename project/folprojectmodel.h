@@ -916,6 +916,13 @@ private:
     // the window showed before go to notesChanged: a file written again as
     // it was is no change of its note.
     int showUneditedAsSavedElsewhere(QStringList *notesChanged = nullptr);
+    // Whether the other program's save that replaced the file of the
+    // item's document of that kind kept what this window shows of it (its
+    // writer's words, saved here) as a version of its own, listed in its
+    // project file (listed, as itemsListedIn gives it): then the window
+    // would lose sight of them, shown the other's text.
+    bool ownTextKeptElsewhere(const BinderItem *item, const FOLTextDocument *document,
+                              const QHash<int, QString> &listed) const;
     // Each item this window made since it last read or wrote the project
     // file whose ID another program's project file (listed) now gives an
     // item of its own takes a new ID, free here, there and on disk: the
@@ -1232,6 +1239,12 @@ private:
     QStringList m_filesNothingRead;
     // Written by const readers too, which read files into scratch documents.
     mutable QSet<QString> m_filesNotReadWhole;
+    // The documents (item ID, kind) that this window last wrote over
+    // another program's text, keeping that as a version: the other
+    // program's words, which it may keep shown and save again. This
+    // window's, kept as a version in turn, are then not held against them
+    // once more: it shows the other's text, and the two settle.
+    QSet<QPair<int, int>> m_wroteOverTheirs;
     QStringList m_duplicateErrors;
     FOLProjectActions *m_projectActions = nullptr;
     FOLFormatActions *m_formatActions = nullptr;

@@ -56,8 +56,10 @@ bool FOLProjectModel::keepDocumentsSavedElsewhere(QHash<int, QStringList> *kept)
             const int kind = document->kind();
             const QString fileName = docs.filePath(documentFileName(item->ID, kind));
             const FOLFileStamp onDisk = FOLFileStamp::of(fileName);
-            if (onDisk == (*stamps)[kind])
+            if (onDisk == (*stamps)[kind]) {
+                m_wroteOverTheirs.remove({item->ID, kind});
                 continue;
+            }
             (*stamps)[kind] = onDisk;
             if (!onDisk.isValid())
                 // Removed by the other program: nothing of it to keep.
@@ -82,6 +84,7 @@ bool FOLProjectModel::keepDocumentsSavedElsewhere(QHash<int, QStringList> *kept)
             m_keptVersionFiles.insert(docs.filePath(documentFileName(ID, kind)),
                                       FOLFileStamp::of(docs.filePath(documentFileName(ID, kind))));
             qWarning() << "the document" << fileName << "was changed by another program; kept as item" << ID;
+            m_wroteOverTheirs.insert({item->ID, kind});
             // Its titles, and the file it is a version of: that tells it
             // apart where another text has the same title.
             const QStringList titles = keptVersionTitles(item->title, fileName);

@@ -5,6 +5,7 @@
 
 #include "binderitem.h"
 #include "folcollectionmetadata.h"
+#include "folkeptversiontitle.h"
 #include "folprojectfilenames.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
@@ -374,6 +375,7 @@ int FOLProjectModel::showUneditedAsSavedElsewhere(QStringList *notesChanged)
     QHash<int, ItemListedElsewhere> places;
     const QHash<int, QString> listed = itemsListedIn(findProjectFile(projectDirectory(m_path)), &places);
     int count = notes;
+    int held = 0;
     for (const Shown &one : qAsConst(shown)) {
         BinderItem *item = one.item;
         FOLTextDocument *document = one.document;
@@ -385,6 +387,20 @@ int FOLProjectModel::showUneditedAsSavedElsewhere(QStringList *notesChanged)
                 itemTypeNames().name(static_cast<int>(item->type)))
             continue;
         const int kind = document->kind();
+        // The other program saved over the words this window's writer saved
+        // here, without taking them in: they stay shown, as the writer's
+        // edit, and the next save writes them again, keeping the other's
+        // text as a version beside them, and tells the writer. Not where
+        // this window's last save of them wrote over the other's words in
+        // turn: the other program then kept its own shown, and is followed.
+        if (!m_wroteOverTheirs.contains({item->ID, kind}) && ownTextKeptElsewhere(item, document, listed)) {
+            qWarning() << "another program saved over" << documentFileName(item->ID, kind)
+                       << "keeping this window's text as a version; it stays shown, to be saved again";
+            document->setUnchanged(false);
+            markDocumentsModified();
+            ++held;
+            continue;
+        }
         const QString fileName = docs.filePath(documentFileName(item->ID, kind));
         FOLTextDocument theirs;
         theirs.setKind(kind);
@@ -419,7 +435,42 @@ int FOLProjectModel::showUneditedAsSavedElsewhere(QStringList *notesChanged)
         const QModelIndex index = indexForItem(item);
         emit dataChanged(index, index);
     }
+    if (held > 0)
+        folTrace(QStringLiteral("kept as typed here %1").arg(held));
     if (count > 0)
         folTrace(QStringLiteral("shown as saved elsewhere %1").arg(count));
     return count;
+}
+
+bool FOLProjectModel::ownTextKeptElsewhere(const BinderItem *item, const FOLTextDocument *document,
+                                           const QHash<int, QString> &listed) const
+{
+    if (!m_folderFormat)
+        return false;
+    const QString title = item->title.isEmpty() ? tr("Untitled") : FOLKeptVersionTitle::onDisk(item->title);
+    const int kind = document->kind();
+    const QDir docs = docsPathOf(m_path);
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
+        // A version that other program kept at a save of its own: an item
+        // unknown here, named as its version of this item's text.
+        FOLKeptVersionTitle::Whose whose = FOLKeptVersionTitle::Whose::ThisWindow;
+        const QString listedTitle = it.value().section(QLatin1Char('\n'), 2);
+        if (m_listedIDs.contains(it.key()) || indexForIdentity(it.key()).isValid() ||
+            !FOLKeptVersionTitle::isKept(listedTitle, &whose) || whose != FOLKeptVersionTitle::Whose::Other ||
+            FOLKeptVersionTitle::of(listedTitle) != title ||
+            !FOLFileStamp::of(docs.filePath(documentFileName(it.key(), kind))).isValid())
+            continue;
+        FOLTextDocument version;
+        version.setKind(kind);
+        FOLProjectFolderFormat reader;
+        const bool read =
+            reader.readItemDocuments(m_path, it.key(), kind == 0 ? &version : nullptr,
+                                     kind == 1 ? &version : nullptr, kind == 2 ? &version : nullptr);
+        if (read && !FOLProjectFolderFormat::documentUnreadable(&version) &&
+            !FOLProjectFolderFormat::documentReadFailed(&version) &&
+            FOLProjectFolderFormat::partialRead(&version).fileName.isEmpty() &&
+            version.toPlainText() == document->toPlainText())
+            return true;
+    }
+    return false;
 }

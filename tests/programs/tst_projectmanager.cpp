@@ -12,10 +12,10 @@
 #include "folprojectlayout.h"
 #include "folprojectlock.h"
 #include "folprojectmanager.h"
-#include "folscriptelements.h"
 #include "folprojectmodel.h"
 #include "folsavejournal.h"
 #include "folscratchpad.h"
+#include "folscriptelements.h"
 #include "folspellingpopup.h"
 #include "foltextedit.h"
 #include "foltoggleviewaction.h"
@@ -33,12 +33,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
@@ -109,6 +111,8 @@ private slots:
     void openingChecksVersionAndLock();
     void aFailedOpenLeavesTheLockItReplaced_data();
     void aFailedOpenLeavesTheLockItReplaced();
+    void aLockHeldByARunningProgramIsAskedAbout_data();
+    void aLockHeldByARunningProgramIsAskedAbout();
     void badPathsChangeNothing_data();
     void badPathsChangeNothing();
     void aProjectThatCannotBeWrittenIsNotOpened();
@@ -457,6 +461,95 @@ void tst_ProjectManager::aFailedOpenLeavesTheLockItReplaced()
     QCOMPARE(int(checkUserLock(project)), state);
     QVERIFY(held.open(QIODevice::ReadOnly));
     QCOMPARE(held.readAll(), heldLock);
+}
+
+void tst_ProjectManager::aLockHeldByARunningProgramIsAskedAbout_data()
+{
+    QTest::addColumn<QString>("lockKey"); // "ours": this program's lock; else changed in ours
+    QTest::addColumn<QString>("lockValue");
+    QTest::addColumn<bool>("running"); // the program that wrote it still holds it
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("text"); // of the one box shown; empty: no box
+
+    const QString otherProgram = "Project appears to already be opened in another program.  Continue?";
+    struct Writer
+    {
+        const char *name;
+        const char *key;
+        const char *value;
+    };
+    const Writer writers[] = {
+        {"another copy of this program", "ours", ""},
+        {"this program under the folder's old path", "project_path", "/elsewhere/Held.folia"},
+        {"the other program", "app_path", "/opt/other/folianter"}};
+    for (const Writer &writer : writers) {
+        const bool asked = qstrcmp(writer.key, "app_path") == 0;
+        QTest::addRow("%s, ended", writer.name)
+            << writer.key << writer.value << false << "Cancel" << (asked ? otherProgram : QString());
+        for (const char *answer : {"Open", "Cancel"})
+            QTest::addRow("%s, running, %s", writer.name, answer)
+                << writer.key << writer.value << true << answer << otherProgram;
+    }
+}
+
+// A project another running program has open is asked about before it is
+// opened here too, whichever program it is; a lock that a program that ended
+// left is asked about only when another program wrote it.
+void tst_ProjectManager::aLockHeldByARunningProgramIsAskedAbout()
+{
+    QFETCH(QString, lockKey);
+    QFETCH(QString, lockValue);
+    QFETCH(bool, running);
+    QFETCH(QString, answer);
+    QFETCH(QString, text);
+
+    QDir(m_projects + QStringLiteral("/Held.folia")).removeRecursively();
+    const QString project = makeProject(QStringLiteral("Held.folia"));
+    QVERIFY(!project.isEmpty());
+    QVERIFY(writeUserLock(project));
+    if (lockKey != QLatin1String("ours"))
+        setLockValue(project, lockKey, lockValue);
+    // Written as that program writes it, and held by no program of this one.
+    const QByteArray lockBefore = userLockContents(project);
+    QVERIFY(!lockBefore.isEmpty());
+    QVERIFY(removeUserLock(project));
+    QVERIFY(restoreUserLock(project, lockBefore));
+    const QString lockFile = filesEntryPath(project, QStringLiteral("user.lock"));
+    // The running program's hold on its lock, as the system keeps it for it.
+    const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    const auto closeHold = qScopeGuard([fd] { ::close(fd); });
+    if (running) {
+        struct flock hold = {};
+        hold.l_type = F_RDLCK;
+        hold.l_whence = SEEK_SET;
+        QCOMPARE(::fcntl(fd, F_OFD_SETLK, &hold), 0);
+    }
+    QCOMPARE(userLockHeldElsewhere(project), running);
+
+    answerWith(answer);
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    const bool opens = text.isEmpty() || answer == QLatin1String("Open");
+    QCOMPARE(manager->openProject(project), opens);
+    QCOMPARE(m_shown.size(), text.isEmpty() ? 0 : 1);
+    if (!text.isEmpty()) {
+        QCOMPARE(m_shown.first().title, QStringLiteral("Project Already Open"));
+        QCOMPARE(m_shown.first().text, text);
+        QCOMPARE(m_shown.first().icon, QMessageBox::Warning);
+        QStringList buttons = m_shown.first().buttons;
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({"Cancel", "Open"}));
+    }
+    if (opens) {
+        QCOMPARE(manager->mainWindows().size(), 1);
+        QCOMPARE(checkUserLock(project), SameProgram);
+        QVERIFY(!userLockHeldElsewhere(project));
+    } else {
+        // Declined: the running program's lock stays as it wrote it.
+        QVERIFY(manager->mainWindows().isEmpty());
+        QCOMPARE(readFile(lockFile), lockBefore);
+        QCOMPARE(userLockHeldElsewhere(project), running);
+    }
 }
 
 void tst_ProjectManager::badPathsChangeNothing_data()

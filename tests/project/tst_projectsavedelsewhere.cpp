@@ -1897,7 +1897,10 @@ void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed()
             .arg(QDate::currentDate().toString(Qt::ISODate), of, ownTitle);
     QVERIFY2(box.contains(named), qPrintable(box));
     QCOMPARE(titledAs(own.get(), ours), QStringList{ownTitle});
-    QCOMPARE(titledAs(own.get(), theirs), QStringList());
+    // Its text or notes, which the other program saved over this window's
+    // words without taking them in, are kept as its version in turn: this
+    // window's words stay as they were shown, and are saved again.
+    QCOMPARE(titledAs(own.get(), theirs).size(), what == QLatin1String("project note") ? 0 : 1);
     // The project file names it as the other program did, where this window
     // wrote it and in the project the other has open.
     for (const QString &folder : {own->path(), path}) {
@@ -2577,7 +2580,11 @@ void tst_ProjectSavedElsewhere::aShownTextFollowsTheOthersSaves()
             typeAtEnd(shown[r],
                       QStringLiteral(" Unsaved of %1 at %2.").arg(r == 0 ? 'A' : 'B').arg(turn + 1));
         typeAtEnd(shown[s], QStringLiteral(" %1.").arg(name));
+        const int boxesBefore = m_boxes.size();
         QVERIFY2(models[s]->save(true), qPrintable(name));
+        // Whether its save kept the other's text as a version, not taking it in.
+        const bool keptTheOthers =
+            m_boxes.mid(boxesBefore).join('\n').contains(QStringLiteral("Its version of a document"));
         whole[s] = true;
         everSaved << shown[s]->toPlainText();
         QCOMPARE(QFileInfo(sceneFile).exists(), true);
@@ -2592,7 +2599,21 @@ void tst_ProjectSavedElsewhere::aShownTextFollowsTheOthersSaves()
         else
             QVERIFY2(models[r]->save(true), qPrintable(name));
         const QString where = name + QStringLiteral(", the other: ");
-        if (unedited && whole[r]) {
+        // Words the other saved here that this save wrote over without
+        // taking them in stay shown there, as an edit to be saved again.
+        const bool held = unedited && whole[r] && keptTheOthers && shown[r]->toPlainText() == before &&
+                          before != shown[s]->toPlainText();
+        if (held) {
+            if (comesBack) {
+                QVERIFY(!shown[r]->unchanged());
+                QVERIFY2(models[r]->isModified(), qPrintable(where));
+            } else {
+                FOLProjectFolderFormat readFormat;
+                std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+                QVERIFY(read);
+                QCOMPARE(read->plainText(read->indexForIdentity(3)), before);
+            }
+        } else if (unedited && whole[r]) {
             // As the disk holds it, formats and all, and as read: unedited.
             FOLProjectFolderFormat readFormat;
             std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
