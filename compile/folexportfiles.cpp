@@ -138,6 +138,30 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
             target = QDir(target).absoluteFilePath(safeFileName(folderName));
         }
     }
+    QModelIndexList items = indexes;
+    std::sort(items.begin(), items.end(), &FOLProjectModel::binderOrderLessThan);
+    // A selected folder exports its selected children already.
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&indexes](const QModelIndex &index) {
+                                   const auto *model = qobject_cast<const FOLProjectModel *>(index.model());
+                                   if (!model)
+                                       return false;
+                                   const QModelIndexList ancestors = model->ancestors(index);
+                                   return std::any_of(ancestors.begin(), ancestors.end(),
+                                                      [&indexes](const QModelIndex &ancestor) {
+                                                          return indexes.contains(ancestor);
+                                                      });
+                               }),
+                items.end());
+    // A folder of an earlier export in the way is refused before anything
+    // is asked, written or replaced: the export goes whole or not at all.
+    const QString earlierFolder = folderThere(items, name, QDir::cleanPath(QDir(base).absolutePath()));
+    if (!earlierFolder.isEmpty()) {
+        FOLMessageBox::couldNotCreate(messageParent(), FOLMessageBox::Directory, earlierFolder,
+                                      {alreadyThere(earlierFolder), tr("Nothing was written.")},
+                                      QMessageBox::Ok);
+        return false;
+    }
     // Notes or a synopsis left out leave the text of their item in the export.
     const QString atStake =
         missing.textCount() == missing.count()
@@ -197,22 +221,6 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
                                       reasons, QMessageBox::Ok);
         return false;
     }
-
-    QModelIndexList items = indexes;
-    std::sort(items.begin(), items.end(), &FOLProjectModel::binderOrderLessThan);
-    // A selected folder exports its selected children already.
-    items.erase(std::remove_if(items.begin(), items.end(),
-                               [&indexes](const QModelIndex &index) {
-                                   const auto *model = qobject_cast<const FOLProjectModel *>(index.model());
-                                   if (!model)
-                                       return false;
-                                   const QModelIndexList ancestors = model->ancestors(index);
-                                   return std::any_of(ancestors.begin(), ancestors.end(),
-                                                      [&indexes](const QModelIndex &ancestor) {
-                                                          return indexes.contains(ancestor);
-                                                      });
-                               }),
-                items.end());
 
     QStringList takenNames;
     for (const QModelIndex &index : qAsConst(items)) {
@@ -274,11 +282,7 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
         if (made)
             m_made << stagedPath(path);
         if (!made) {
-            QStringList reasons{there ? tr("%1 already exists, from an earlier export perhaps. Export into "
-                                           "another location or under another name, or move that folder "
-                                           "away first.")
-                                            .arg(QDir::toNativeSeparators(path))
-                                      : reason};
+            QStringList reasons{there ? alreadyThere(path) : reason};
             const QString removed = removeWhatWasMade();
             if (!removed.isEmpty())
                 reasons << removed;
@@ -374,6 +378,40 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
             return false;
     }
     return true;
+}
+
+QString FOLExportFiles::folderThere(const QModelIndexList &items, const QString &givenName,
+                                    const QString &location) const
+{
+    // Named as exportItem names them; below a folder the export makes
+    // nothing can be there yet, so only the outermost ones are looked at.
+    QStringList takenNames;
+    for (const QModelIndex &index : items) {
+        const auto *model = qobject_cast<const FOLProjectModel *>(index.model());
+        if (!model)
+            continue;
+        QString name = givenName.isEmpty() ? model->title(index) : givenName;
+        if (name.isEmpty())
+            name = tr("Untitled");
+        name = safeFileName(name);
+        const QSet<QString> taken(takenNames.cbegin(), takenNames.cend());
+        while (taken.contains(name))
+            name = nextNumberedName(name);
+        takenNames.append(name);
+        if (!model->hasChildren(index) && !model->isFolder(index))
+            continue;
+        const QString path = QDir(location).absoluteFilePath(name);
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            return path;
+    }
+    return QString();
+}
+
+QString FOLExportFiles::alreadyThere(const QString &path)
+{
+    return tr("%1 already exists, from an earlier export perhaps. Export into another location or under "
+              "another name, or move that folder away first.")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 void FOLExportFiles::tellStopped(const QString &path)

@@ -68,6 +68,13 @@ private:
     // Notes in missing what exporting the item and its children would leave
     // out; the number of files and folders it would still write.
     int survey(FOLProjectModel *model, const QModelIndex &index, FOLMissingDocuments &missing) const;
+    // The first folder the export of the items (under givenName, into
+    // location) would make that is there already, such as one of an
+    // earlier export; empty when there is none.
+    QString folderThere(const QModelIndexList &items, const QString &givenName,
+                        const QString &location) const;
+    // Why the folder at path, there already, is not exported into.
+    static QString alreadyThere(const QString &path);
     // After a write that stopped the export: when the writer declined to
     // replace the file at path, says that the export stopped there and what
     // it wrote before; a failed write has been told already.

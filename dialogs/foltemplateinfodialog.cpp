@@ -285,10 +285,20 @@ bool FOLTemplateInfoDialog::saveProjectAsTemplate(FOLProjectModel *model, QWidge
             QMessageBox::Yes)
         return false;
     if (!model->saveAsTemplate(path)) {
+        // The box says already that the file could not be saved: each
+        // reason says only why.
+        const QString said =
+            FOLMessageBox::tr("Could not save the file at %1.").arg(QFileInfo(path).absoluteFilePath());
+        QStringList errors;
+        for (QString error : model->saveErrors()) {
+            if (error.startsWith(said))
+                error = error.mid(said.size()).trimmed();
+            if (!error.isEmpty())
+                errors << error;
+        }
         // Refused for a document that could not be read whole (damaged
         // while the form was open) is no failure to write: nothing was
         // written, and the reason is the document.
-        const QStringList errors = model->saveErrors();
         if (!refusedForDamage(model, window))
             FOLMessageBox::couldNotSave(window, FOLMessageBox::File, path, errors, QMessageBox::Ok);
         return false;

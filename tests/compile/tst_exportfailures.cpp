@@ -9,6 +9,7 @@
 #include "folfailingcallsrun.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QMap>
@@ -26,25 +27,37 @@ namespace {
 const char *const ChildOption = "--export-with-failing-calls";
 
 // The project: the folder Exp3 in the Draft, holding the scene Scene and a
-// text without a title; and the text Epilogue after it.
+// text without a title (with notes); the text Epilogue (with notes) after
+// it; and the folder Research, holding the text Sources (with notes).
 void describe(CompileProject &project)
 {
     project.add(10, 0, BinderItemType::Folder, QStringLiteral("Exp3"),
                 CompileProject::plain(QStringLiteral("The folder's own words.")));
     project.add(11, 10, BinderItemType::Text, QStringLiteral("Scene"),
                 CompileProject::plain(QStringLiteral("The scene's words.")));
-    project.add(12, 10, BinderItemType::Text, QString(),
-                CompileProject::plain(QStringLiteral("Words of a text without a title.")));
-    project.add(13, 0, BinderItemType::Text, QStringLiteral("Epilogue"),
-                CompileProject::plain(QStringLiteral("The end.")));
+    project
+        .add(12, 10, BinderItemType::Text, QString(),
+             CompileProject::plain(QStringLiteral("Words of a text without a title.")))
+        .notes = CompileProject::plain(QStringLiteral("Notes of the text without a title."));
+    project
+        .add(13, 0, BinderItemType::Text, QStringLiteral("Epilogue"),
+             CompileProject::plain(QStringLiteral("The end.")))
+        .notes = CompileProject::plain(QStringLiteral("Notes of the end."));
+    project.add(14, 0, BinderItemType::Folder, QStringLiteral("Research"));
+    project
+        .add(15, 14, BinderItemType::Text, QStringLiteral("Sources"),
+             CompileProject::plain(QStringLiteral("A list.")))
+        .notes = CompileProject::plain(QStringLiteral("Notes of the list."));
 }
 
 // The child: exports the folder Exp3 (argv[3] "folder"), the text without a
 // title (argv[3] "document"), or Exp3 and Epilogue under the name Book
-// (argv[3] "several") into the location argv[2] in the program
-// argv[4] names, with the failing-calls library armed for the export, and
-// says every box it showed ("box <text> | <informative text>") and how it
-// ended ("result 1" or "result 0").
+// (argv[3] "several"), or Epilogue and Research under their own titles
+// (argv[3] "scenes") into the location argv[2] in the program argv[4]
+// names, with the failing-calls library armed for the export, and says
+// every box it showed ("box <text> | <informative text>") and how it ended
+// ("result 1" or "result 0"). With argv[5] ("yes" or "no") the notes are
+// exported too and every question is answered so.
 int runChild(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -58,11 +71,19 @@ int runChild(int argc, char **argv)
     describe(project);
     project.open();
     ExportAnswers answers;
+    const bool withNotes = argc == 6;
+    if (withNotes)
+        answers.question = qstrcmp(argv[5], "no") == 0 ? QMessageBox::No : QMessageBox::Yes;
     FOLExportFiles dialog;
-    ExportAnswers::whenShown(&dialog, location, what == "several" ? QStringLiteral("Book") : QString());
+    ExportAnswers::whenShown(
+        &dialog, location, what == "several" ? QStringLiteral("Book") : QString(),
+        [withNotes](QDialog *shown) {
+            shown->findChild<QCheckBox *>(QStringLiteral("exportNotes"))->setChecked(withNotes);
+        });
     arm(1);
     const bool exported =
         dialog.exportItems(what == "several"  ? QModelIndexList{project.at(10), project.at(13)}
+                           : what == "scenes" ? QModelIndexList{project.at(13), project.at(14)}
                            : what == "folder" ? QModelIndexList{project.at(10)}
                                               : QModelIndexList{project.at(12)});
     arm(0);
@@ -121,6 +142,8 @@ private slots:
     void aFailedExportLeavesNothingOfItself();
     void aKilledExportLeavesNothingHalfMade_data();
     void aKilledExportLeavesNothingHalfMade();
+    void anExportRepeatedEndsWholeOrChangesNothing_data();
+    void anExportRepeatedEndsWholeOrChangesNothing();
 };
 
 void tst_ExportFailures::initTestCase()
@@ -398,9 +421,120 @@ void tst_ExportFailures::aKilledExportLeavesNothingHalfMade()
     }
 }
 
+void tst_ExportFailures::anExportRepeatedEndsWholeOrChangesNothing_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("yes"); // every question answered Yes, else No
+    QTest::addColumn<QStringList>("exported");
+    QTest::addColumn<QString>("refused"); // the folder of the earlier export refused, or none
+    QTest::addColumn<QString>("box");     // the box's title, when the second export stops
+
+    const QStringList folder{"Exp3",
+                             "Exp3/Exp3.rtf",
+                             "Exp3/Exp3_notes.rtf",
+                             "Exp3/Scene.rtf",
+                             "Exp3/Scene_notes.rtf",
+                             "Exp3/Untitled.rtf",
+                             "Exp3/Untitled_notes.rtf"};
+    const QStringList scenes{"Epilogue.rtf",
+                             "Epilogue_notes.rtf",
+                             "Research",
+                             "Research/Research.rtf",
+                             "Research/Research_notes.rtf",
+                             "Research/Sources.rtf",
+                             "Research/Sources_notes.rtf"};
+    const QStringList document{"Untitled.rtf", "Untitled_notes.rtf"};
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        for (const bool yes : {true, false}) {
+            const char *answer = yes ? "Yes to every question" : "No at the first";
+            QTest::addRow("%s, a folder, %s", program, answer)
+                << earlier << "folder" << yes << folder << "Exp3"
+                << "Could Not Create Directory Exp3.";
+            QTest::addRow("%s, several items, %s", program, answer)
+                << earlier << "scenes" << yes << scenes << "Research"
+                << "Could Not Create Directory Research.";
+            QTest::addRow("%s, one document, %s", program, answer)
+                << earlier << "document" << yes << document << QString()
+                << (yes ? QString() : QStringLiteral("Could Not Save the File Untitled.rtf."));
+        }
+    }
+}
+
+// The same items exported twice to the same location: the second export
+// puts all of itself in place, or leaves the earlier one exactly as it was
+// and says that nothing was written. A folder of the earlier export is
+// refused before any file is asked about.
+void tst_ExportFailures::anExportRepeatedEndsWholeOrChangesNothing()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, what);
+    QFETCH(bool, yes);
+    QFETCH(QStringList, exported);
+    QFETCH(QString, refused);
+    QFETCH(QString, box);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString location = root.filePath(QStringLiteral("Exports"));
+    QVERIFY(QDir().mkpath(location));
+    const QStringList arguments{QString::fromLatin1(ChildOption), location, what,
+                                QLatin1String(earlier ? "earlier" : "main"),
+                                QLatin1String(yes ? "yes" : "no")};
+    const QHash<QString, QString> counting{{QStringLiteral("FOLFAULT_UNDER"), location}};
+    const QString log = QDir::temp().filePath(QStringLiteral("exportrepeat-%1.log").arg(getpid()));
+
+    const FailingCallsRun first = runWithFailingCalls(arguments, counting, log);
+    QFile::remove(log);
+    QVERIFY2(first.ended && first.said("result") == "1", qPrintable(first.lines.join('\n')));
+    QVERIFY2(entriesOf(location) == exported, qPrintable(entriesOf(location).join(' ')));
+    const QMap<QString, QByteArray> fresh = filesOf(location);
+    // The earlier export, told apart from a new one by its words.
+    QMap<QString, QByteArray> before;
+    for (auto file = fresh.cbegin(); file != fresh.cend(); ++file) {
+        const QByteArray bytes = "{\\rtf1 earlier " + file.key().toUtf8() + "}";
+        QFile earlierFile(QDir(location).filePath(file.key()));
+        QVERIFY(earlierFile.open(QIODevice::WriteOnly) && earlierFile.write(bytes) == bytes.size());
+        before.insert(file.key(), bytes);
+    }
+
+    const FailingCallsRun second = runWithFailingCalls(arguments, counting, log);
+    QFile::remove(log);
+    const QString said = second.lines.join('\n');
+    QVERIFY2(second.ended && second.exitCode == 0, qPrintable(said));
+    QStringList stops;
+    int questions = 0;
+    for (const QString &line : second.lines) {
+        if (line.startsWith(QLatin1String("box Could Not")))
+            stops << line.mid(4);
+        else if (line.startsWith(QLatin1String("box ")))
+            ++questions;
+    }
+    // Nothing hidden is left behind, and every file is the new export's or
+    // every one the earlier export's.
+    QCOMPARE(entriesOf(location), exported);
+    QCOMPARE(filesOf(location), box.isEmpty() ? fresh : before);
+    if (box.isEmpty()) {
+        QVERIFY2(second.said("result") == "1" && stops.isEmpty(), qPrintable(said));
+        return;
+    }
+    QCOMPARE(second.said("result"), QStringLiteral("0"));
+    QVERIFY2(stops.size() == 1 && stops.first().startsWith(box + QStringLiteral(" | ")), qPrintable(said));
+    QVERIFY2(stops.first().endsWith(QLatin1String("Nothing was written.")), qPrintable(said));
+    if (!refused.isEmpty()) {
+        QCOMPARE(questions, 0);
+        QVERIFY2(stops.first().contains(QDir::toNativeSeparators(QDir(location).filePath(refused)) +
+                                        QStringLiteral(" already exists")),
+                 qPrintable(said));
+    } else {
+        QCOMPARE(questions, 1);
+    }
+}
+
 int main(int argc, char **argv)
 {
-    if (argc == 5 && qstrcmp(argv[1], ChildOption) == 0)
+    if ((argc == 5 || argc == 6) && qstrcmp(argv[1], ChildOption) == 0)
         return runChild(argc, argv);
     QApplication app(argc, argv);
     tst_ExportFailures test;

@@ -288,7 +288,7 @@ void tst_ExportFiles::failuresStopTheExport_data()
     QTest::newRow("the folder of a folder item exists already")
         << "folder exists" << QStringList{"Could Not Create Directory Part."} << QStringList{"Part/"}
         << "Part already exists, from an earlier export perhaps. Export into another location or under "
-           "another name, or move that folder away first.";
+           "another name, or move that folder away first.\nNothing was written.";
     QTest::newRow("the location cannot be made")
         << "location is a file" << QStringList{"Could Not Create Directory Book."} << QStringList{"blocked"}
         << "blocked/Book: Not a directory\nChoose a location you can write to.";

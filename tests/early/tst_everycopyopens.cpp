@@ -1423,6 +1423,11 @@ void tst_EveryCopyOpens::aFullDiskIsNamed()
     // as full, like any other.
     QVERIFY2(shown.endsWith(advice.arg(where)), qPrintable(shown + QLatin1Char('\n') + injected.join(' ')));
     QVERIFY2(!shown.contains(QLatin1String("/.")), qPrintable(shown));
+    // What could not be done is said once, not again among the reasons.
+    const int opening = shown.indexOf(QLatin1String("Could not "));
+    QVERIFY2(opening >= 0, qPrintable(shown));
+    const QString said = shown.mid(opening, shown.indexOf(QLatin1String(". "), opening) + 1 - opening);
+    QVERIFY2(shown.count(said) == 1, qPrintable(shown));
     // An archive is named as the file it is, never as a folder holding the
     // project: what could not be put into it is named as its entry.
     if (kind == QLatin1String("backup ZIP")) {
