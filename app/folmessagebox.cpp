@@ -496,7 +496,7 @@ QString FOLMessageBox::titleFor(const QString &heading)
 }
 
 QMessageBox *FOLMessageBox::notify(QMessageBox::Icon icon, QWidget *parent, const QString &title,
-                                   const QString &text)
+                                   const QString &text, bool answersTheWriter)
 {
     if (noticeTakenWithoutABox(icon, parent, title, text, QStringLiteral("notice")))
         return nullptr;
@@ -516,21 +516,35 @@ QMessageBox *FOLMessageBox::notify(QMessageBox::Icon icon, QWidget *parent, cons
     // However many files it names, the box stays on the screen, its OK there.
     FOLBoxOnScreen::fit(box, text);
     // Told as a window opens, before the writer has done anything there
-    // (a damaged scene the project shows first): the writer looks at it, and
-    // it comes up on top with the keyboard, so that the key pressed to close
-    // it closes it and reaches no window beneath (a Return there would make
-    // a new item in the binder); a window that comes up after it leaves the
-    // keyboard to it. Told of what the writer just chose or did in the
-    // window, it leaves the keyboard where the writer is working.
-    const bool opening =
-        !overModal && !FOLWriterInput::hasActedIn(parent ? parent : QApplication::activeWindow());
-    if (overModal || opening) {
+    // (a damaged scene the project shows first), or as the answer to what
+    // the writer just chose or did (a damaged scene chosen in the binder):
+    // the writer looks at it, and it comes up on top with the keyboard, so
+    // that the key pressed to close it closes it and reaches no window
+    // beneath (a Return there would make a new item in the binder); a
+    // window that comes up after it leaves the keyboard to it. The window
+    // keeps what is chosen in it. Told of anything else once the writer has
+    // acted in the window (a reader of the program's own, while the writer
+    // types), it leaves the keyboard where the writer is working.
+    const bool takesKeys =
+        !overModal && (answersTheWriter || FOLWriterInput::isAnswering() ||
+                       !FOLWriterInput::hasActedIn(parent ? parent : QApplication::activeWindow()));
+    if (overModal || takesKeys) {
         box->raise();
         box->activateWindow();
     }
-    if (opening)
+    if (takesKeys)
         FOLNoticeKeyboard::keep(box);
     return box;
+}
+
+void FOLMessageBox::answerWith(QMessageBox *box)
+{
+    // Over a modal dialog it came up with it, or waits beneath it.
+    if (!box || !box->isVisible() || (QApplication::activeModalWidget() && !box->isModal()))
+        return;
+    box->raise();
+    box->activateWindow();
+    FOLNoticeKeyboard::keep(box);
 }
 
 QMessageBox *FOLMessageBox::notifyAside(QMessageBox::Icon icon, QWidget *parent, const QString &title,

@@ -77,18 +77,27 @@ public:
     // could not be loaded while a project opens): shows a box with the title,
     // the text and an OK button, without blocking, and returns at once.
     // Shown before the writer has acted in the window it belongs to (as a
-    // project opens), the box comes up on top with the keyboard, so that the
-    // key the writer presses to close it closes it; a click in the window
-    // beside it goes on working there. Shown of what the writer did in the
-    // window, it leaves the keyboard and the window's selection as they are.
-    // While a modal dialog is up, the box opens modal over it and takes the
-    // clicks and keys until it is closed; a modal dialog opened while the box
-    // is up takes it along, on top of it, its button answered with a click
-    // while the keys stay with the dialog. An installed answer receives it
-    // like any other box. Returns the box on screen (it deletes itself once
-    // closed), or null when none is shown.
+    // project opens), or as the answer to a key or click of the writer's
+    // (shown while it is handled, or later with answersTheWriter), the box
+    // comes up on top with the keyboard, so that the key the writer presses
+    // to close it closes it; a click in the window beside it goes on working
+    // there, and the window keeps what is chosen in it. Shown of anything
+    // else once the writer has acted in the window (a reader of the
+    // program's own, while the writer types), it leaves the keyboard and the
+    // window's selection as they are. While a modal dialog is up, the box
+    // opens modal over it and takes the clicks and keys until it is closed;
+    // a modal dialog opened while the box is up takes it along, on top of
+    // it, its button answered with a click while the keys stay with the
+    // dialog. An installed answer receives it like any other box. Returns
+    // the box on screen (it deletes itself once closed), or null when none
+    // is shown.
     static QMessageBox *notify(QMessageBox::Icon icon, QWidget *parent, const QString &title,
-                               const QString &text);
+                               const QString &text, bool answersTheWriter = false);
+    // Brings a box notify() showed up on top with the keyboard, now that
+    // it tells the answer to a key or click of the writer's too (a notice
+    // that joined it); over a modal dialog that is not its own, it stays
+    // where it is.
+    static void answerWith(QMessageBox *box);
     // The same for a report of something the writer did not start just then
     // (a save that ends in the background): the box comes up beside the
     // window the writer types in without taking the keyboard from it, so

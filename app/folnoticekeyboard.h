@@ -13,7 +13,8 @@ class QWidget;
 // way to the screen, which then takes the keyboard as it comes up, and a
 // key the writer presses to close the notice would act in the window
 // instead. Once such a window has taken the keyboard, the box comes up over
-// it and takes it back.
+// it and takes it back. The same holds for a box that answers a key or click
+// of the writer's (a damaged scene chosen in the binder).
 //
 // Only windows the program brings up by itself count: those shown after the
 // box, and those shown before it that were not on the screen yet. From the

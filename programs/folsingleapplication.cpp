@@ -1,5 +1,7 @@
 #include "folsingleapplication.h"
 
+#include "folwriterinput.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
@@ -64,6 +66,12 @@ FOLSingleApplication::FOLSingleApplication(int &argc, char **argv) : QApplicatio
         // Without a usable lock folder we cannot tell; starting is better than refusing.
         m_running = m_lock->error() == QLockFile::LockFailedError;
     }
+}
+
+bool FOLSingleApplication::notify(QObject *receiver, QEvent *event)
+{
+    const FOLWriterInput::Delivery delivery(receiver, event);
+    return QApplication::notify(receiver, event);
 }
 
 bool FOLSingleApplication::ownerIsGone(const QLockFile &lock)

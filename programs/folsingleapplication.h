@@ -32,6 +32,10 @@ public:
     void setActivationWindow(QWidget *window, bool activateOnMessage = true);
     QWidget *activationWindow() const { return m_activationWindow; }
 
+    // Delivers the event as the toolkit does, telling FOLWriterInput while
+    // a key or click of the writer's is being handled.
+    bool notify(QObject *receiver, QEvent *event) override;
+
 public slots:
     // Shows, raises and activates the activation window, if there is one.
     void activateWindow();

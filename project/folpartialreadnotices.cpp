@@ -3,12 +3,14 @@
 #include "folboxonscreen.h"
 #include "folmessagebox.h"
 #include "folprojectmodel.h"
+#include "folwriterinput.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 FOLPartialReadNotices::FOLPartialReadNotices(QObject *model) : QObject(model)
 {
@@ -33,6 +35,10 @@ void FOLPartialReadNotices::add(const QString &fileName, Case what, const QStrin
     if (m_waiting.isEmpty())
         QTimer::singleShot(0, parent(), [this] { tell(); });
     put(m_waiting, {fileName, what, text});
+    // By then the key or click is handled: whether it answers one is known
+    // only now.
+    if (FOLWriterInput::isAnswering())
+        m_answering = true;
 }
 
 void FOLPartialReadNotices::put(QList<Notice> &notices, const Notice &notice)
@@ -93,6 +99,7 @@ void FOLPartialReadNotices::tell()
 {
     const QList<Notice> waiting = m_waiting;
     m_waiting.clear();
+    const bool answering = std::exchange(m_answering, false);
     if (waiting.isEmpty())
         return;
     if (m_box && m_box->isVisible()) {
@@ -100,6 +107,10 @@ void FOLPartialReadNotices::tell()
             put(m_shown, notice);
         m_box->setWindowTitle(title(m_shown));
         FOLBoxOnScreen::fit(m_box, text(m_shown), true);
+        // Now the answer to what the writer chose too, beside the window
+        // or behind it.
+        if (answering)
+            FOLMessageBox::answerWith(m_box);
         return;
     }
     m_shown = waiting;
@@ -109,5 +120,5 @@ void FOLPartialReadNotices::tell()
     QWidget *modal = QApplication::activeModalWidget();
     m_box = FOLMessageBox::notify(QMessageBox::Warning,
                                   modal ? modal : qobject_cast<QWidget *>(parent()->parent()), title(m_shown),
-                                  text(m_shown));
+                                  text(m_shown), answering);
 }

@@ -24,7 +24,9 @@ public:
     static FOLPartialReadNotices *of(QObject *model);
 
     // Tells the text of the file once the event loop is reached, in the box
-    // open by then if there is one.
+    // open by then if there is one. Added while a key or click of the
+    // writer's is being handled (a scene chosen in the binder), it answers
+    // that: the box comes up with the keyboard (see FOLMessageBox::notify).
     void add(const QString &fileName, Case what, const QString &text);
 
     // The box open now, if any.
@@ -47,6 +49,7 @@ private:
     QList<Notice> m_waiting; // to be told
     QList<Notice> m_shown;   // in the open box
     QPointer<QMessageBox> m_box;
+    bool m_answering = false; // one of those to be told answers the writer
 };
 
 #endif // FOLPARTIALREADNOTICES_H

@@ -6,8 +6,10 @@
 // boxes that come up before the window (a project recovered from its copy,
 // a project with two project files) take the key the same way. Nothing here
 // hands a window the keyboard: each has it as the program gave it. A notice
-// of a scene the writer then chooses in the binder leaves the scene chosen
-// there. In both programs.
+// of a scene the writer then chooses (in the binder, or in the corkboard or
+// outline of a folder chosen there) leaves the choice as it is, and takes
+// the key the writer presses at it the same way; one that comes up beside
+// the writer's typing leaves the keys with the text. In both programs.
 #include "earlierprojects.h"
 #include "folapplicationstate.h"
 #include "folmessagebox.h"
@@ -135,6 +137,55 @@ bool secondSceneChosen(const QImage &rows)
     return first < 20 && second > rows.width() * height / 2;
 }
 
+// The binder's rows of the Draft and of the Research, from the project
+// window's top left corner (the Draft open, its two Scenes below it).
+const QPoint DraftRow(60, 79);
+const QPoint ResearchRow(76, 139);
+
+// The binder's rows from the Draft down on the screen: the Draft, then the
+// two Scenes, in the window at its place there.
+QRect binderRows(const QRect &window)
+{
+    return QRect(window.left() + 20, window.top() + DraftRow.y() - 9, 120, 3 * 20);
+}
+
+// Which of those rows show chosen (0 the Draft, 1 and 2 the Scenes): filled
+// with the highlight, of a window that has the keyboard or of one without.
+QList<int> chosenRows(const QImage &rows)
+{
+    const QPalette palette;
+    QList<int> chosen;
+    for (int row = 0; row < 3; ++row) {
+        // The middle of each row, clear of its neighbours' edges.
+        const QImage middle = rows.copy(0, row * 20 + 3, rows.width(), 14);
+        const int filled =
+            qMax(FOLScreen::countNear(middle, palette.color(QPalette::Active, QPalette::Highlight), 8),
+                 FOLScreen::countNear(middle, palette.color(QPalette::Inactive, QPalette::Highlight), 8));
+        if (filled > middle.width() * middle.height() / 2)
+            chosen << row;
+    }
+    return chosen;
+}
+
+// The file of the document of the kind of the Draft's scene in the row, of
+// the project at path; with a synopsis, that scene is given one first. Empty
+// when there is none.
+QString documentFile(const QString &path, int row, int kind, const QString &synopsis = QString())
+{
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    if (!model || row >= model->rowCount(model->draftFolderIndex()))
+        return QString();
+    const QModelIndex scene = model->index(row, 0, model->draftFolderIndex());
+    if (!synopsis.isEmpty()) {
+        model->setSynopsis(scene, synopsis);
+        if (!model->save(true))
+            return QString();
+        format.waitForBackgroundWrites();
+    }
+    return docsPathOf(path).filePath(documentFileName(model->identity(scene), kind));
+}
+
 // A row for each program, kind and key: the columns "earlier", "kind" and
 // "key" (in xdotool's names).
 void addRows(const QStringList &kinds, const QStringList &keys)
@@ -178,6 +229,10 @@ private slots:
     void boxBeforeTheWindowTakesTheKey();
     void noticeOfTheWritersChoiceLeavesTheBinder_data();
     void noticeOfTheWritersChoiceLeavesTheBinder();
+    void noticeOfTheWritersChoiceTakesTheKey_data();
+    void noticeOfTheWritersChoiceTakesTheKey();
+    void noticeBesideTheTypingLeavesTheKeys_data();
+    void noticeBesideTheTypingLeavesTheKeys();
 
 private:
     // Starts the program of the row on the project; false when it did not start.
@@ -452,6 +507,193 @@ void tst_OpeningNoticeOnScreen::noticeOfTheWritersChoiceLeavesTheBinder()
     // The earlier build keeps no window state.
     if (!earlier)
         QCOMPARE(shownOf(path), QStringList{Scenes.at(1)});
+}
+
+void tst_OpeningNoticeOnScreen::noticeOfTheWritersChoiceTakesTheKey_data()
+{
+    addRows({QStringLiteral("binder click"), QStringLiteral("binder Down"), QStringLiteral("corkboard"),
+             QStringLiteral("outliner")},
+            {QStringLiteral("Return"), QStringLiteral("Escape")});
+}
+
+// The project opens on its whole first scene; the writer then chooses the
+// second, cut short, in the binder: with a click on its row, or with Down
+// from the first; or chooses the Draft, whose corkboard shows it, or whose
+// outline does once the writer has asked for outlines (Ctrl+3 on the empty
+// Research). The notice that tells of it is the answer to that choice: it
+// comes up on top with the keyboard, and the key the writer presses at it
+// closes it. Nothing is made in the binder, which keeps what the writer
+// chose; the project on disk is as it was.
+void tst_OpeningNoticeOnScreen::noticeOfTheWritersChoiceTakesTheKey()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, kind);
+    QFETCH(QString, key);
+
+    const QString folder = rowFolder(m_dir);
+    QVERIFY(!folder.isEmpty());
+    const QString path = QDir(folder).filePath(QStringLiteral("Harbour.folia"));
+    useEarlierProjects(earlier);
+    QVERIFY(!makeProject(path, 0).isEmpty());
+    // Chosen in the binder, the scene shows its text, which is cut short;
+    // on the corkboard and in the outline, which show its synopsis, that
+    // cannot be read.
+    const bool inTheBinder = kind.startsWith(QLatin1String("binder"));
+    const QString damaged = inTheBinder ? documentFile(path, 1, FOLTextDocument::MainText)
+                                        : documentFile(path, 1, FOLTextDocument::Synopsis,
+                                                       QStringLiteral("The ferry leaves late."));
+    QVERIFY(!damaged.isEmpty());
+    if (inTheBinder) {
+        const QByteArray whole = fileBytes(damaged);
+        QVERIFY(writeBytes(damaged, whole.left(whole.size() / 2)));
+    }
+    const QString projectFile = findProjectFile(QDir(path));
+    const QByteArray projectBefore = fileBytes(projectFile);
+    const QByteArray damagedBefore = fileBytes(damaged);
+    const auto restore = qScopeGuard(
+        [&] { QFile::setPermissions(damaged, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
+    if (!inTheBinder)
+        QVERIFY(QFile::setPermissions(damaged, QFileDevice::Permissions()));
+    const QString notice = inTheBinder ? QStringLiteral("^Document Read in Part$")
+                                       : QStringLiteral("^Document Could Not Be Read$");
+
+    QVERIFY(launch(earlier, path));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Harbour"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    if (kind == QLatin1String("binder click")) {
+        QVERIFY(FOLScreen::click(window.topLeft() + SecondSceneRow));
+    } else if (kind == QLatin1String("binder Down")) {
+        QVERIFY(FOLScreen::click(window.topLeft() + FirstSceneRow));
+        QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    } else {
+        if (kind == QLatin1String("outliner")) {
+            QVERIFY(FOLScreen::click(window.topLeft() + ResearchRow));
+            QVERIFY(FOLScreen::key(QStringLiteral("ctrl+3")));
+        }
+        QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    }
+    const QString shot =
+        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    QVERIFY2(pressOn(notice, key, shot), qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    const QList<int> chosen{inTheBinder ? 2 : 0};
+    QVERIFY2(m_program->waitForScreen(
+                 binderRows(window), [&chosen](const QImage &rows) { return chosenRows(rows) == chosen; },
+                 QStringLiteral("the writer's choice the binder's only chosen row, the notice closed")),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("-closed"));
+    QVERIFY2(quit(QStringLiteral("^Folianter - Harbour")), qPrintable(m_program->failure()));
+
+    QCOMPARE(fileBytes(projectFile), projectBefore);
+    QVERIFY(QFile::setPermissions(damaged, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(fileBytes(damaged), damagedBefore);
+    QCOMPARE(scenesOf(path), Scenes);
+    // The earlier build keeps no window state.
+    if (!earlier)
+        QCOMPARE(shownOf(path), QStringList{inTheBinder ? Scenes.at(1) : QStringLiteral("Draft")});
+}
+
+void tst_OpeningNoticeOnScreen::noticeBesideTheTypingLeavesTheKeys_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::newRow("main program") << false;
+    QTest::newRow("earlier build") << true;
+}
+
+// The writer types in the first scene. Meanwhile another program adds a
+// scene with notes to the project and saves, its notes file ending half
+// way; the autosave after the writer's first words reads those notes to
+// search them, and the notice that tells of them comes up while the writer
+// types. It is no answer to the writer's keys: it leaves the keyboard with
+// the text. The writer types on, spaces, Return and Escape among the keys
+// (each of which would close it); every key goes into the text, and the
+// notice stays until the writer closes it.
+void tst_OpeningNoticeOnScreen::noticeBesideTheTypingLeavesTheKeys()
+{
+    QFETCH(bool, earlier);
+
+    const QString folder = rowFolder(m_dir);
+    QVERIFY(!folder.isEmpty());
+    const QString path = QDir(folder).filePath(QStringLiteral("Harbour.folia"));
+    useEarlierProjects(earlier);
+    QVERIFY(!makeProject(path, 0).isEmpty());
+    const QString typedInto = documentFile(path, 0, FOLTextDocument::MainText);
+    QVERIFY(!typedInto.isEmpty());
+    const QString notice = QStringLiteral("^Document Read in Part$");
+
+    QVERIFY(launch(earlier, path));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Harbour"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(450, 450)));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+
+    // The other program's scene, its notes cut short.
+    QString theirNotes;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> other(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(other);
+        const QModelIndex draft = other->draftFolderIndex();
+        QVERIFY(other->insertRows(other->rowCount(draft), 1, draft));
+        const QModelIndex theirs = other->index(other->rowCount(draft) - 1, 0, draft);
+        other->setTitle(theirs, QStringLiteral("Their scene"));
+        FOLTextDocument *notes = other->notesDocument(theirs);
+        QTextCursor(notes).insertText(QStringLiteral("Gulls over the pier at noon. ").repeated(30));
+        other->releaseDocument(notes);
+        QVERIFY(other->save(true));
+        format.waitForBackgroundWrites();
+        theirNotes =
+            docsPathOf(path).filePath(documentFileName(other->identity(theirs), FOLTextDocument::Notes));
+    }
+    const QByteArray notes = fileBytes(theirNotes);
+    QVERIFY(notes.size() > 100);
+    QVERIFY(writeBytes(theirNotes, notes.left(notes.size() / 2)));
+
+    const int mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral(" Rain")}));
+    QVERIFY2(m_program->waitUntil(
+                 [&] {
+                     return !m_program->traceLines()
+                                 .mid(mark)
+                                 .filter(
+                                     QRegularExpression(QStringLiteral("^notice Document Read in Part: ")))
+                                 .isEmpty();
+                 },
+                 QStringLiteral("the notice of their notes")),
+             qPrintable(m_program->failure()));
+    const QRect box = FOLScreen::findWindow(notice);
+    QVERIFY2(!box.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                                QStringLiteral(" and fog ")}));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                                QStringLiteral("Snow fell.")}));
+    QVERIFY(FOLScreen::key(QStringLiteral("space")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    // Every key went into the text, which the next autosave writes.
+    QVERIFY2(m_program->waitUntil(
+                 [&] {
+                     const QByteArray bytes = fileBytes(typedInto);
+                     return bytes.contains("for Landing.  Rain and fog ") && bytes.contains("\\par") &&
+                            bytes.contains("Snow fell. ");
+                 },
+                 QStringLiteral("the typed words saved")),
+             qPrintable(m_program->failure() + QLatin1Char('\n') + fileBytes(typedInto)));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()),
+                    QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')) +
+                        QStringLiteral("-typed-past-the-notice"));
+    // The notice is still there, and the text kept the keyboard.
+    QVERIFY(!FOLScreen::findWindow(notice, 0).isEmpty());
+    const QStringList focus =
+        m_program->traceLines().mid(mark).filter(QRegularExpression(QStringLiteral("^focus ")));
+    QVERIFY2(focus.filter(QRegularExpression(QStringLiteral("^focus (?!FOLTextEdit)"))).isEmpty(),
+             qPrintable(focus.join('\n')));
+
+    // Closed with a click on its OK, in the box's bottom right corner.
+    QVERIFY(FOLScreen::click(box.bottomRight() - QPoint(50, 22)));
+    QVERIFY2(m_program->waitForNoWindow(notice), qPrintable(m_program->failure()));
+    QVERIFY2(quit(QStringLiteral("^Folianter - Harbour")), qPrintable(m_program->failure()));
 }
 
 QTEST_MAIN(tst_OpeningNoticeOnScreen)
