@@ -132,18 +132,24 @@ void tst_LockFolderOnScreen::startsOrSaysWhy()
     // It shows before the program traces its painting: looked for by its
     // title, given the keyboard and answered as soon as the X server has it.
     // (xdotool may report a failure of the box's window gone as the key closed it.)
-    const auto answered = [&running] {
-        return running.state() == QProcess::NotRunning ||
-               FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+    const auto answer = [] {
+        return FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                    QStringLiteral("--name"), QStringLiteral("^Folianter$"),
                                    QStringLiteral("windowfocus"), QStringLiteral("--sync"),
                                    QStringLiteral("key"), QStringLiteral("Return")});
     };
+    const auto answered = [&running, &answer] { return running.state() == QProcess::NotRunning || answer(); };
     QVERIFY2(running.waitUntil(answered, QStringLiteral("a box titled Folianter answered")),
              qPrintable(running.failure()));
-    QVERIFY2(running.waitUntil([&running] { return running.state() == QProcess::NotRunning; },
-                               QStringLiteral("the program to end")),
-             qPrintable(running.failure()));
+    // A key that reaches the box before Qt takes keys for it is lost: the
+    // box is answered again for as long as it shows.
+    const auto ended = [&running, &answer] {
+        if (running.state() == QProcess::NotRunning)
+            return true;
+        answer();
+        return false;
+    };
+    QVERIFY2(running.waitUntil(ended, QStringLiteral("the program to end")), qPrintable(running.failure()));
     QCOMPARE(running.exitStatus(), QProcess::NormalExit);
     QCOMPARE(running.exitCode(), 1);
 }
