@@ -1,5 +1,6 @@
 #include "binderitem.h"
 #include "earlierprojects.h"
+#include "folboxrecorder.h"
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
@@ -87,10 +88,7 @@ void tst_MadeProjectSavedElsewhere::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_boxes.clear();
-    FOLMessageBox::setAnswer([this](QMessageBox *box) {
-        m_boxes << box->windowTitle() + QLatin1Char('\n') + box->text();
-        return QMessageBox::Ok;
-    });
+    FOLBoxRecorder::install(&m_boxes, QMessageBox::Ok);
 }
 
 void tst_MadeProjectSavedElsewhere::cleanup()

@@ -1,5 +1,6 @@
 #include "binderitem.h"
 #include "earlierprojects.h"
+#include "folboxrecorder.h"
 #include "foldocumentrecords.h"
 #include "folkeywordmodel.h"
 #include "folmessagebox.h"
@@ -190,10 +191,7 @@ void tst_ProjectSavedElsewhere::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_boxes.clear();
-    FOLMessageBox::setAnswer([this](QMessageBox *box) {
-        m_boxes << box->windowTitle() + QLatin1Char('\n') + box->text();
-        return QMessageBox::Ok;
-    });
+    FOLBoxRecorder::install(&m_boxes, QMessageBox::Ok);
 }
 
 void tst_ProjectSavedElsewhere::cleanup()

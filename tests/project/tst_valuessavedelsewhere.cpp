@@ -1,4 +1,5 @@
 #include "earlierprojects.h"
+#include "folboxrecorder.h"
 #include "folcollectionmetadata.h"
 #include "folkeywordmodel.h"
 #include "folmessagebox.h"
@@ -65,10 +66,7 @@ void tst_ValuesSavedElsewhere::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_boxes.clear();
-    FOLMessageBox::setAnswer([this](QMessageBox *box) {
-        m_boxes << box->windowTitle() + QLatin1Char('\n') + box->text();
-        return QMessageBox::Ok;
-    });
+    FOLBoxRecorder::install(&m_boxes, QMessageBox::Ok);
 }
 
 void tst_ValuesSavedElsewhere::cleanup()

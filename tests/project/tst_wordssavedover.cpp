@@ -1,3 +1,4 @@
+#include "folboxrecorder.h"
 #include "folkeptversiontitle.h"
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
@@ -134,10 +135,7 @@ void tst_WordsSavedOver::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_boxes.clear();
-    FOLMessageBox::setAnswer([this](QMessageBox *box) {
-        m_boxes << box->windowTitle() + QLatin1Char('\n') + box->text();
-        return QMessageBox::Ok;
-    });
+    FOLBoxRecorder::install(&m_boxes, QMessageBox::Ok);
 }
 
 void tst_WordsSavedOver::cleanup()
