@@ -4,6 +4,7 @@
 // its window; where it cannot start (another instance holds the lock and
 // does not answer) it says so and ends with a failure status, never ending
 // quietly as if it had handed its project over.
+#include "folprogramsession.h"
 #include "folrunningprogram.h"
 #include "folscreen.h"
 
@@ -86,17 +87,11 @@ void tst_LockFolderOnScreen::startsOrSaysWhy()
 
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    // A project folder of our version, which the program opens as an empty project.
     const QString project = m_dir->filePath(QStringLiteral("Novel.folia"));
-    QVERIFY(QDir().mkpath(project + QStringLiteral("/Files")));
-    QFile version(project + QStringLiteral("/Files/version.txt"));
-    QVERIFY(version.open(QIODevice::WriteOnly));
-    QVERIFY(version.write("16") == 2);
-    version.close();
+    QVERIFY(FOLProgramSession::makeEmptyProject(project));
 
     const QString folder = m_dir->filePath(QStringLiteral("runtime"));
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(FOLProgramSession::makeFolder(folder));
     const QString path = lockPath(folder, program);
     QLockFile held(path);
     if (lock == Lock::OfKilledProgram || lock == Lock::CutShort) {
@@ -119,9 +114,7 @@ void tst_LockFolderOnScreen::startsOrSaysWhy()
     }
 
     FOLRunningProgram running;
-    QVERIFY(
-        running.launch(program, {project},
-                       {QStringLiteral("XDG_RUNTIME_DIR=") + folder, QStringLiteral("TMPDIR=") + folder}));
+    QVERIFY(FOLProgramSession::launch(&running, program, project, folder));
     if (lock != Lock::HeldWithoutAnswer) {
         QVERIFY2(!running.focusWindow(QStringLiteral("Novel")).isEmpty(), qPrintable(running.failure()));
         QVERIFY(running.state() == QProcess::Running);

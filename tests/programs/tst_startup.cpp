@@ -1,5 +1,7 @@
 // Starts the real program as separate processes, as a user would, and follows
 // them through the trace file that the program writes when the tests ask it to.
+#include "folprogramsession.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
@@ -292,13 +294,8 @@ void tst_Startup::startWithoutPathReopensTheLatestProject()
     // The remembered projects are there (the list drops those that are not) and of our version, so
     // that opening one asks nothing.
     const QString projects = m_dir->filePath(QStringLiteral("p"));
-    for (const char *name : {"Latest.folia", "Older.folia"}) {
-        const QString files = projects + QLatin1Char('/') + QLatin1String(name) + QStringLiteral("/Files");
-        QVERIFY(QDir().mkpath(files));
-        QFile version(files + QStringLiteral("/version.txt"));
-        QVERIFY(version.open(QIODevice::WriteOnly));
-        version.write("16");
-    }
+    for (const char *name : {"Latest.folia", "Older.folia"})
+        QVERIFY(FOLProgramSession::makeEmptyProject(projects + QLatin1Char('/') + QLatin1String(name)));
     if (!opened.isEmpty())
         opened.replace(QStringLiteral("/p/"), projects + QLatin1Char('/'));
     for (QString &argument : arguments)
@@ -334,13 +331,8 @@ void tst_Startup::windowShowsBeforeTheBackEndsLoad_data()
 void tst_Startup::windowShowsBeforeTheBackEndsLoad()
 {
     QFETCH(QString, program);
-    // A project folder of our version, which the program opens as an empty project.
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
-    QVERIFY(QDir().mkpath(path + QStringLiteral("/Files")));
-    QFile version(path + QStringLiteral("/Files/version.txt"));
-    QVERIFY(version.open(QIODevice::WriteOnly));
-    version.write("16");
-    version.close();
+    QVERIFY(FOLProgramSession::makeEmptyProject(path));
     QProcess *process = launch(QStringLiteral("open"), {path}, {}, {}, program);
     QVERIFY(process);
     QTRY_VERIFY_WITH_TIMEOUT(trace(QStringLiteral("open")).contains(QStringLiteral("ready")) &&

@@ -4,11 +4,11 @@
 // the first has open, whether the first is a copy of the same program file or
 // the other program. A lock that a program left as it was killed is asked
 // about only when the other program wrote it.
+#include "folfilebytes.h"
+#include "folprogramsession.h"
 #include "folrunningprogram.h"
 #include "folscreen.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,12 +18,6 @@
 namespace {
 
 const QString AlreadyOpen = QStringLiteral("^Project Already Open$");
-
-QByteArray fileBytes(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -61,11 +55,8 @@ bool tst_TwoCopiesOnScreen::launch(FOLRunningProgram *running, const QString &pr
                                    const QString &session)
 {
     const QString folder = m_dir->filePath(session);
-    if (!QDir().mkpath(folder) ||
-        !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-        return false;
-    return running->launch(program, {project},
-                           {QStringLiteral("XDG_RUNTIME_DIR=") + folder, QStringLiteral("TMPDIR=") + folder});
+    return FOLProgramSession::makeFolder(folder) &&
+           FOLProgramSession::launch(running, program, project, folder);
 }
 
 void tst_TwoCopiesOnScreen::aProjectOpenInTheOtherIsAskedAbout_data()
@@ -97,25 +88,20 @@ void tst_TwoCopiesOnScreen::aProjectOpenInTheOtherIsAskedAbout()
 
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    // A project folder of our version, which the program opens as an empty project.
     const QString project = m_dir->filePath(QStringLiteral("Novel.folia"));
-    QVERIFY(QDir().mkpath(project + QStringLiteral("/Files")));
-    QFile version(project + QStringLiteral("/Files/version.txt"));
-    QVERIFY(version.open(QIODevice::WriteOnly));
-    QVERIFY(version.write("16") == 2);
-    version.close();
+    QVERIFY(FOLProgramSession::makeEmptyProject(project));
     const QString lockFile = project + QStringLiteral("/Files/user.lock");
 
     FOLRunningProgram one;
     QVERIFY(launch(&one, first, project, QStringLiteral("one")));
     QVERIFY2(!one.focusWindow(QStringLiteral("Novel")).isEmpty(), qPrintable(one.failure()));
-    const QByteArray lock = fileBytes(lockFile);
+    const QByteArray lock = FOLFileBytes::read(lockFile);
     QVERIFY(lock.contains(QFileInfo(first).fileName().toUtf8()));
     if (!running) {
         // Gone without closing its project: its lock stays behind.
         one.kill();
         QVERIFY(one.waitForFinished(FOLRunningProgram::Deadline));
-        QCOMPARE(fileBytes(lockFile), lock);
+        QCOMPARE(FOLFileBytes::read(lockFile), lock);
     }
 
     FOLRunningProgram two;
@@ -127,7 +113,7 @@ void tst_TwoCopiesOnScreen::aProjectOpenInTheOtherIsAskedAbout()
         QVERIFY2(!two.focusWindow(QStringLiteral("Novel")).isEmpty(), qPrintable(two.failure()));
         FOLScreen::save(FOLScreen::grabScreen(), shot + QStringLiteral("-opened"));
         QVERIFY(FOLScreen::findWindow(AlreadyOpen, 0).isEmpty());
-        QVERIFY(fileBytes(lockFile).contains(QFileInfo(second).fileName().toUtf8()));
+        QVERIFY(FOLFileBytes::read(lockFile).contains(QFileInfo(second).fileName().toUtf8()));
         return;
     }
 
@@ -139,7 +125,7 @@ void tst_TwoCopiesOnScreen::aProjectOpenInTheOtherIsAskedAbout()
     QVERIFY2(two.waitForNoWindow(AlreadyOpen), qPrintable(two.failure()));
     // The first program's lock stands as it wrote it, and the second
     // showed the project nowhere.
-    QCOMPARE(fileBytes(lockFile), lock);
+    QCOMPARE(FOLFileBytes::read(lockFile), lock);
     QVERIFY(!two.traceLines().join(QLatin1Char('\n')).contains(QStringLiteral("painted ")));
     if (running)
         QCOMPARE(one.state(), QProcess::Running);
