@@ -6,6 +6,7 @@
 #include "../project/typingintoprojects.h"
 
 #include "earlierprojects.h"
+#include "folbinderitems.h"
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
@@ -19,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -47,21 +47,6 @@ QByteArray bytesOf(const QString &fileName)
 {
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-// The titles of every item, in binder order.
-QStringList titlesOf(const FOLProjectModel *model)
-{
-    QStringList titles;
-    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
-        for (int row = 0; row < model->rowCount(parent); ++row) {
-            const QModelIndex index = model->index(row, 0, parent);
-            titles << index.data().toString();
-            walk(index);
-        }
-    };
-    walk(QModelIndex());
-    return titles;
 }
 
 // A new scene at the end of the Draft with its title and words.
@@ -214,7 +199,7 @@ void tst_OneProjectFile::bothProgramsKeepToOneProjectFile()
         QVERIFY2(wordsOf(opened.get(), QStringLiteral("Theirs")) == QLatin1String("Their words.") &&
                      wordsOf(opened.get(), QStringLiteral("Mine")) == QLatin1String("My words."),
                  qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(programName(earlier)),
-                                                         titlesOf(opened.get()).join('|'))));
+                                                         FOLBinderItems::titles(opened.get()).join('|'))));
         QVERIFY(opened->save(true));
         QCOMPARE(projectFilesIn(path), QStringList{kept});
     }

@@ -1,5 +1,6 @@
 #include "binderitem.h"
 #include "earlierprojects.h"
+#include "folbinderitems.h"
 #include "folboxrecorder.h"
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
@@ -40,26 +41,11 @@ namespace {
 
 const QString NovelTemplate = QStringLiteral(":/StandardTemplates/Novel (Standard Manuscript Format)");
 
-// Every item of the project, parents before their items.
-QList<QModelIndex> itemsOf(const FOLProjectModel *model)
-{
-    QList<QModelIndex> items;
-    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
-        for (int row = 0; row < model->rowCount(parent); ++row) {
-            const QModelIndex index = model->index(row, 0, parent);
-            items << index;
-            walk(index);
-        }
-    };
-    walk(QModelIndex());
-    return items;
-}
-
 // The binder as "ID title" lines, for the messages of failed checks.
 QString binderOf(const FOLProjectModel *model)
 {
     QStringList lines;
-    for (const QModelIndex &index : itemsOf(model))
+    for (const QModelIndex &index : FOLBinderItems::of(model))
         lines << QStringLiteral("%1 %2").arg(model->itemForIndex(index)->ID).arg(index.data().toString());
     return lines.join(QLatin1Char('\n'));
 }
@@ -249,7 +235,7 @@ void tst_MadeProjectSavedElsewhere::whatTheOtherSavedStays()
     QVERIFY2(!binder.contains(QLatin1String("Saved by Another Program")), qPrintable(binder));
     if (other == QLatin1String("added a scene")) {
         QModelIndex added;
-        for (const QModelIndex &index : itemsOf(opened.get())) {
+        for (const QModelIndex &index : FOLBinderItems::of(opened.get())) {
             if (index.data().toString() == QLatin1String("SecondAdd")) {
                 QVERIFY2(!added.isValid(), qPrintable(binder));
                 added = index;

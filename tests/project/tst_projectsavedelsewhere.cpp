@@ -1,5 +1,6 @@
 #include "binderitem.h"
 #include "earlierprojects.h"
+#include "folbinderitems.h"
 #include "folboxrecorder.h"
 #include "foldocumentrecords.h"
 #include "folkeywordmodel.h"
@@ -101,33 +102,13 @@ namespace {
 QStringList textsOf(FOLProjectModel *model)
 {
     QStringList texts;
-    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
-        for (int row = 0; row < model->rowCount(parent); ++row) {
-            const QModelIndex index = model->index(row, 0, parent);
-            const QString text = model->plainText(index);
-            if (!text.isEmpty())
-                texts << text;
-            walk(index);
-        }
-    };
-    walk(QModelIndex());
+    for (const QModelIndex &index : FOLBinderItems::of(model)) {
+        const QString text = model->plainText(index);
+        if (!text.isEmpty())
+            texts << text;
+    }
     texts.sort();
     return texts;
-}
-
-// Every title in the binder.
-QStringList titlesOf(FOLProjectModel *model)
-{
-    QStringList titles;
-    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
-        for (int row = 0; row < model->rowCount(parent); ++row) {
-            const QModelIndex index = model->index(row, 0, parent);
-            titles << index.data().toString();
-            walk(index);
-        }
-    };
-    walk(QModelIndex());
-    return titles;
 }
 
 // Every project note as "title: text".
@@ -705,42 +686,32 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
     // by title; each must be there to read, with the item's words.
     const auto snapshotsOf = [](FOLProjectModel *model, QStringList *unreadable) {
         QMultiHash<QString, QStringList> items;
-        const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
-            for (int row = 0; row < model->rowCount(parent); ++row) {
-                const QModelIndex index = model->index(row, 0, parent);
-                const QString title = index.data().toString();
-                if (title.startsWith(QLatin1String("Item "))) {
-                    QStringList titles;
-                    for (const FOLSnapshotInfo &snapshot : model->snapshots(index)) {
-                        titles << snapshot.title();
-                        QTextDocument text;
-                        if (!model->loadSnapshot(index, snapshot, &text))
-                            *unreadable << title + QStringLiteral(": ") + snapshot.title();
-                    }
-                    titles.sort();
-                    items.insert(title, titles);
+        for (const QModelIndex &index : FOLBinderItems::of(model)) {
+            const QString title = index.data().toString();
+            if (title.startsWith(QLatin1String("Item "))) {
+                QStringList titles;
+                for (const FOLSnapshotInfo &snapshot : model->snapshots(index)) {
+                    titles << snapshot.title();
+                    QTextDocument text;
+                    if (!model->loadSnapshot(index, snapshot, &text))
+                        *unreadable << title + QStringLiteral(": ") + snapshot.title();
                 }
-                walk(index);
+                titles.sort();
+                items.insert(title, titles);
             }
-        };
-        walk(QModelIndex());
+        }
         return items;
     };
 
     // Every item titled "Item A" or "Item B" in a model, with its texts.
     const auto itemsOf = [](FOLProjectModel *model) {
         QMultiHash<QString, QStringList> items;
-        const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
-            for (int row = 0; row < model->rowCount(parent); ++row) {
-                const QModelIndex index = model->index(row, 0, parent);
-                const QString title = index.data().toString();
-                if (title.startsWith(QLatin1String("Item ")))
-                    items.insert(title, {model->plainText(index), model->notesText(index),
-                                         model->synopsisText(index)});
-                walk(index);
-            }
-        };
-        walk(QModelIndex());
+        for (const QModelIndex &index : FOLBinderItems::of(model)) {
+            const QString title = index.data().toString();
+            if (title.startsWith(QLatin1String("Item ")))
+                items.insert(title,
+                             {model->plainText(index), model->notesText(index), model->synopsisText(index)});
+        }
         return items;
     };
 
@@ -1094,7 +1065,7 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
         const QString titleBefore = models[p]->indexForIdentity(IDs[0]).data().toString();
         // Untitled, it shares its title with the other untitled texts: the
         // box names it with its file.
-        QStringList titlesBefore = titlesOf(models[p]);
+        QStringList titlesBefore = FOLBinderItems::titles(models[p]);
         titlesBefore.replaceInStrings(QRegularExpression(QStringLiteral("\\A\\z")),
                                       QStringLiteral("Untitled"));
         const QString shownBefore = titleBefore.isEmpty() ? QStringLiteral("Untitled") : titleBefore;
@@ -1862,7 +1833,7 @@ void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed()
     const QString theirs = ofTitle + QStringLiteral(" (as another program saved it, ");
     const QString ours = ofTitle + QStringLiteral(" (as this window saved it, ");
     const auto titledAs = [](FOLProjectModel *model, const QString &start) {
-        const QStringList titles = titlesOf(model);
+        const QStringList titles = FOLBinderItems::titles(model);
         return titles.filter(QRegularExpression(QStringLiteral("\\A") + QRegularExpression::escape(start)));
     };
     QCOMPARE(titledAs(other.get(), theirs).size(), 1);
@@ -2425,16 +2396,10 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened()
                 // binder shows them, each with the time of the other's save.
                 const QDateTime theirs = savedAt.addSecs(-apart);
                 QStringList kept;
-                const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
-                    for (int row = 0; row < model->rowCount(parent); ++row) {
-                        const QModelIndex index = model->index(row, 0, parent);
-                        const QString title = index.data().toString();
-                        if (!keptVersionOf(title).first.isNull() && !versionTitles.contains(title))
-                            kept << title;
-                        walk(index);
-                    }
-                };
-                walk(QModelIndex());
+                for (const QString &title : FOLBinderItems::titles(model)) {
+                    if (!keptVersionOf(title).first.isNull() && !versionTitles.contains(title))
+                        kept << title;
+                }
                 const int versions = expected.section(QLatin1Char(' '), 1, 1).toInt() +
                                      expected.section(QLatin1Char(' '), 4, 4).toInt();
                 QVERIFY2(kept.size() == versions, qPrintable(when + ": " + kept.join('|')));

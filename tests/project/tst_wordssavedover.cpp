@@ -1,3 +1,4 @@
+#include "folbinderitems.h"
 #include "folboxrecorder.h"
 #include "folkeptversiontitle.h"
 #include "folmessagebox.h"
@@ -12,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
 #include <memory>
 
 // Two programs with one project open, each showing the scene: the writer of
@@ -38,35 +38,14 @@ private:
 
 namespace {
 
-// Every title in the binder.
-QStringList titlesOf(FOLProjectModel *model)
-{
-    QStringList titles;
-    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
-        for (int row = 0; row < model->rowCount(parent); ++row) {
-            const QModelIndex index = model->index(row, 0, parent);
-            titles << index.data().toString();
-            walk(index);
-        }
-    };
-    walk(QModelIndex());
-    return titles;
-}
-
 // Every item's part (text, notes, synopsis) in the project, whatever its place.
 QStringList partsOf(FOLProjectModel *model, const QString &part)
 {
     QStringList found;
-    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
-        for (int row = 0; row < model->rowCount(parent); ++row) {
-            const QModelIndex index = model->index(row, 0, parent);
-            found << (part == QLatin1String("notes")      ? model->notesText(index)
-                      : part == QLatin1String("synopsis") ? model->synopsisText(index)
-                                                          : model->plainText(index));
-            walk(index);
-        }
-    };
-    walk(QModelIndex());
+    for (const QModelIndex &index : FOLBinderItems::of(model))
+        found << (part == QLatin1String("notes")      ? model->notesText(index)
+                  : part == QLatin1String("synopsis") ? model->synopsisText(index)
+                                                      : model->plainText(index));
     return found;
 }
 
@@ -225,7 +204,7 @@ void tst_WordsSavedOver::theWritersWordsStayShownAndSaved()
     const QString toldThere = m_boxes.mid(boxes).join(QLatin1Char('\n'));
     for (const auto &[told, model] :
          {std::make_pair(toldHere, here.model.get()), std::make_pair(toldThere, there.model.get())}) {
-        const QStringList binder = titlesOf(model);
+        const QStringList binder = FOLBinderItems::titles(model);
         for (const QString &named : versionsNamedIn(told))
             QVERIFY2(binder.contains(named),
                      qPrintable(named + QLatin1String(" not in ") + binder.join(QLatin1String(" | "))));
