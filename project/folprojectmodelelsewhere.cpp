@@ -269,8 +269,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                 return;
             const QString theirTitle = other->section(QLatin1Char('\n'), 2);
             const QString &listedTitle = *listedHere;
-            // A version this window holds as its own is listed as the save
-            // that kept it named it.
+            // A version kept is listed as the save that kept it named it.
             const QString title = FOLKeptVersionTitle::onDisk(item->title);
             if (theirTitle == listedTitle || theirTitle == title)
                 return;
