@@ -8,9 +8,13 @@
 // The title of a version of a text kept beside the one a save writes: the
 // text's title, whose version it is, and when it was saved. A save that
 // finds a text another program saved since keeps that program's version
-// ("as another program saved it"); that program, taking the version in,
-// holds its own text there ("as this window saved it"). The project file
-// holds one title for both: each window names the version as it stands to it.
+// ("as another program saved it"). That one title is the version's
+// everywhere: in the box that tells of it, in the binder of both programs
+// (the one whose words it holds takes it in as it is), in the project file,
+// and once the project is opened again, whichever program opens it. The
+// other form ("as this window saved it") names no version a save keeps; a
+// title of that form is recognised, and listed in the project file in the
+// first form.
 class FOLKeptVersionTitle
 {
 public:

@@ -284,7 +284,7 @@ void FOLProjectFileWriter::writeBinderItemHead(FOLXmlWriter &writer, const Binde
     writer.writeAttribute(QStringLiteral("Type"), itemTypeNames().name(static_cast<int>(item->type)));
 
     // A version kept of a text is named in the file as the save that kept it
-    // named it: the window that saved the text names it as its own.
+    // named it, as both programs show it.
     writer.writeTextElement(QStringLiteral("Title"), FOLKeptVersionTitle::onDisk(item->title));
     writeItemMetaData(writer, item);
     switch (item->type) {

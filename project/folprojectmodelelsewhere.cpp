@@ -269,8 +269,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                 return;
             const QString theirTitle = other->section(QLatin1Char('\n'), 2);
             const QString &listedTitle = *listedHere;
-            // A version this window holds as its own is listed as the save
-            // that kept it named it.
+            // A version kept is listed as the save that kept it named it.
             const QString title = FOLKeptVersionTitle::onDisk(item->title);
             if (theirTitle == listedTitle || theirTitle == title)
                 return;
@@ -646,15 +645,14 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             what = tr("the text of the document %1").arg(quoted(of));
         return tr("%1, as %2", "a version kept, and its title").arg(what, quoted(title));
     };
-    // Each holds this window's own text: this window names it so.
-    QHash<int, QString> ownVersions;
+    // Each is named by the title the save that kept it gave it: the one the
+    // other program told the writer, the one the project file holds, and
+    // the one either program shows once the project is opened again.
     for (auto it = theirItems.cbegin(); it != theirItems.cend(); ++it) {
         if (it->type != BinderItemType::Folder && !m_listedIDs.contains(it.key()) &&
             !indexForIdentity(it.key()).isValid() && FOLKeptVersionTitle::isKept(it->title)) {
-            const QString title = FOLKeptVersionTitle::as(it->title, FOLKeptVersionTitle::Whose::ThisWindow);
-            ownVersions.insert(it.key(), title);
             ++told.theirVersions;
-            told.theirVersionNames << theirVersionName(it.key(), title);
+            told.theirVersionNames << theirVersionName(it.key(), it->title);
         }
     }
     told.folderTitle = tr("Saved by Another Program %1").arg(QDate::currentDate().toString(Qt::ISODate));
@@ -915,16 +913,6 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             it = told.placed.erase(it);
         else
             ++it;
-    }
-    // The versions of this window's own texts that it kept are named here
-    // as this window's: the project file names them as it did.
-    for (auto it = ownVersions.cbegin(); it != ownVersions.cend(); ++it) {
-        BinderItem *version = ownItem(indexForIdentity(it.key()));
-        if (!version)
-            continue;
-        const QDateTime modified = version->modified;
-        setTitle(indexForItem(version), *it);
-        version->modified = modified;
     }
     // Each version is named to the minute of the other's save, or to the
     // second where the binder holds that title already (a version kept

@@ -37,6 +37,8 @@ private slots:
     void whatASaveKeptHasOneTitleEverywhere();
     void whatASaveKeptIsToldOnce_data();
     void whatASaveKeptIsToldOnce();
+    void aVersionHasOneTitleInBothProgramsAndAfterAReopen_data();
+    void aVersionHasOneTitleInBothProgramsAndAfterAReopen();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -316,15 +318,14 @@ void tst_KeptVersionTitles::whatASaveKeptHasOneTitleEverywhere()
             QCOMPARE(onDisk.value(it.key()), it.value());
             QVERIFY2(holding(onDisk, it.value()) == 1, qPrintable(it.value()));
         }
-        // The other program takes it in, naming a version of its own text
-        // as its own, and lists it again by the same title.
+        // The other program takes each in by the same title (a version of
+        // its own words as well) and lists it again by that title.
         useEarlierProjects(otherEarlier);
         QVERIFY(programs.other->save(true));
         const QHash<int, QString> there = binderTitles(programs.other.get());
         const QHash<int, QString> again = projectFileTitles(programs.path);
         for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
-            QCOMPARE(there.value(it.key()),
-                     FOLKeptVersionTitle::as(it.value(), FOLKeptVersionTitle::Whose::ThisWindow));
+            QCOMPARE(there.value(it.key()), it.value());
             QCOMPARE(again.value(it.key()), it.value());
             QVERIFY2(holding(again, it.value()) == 1, qPrintable(it.value()));
         }
@@ -412,6 +413,104 @@ void tst_KeptVersionTitles::whatASaveKeptIsToldOnce()
         QVERIFY(saveToTheEnd(own, inBackground));
         QVERIFY2(m_boxes.size() == boxes, qPrintable(m_boxes.mid(boxes).join(QLatin1String("\n\n"))));
     }
+}
+
+void tst_KeptVersionTitles::aVersionHasOneTitleInBothProgramsAndAfterAReopen_data()
+{
+    QTest::addColumn<bool>("saverEarlier");
+    QTest::addColumn<bool>("otherEarlier");
+    QTest::addColumn<bool>("reopenerEarlier");
+
+    const auto program = [](bool earlier) { return earlier ? "earlier build" : "main program"; };
+    for (const bool saverEarlier : {false, true}) {
+        for (const bool otherEarlier : {false, true}) {
+            for (const bool reopenerEarlier : {false, true})
+                QTest::addRow("the %s saves over the %s's words; the %s reopens", program(saverEarlier),
+                              program(otherEarlier), program(reopenerEarlier))
+                    << saverEarlier << otherEarlier << reopenerEarlier;
+        }
+    }
+}
+
+// The other program saved its words of "Scene"; this window saves its own
+// over them and keeps the other's as a version. Both windows tell the
+// writer of that version, show it in the binder and list it in the project
+// file by one title, and whichever program opens the project again shows
+// that title: a name the writer was told is never another once the
+// project was closed.
+void tst_KeptVersionTitles::aVersionHasOneTitleInBothProgramsAndAfterAReopen()
+{
+    QFETCH(bool, saverEarlier);
+    QFETCH(bool, otherEarlier);
+    QFETCH(bool, reopenerEarlier);
+
+    TwoPrograms programs;
+    programs.thisEarlier = saverEarlier;
+    programs.otherEarlier = otherEarlier;
+    QVERIFY(programs.open(m_dir->filePath(QStringLiteral("Novel.folia"))));
+    QVERIFY(programs.otherSaves(QStringLiteral("changed a text")));
+
+    // The saver keeps the other's words as a version, and tells of it.
+    useEarlierProjects(saverEarlier);
+    FOLProjectModel *saver = programs.own.get();
+    const QHash<int, QString> before = binderTitles(saver);
+    int boxes = m_boxes.size();
+    QVERIFY(saveToTheEnd(saver, false));
+    const QString saverBox = m_boxes.mid(boxes).join(QLatin1Char('\n'));
+    const QHash<int, QString> saverBinder = binderTitles(saver);
+    int version = -1;
+    for (auto it = saverBinder.cbegin(); it != saverBinder.cend(); ++it) {
+        if (!before.contains(it.key()) && FOLKeptVersionTitle::isKept(it.value())) {
+            QVERIFY2(version < 0, qPrintable(QStringList(saverBinder.values()).join(QLatin1String(" | "))));
+            version = it.key();
+        }
+    }
+    QVERIFY2(version >= 0, qPrintable(QStringList(saverBinder.values()).join(QLatin1String(" | "))));
+    const QString title = saverBinder.value(version);
+    QCOMPARE(FOLKeptVersionTitle::of(title), QStringLiteral("Scene"));
+    {
+        FOLTextDocument *kept = saver->textDocument(saver->indexForIdentity(version));
+        QVERIFY(kept);
+        const QString words = kept->toPlainText();
+        saver->releaseDocument(kept);
+        QCOMPARE(words, QStringLiteral("The ferry left at dawn. Theirs."));
+    }
+    const auto quoted = [](const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); };
+    QVERIFY2(saverBox.contains(quoted(title)), qPrintable(title + QLatin1String("\n\nin: ") + saverBox));
+    QCOMPARE(projectFileTitles(programs.path).value(version), title);
+
+    // The other program, whose words the version holds, takes the save in
+    // at its next save (of a change of no text) and tells of the version by
+    // the same title.
+    useEarlierProjects(otherEarlier);
+    FOLProjectModel *other = programs.other.get();
+    const QModelIndex harbour = other->indexForIdentity(programs.harbour);
+    other->setIncludeInCompile(harbour, !other->includeInCompile(harbour));
+    boxes = m_boxes.size();
+    QVERIFY(saveToTheEnd(other, false));
+    const QString otherBox = m_boxes.mid(boxes).join(QLatin1Char('\n'));
+    QVERIFY2(otherBox.contains(quoted(title)), qPrintable(title + QLatin1String("\n\nin: ") + otherBox));
+    QCOMPARE(other->indexForIdentity(version).data().toString(), title);
+    QCOMPARE(projectFileTitles(programs.path).value(version), title);
+    QCOMPARE(holding(projectFileTitles(programs.path), title), 1);
+
+    // Both close; one of them opens the project again.
+    useEarlierProjects(saverEarlier);
+    for (FOLTextDocument *document : qAsConst(programs.held))
+        programs.own->releaseDocument(document);
+    programs.held.clear();
+    programs.own.reset();
+    useEarlierProjects(otherEarlier);
+    programs.other.reset();
+    useEarlierProjects(reopenerEarlier);
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> again(format.openProjectFolder(programs.path, QString(), nullptr));
+    QVERIFY(again);
+    QCOMPARE(again->indexForIdentity(version).data().toString(), title);
+    QCOMPARE(holding(binderTitles(again.get()), title), 1);
+    // And lists it so when it saves.
+    QVERIFY(saveToTheEnd(again.get(), false));
+    QCOMPARE(projectFileTitles(programs.path).value(version), title);
 }
 
 QTEST_MAIN(tst_KeptVersionTitles)

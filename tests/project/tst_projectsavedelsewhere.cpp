@@ -483,12 +483,9 @@ void tst_ProjectSavedElsewhere::savesInTurn()
                 for (int row = 0; row < seen->rowCount(parent); ++row) {
                     const QModelIndex index = seen->index(row, 0, parent);
                     const int ID = seen->identity(index);
-                    // A version kept of a window's own text it names as its
-                    // own; the other window, and the disk, as another
-                    // program's: the same title to each.
-                    const QString title =
-                        index.data().toString().replace(QLatin1String(" (as this window saved it"),
-                                                        QLatin1String(" (as another program saved it"));
+                    // A version kept is named alike in either window and on
+                    // disk, whose words it holds.
+                    const QString title = index.data().toString();
                     const auto known = titleOfID.constFind(ID);
                     if (known == titleOfID.constEnd())
                         titleOfID.insert(ID, title);
@@ -1763,9 +1760,9 @@ void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed_data()
 // folder of what another program saved, titled as another program's there.
 // The box of this window's next save, in place or as a copy, names that
 // version by what it is of (the project note by its title, a scene's text or
-// notes by the scene's title) and by its title in the binder, which says
-// that it holds this window's own text. The project file names it as the
-// other named it: neither window takes the other's title of it as a rename.
+// notes by the scene's title) and by the title the other gave it, the one
+// both binders show and the project file holds: neither window takes the
+// other's title of it as a rename.
 void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed()
 {
     QFETCH(bool, thisEarlier);
@@ -1855,21 +1852,20 @@ void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed()
     const QString of = what == QLatin1String("project note")
                            ? QStringLiteral("the project note \"%1\"").arg(noteTitle)
                            : QStringLiteral("the %1 of the document \"%2\"").arg(what, sceneTitle);
-    // This window shows it as its own, in the box and in the binder.
-    QString ownTitle = keptTitle;
-    ownTitle.replace(theirs, ours);
+    // This window names it by the same title, in the box and in the binder.
     const QString named =
         QStringLiteral(
             "The version of a text of this window's that it kept, as this window "
             "had saved it, is in the folder \"Saved by Another Program %1\" at the end of the Research: "
             "%2, as \"%3\".")
-            .arg(QDate::currentDate().toString(Qt::ISODate), of, ownTitle);
+            .arg(QDate::currentDate().toString(Qt::ISODate), of, keptTitle);
     QVERIFY2(box.contains(named), qPrintable(box));
-    QCOMPARE(titledAs(own.get(), ours), QStringList{ownTitle});
+    QCOMPARE(titledAs(own.get(), ours).size(), 0);
+    QCOMPARE(titlesOf(own.get()).count(keptTitle), 1);
     // Its text or notes, which the other program saved over this window's
     // words without taking them in, are kept as its version in turn: this
     // window's words stay as they were shown, and are saved again.
-    QCOMPARE(titledAs(own.get(), theirs).size(), what == QLatin1String("project note") ? 0 : 1);
+    QCOMPARE(titledAs(own.get(), theirs).size(), what == QLatin1String("project note") ? 1 : 2);
     // The project file names it as the other program did, where this window
     // wrote it and in the project the other has open.
     for (const QString &folder : {own->path(), path}) {
@@ -1895,7 +1891,8 @@ void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed()
         const int ownBoxes = m_boxes.size();
         own->setIncludeInCompile(own->index(0, 0, own->draftFolderIndex()), false);
         QVERIFY(saveToTheEnd(own.get(), false));
-        QCOMPARE(titledAs(own.get(), ours), QStringList{ownTitle});
+        QCOMPARE(titledAs(own.get(), ours).size(), 0);
+        QCOMPARE(titlesOf(own.get()).count(keptTitle), 1);
         QVERIFY2(!m_boxes.mid(ownBoxes).join('\n').contains(QLatin1String("It renamed")),
                  qPrintable(m_boxes.mid(ownBoxes).join('\n')));
     }
@@ -2415,7 +2412,8 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened()
                 versionTitles << kept;
                 // The version of this window's text that the other kept is
                 // named by what it is of (the scene's text, or the project
-                // note) and by its title in the binder.
+                // note) and by the title the other gave it, the one the
+                // binder shows.
                 if (expected.section(QLatin1Char(' '), 2, 2).toInt() == 1) {
                     const QString named =
                         story.contains(QLatin1String("scene"))
@@ -2423,13 +2421,13 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened()
                                   "as this window had saved it, is in the folder \"Saved by Another "
                                   "Program %1\" at the end of the Research: the text of the document \"%2\", "
                                   "as \"%2 (as "
-                                  "this window saved it, ")
+                                  "another program saved it, ")
                                   .arg(QDate::currentDate().toString(Qt::ISODate), sceneTitle)
                             : QStringLiteral(
                                   "as this window had saved it, is in the folder \"Saved by Another "
                                   "Program %1\" at the end of the Research: the project note \"%2\", as \"%2 "
-                                  "(as this "
-                                  "window saved it, ")
+                                  "(as another "
+                                  "program saved it, ")
                                   .arg(QDate::currentDate().toString(Qt::ISODate), noteTitle);
                     QVERIFY2(box.contains(named), qPrintable(when + ": " + box));
                 }

@@ -97,8 +97,8 @@ private slots:
     void compileSettingsTheOtherWroteAreTaken_data();
     void compileSettingsTheOtherWroteAreTaken();
     void aSnapshotTakenHereKeepsTheSceneTheOtherEmptied();
-    void aVersionKeptOfThisWindowsTextIsNamedAsItsOwn_data();
-    void aVersionKeptOfThisWindowsTextIsNamedAsItsOwn();
+    void aVersionKeptOfThisWindowsTextIsNamedAsTheOtherNamedIt_data();
+    void aVersionKeptOfThisWindowsTextIsNamedAsTheOtherNamedIt();
     void aVersionKeptHereIsToldOnceByItsTitle_data();
     void aVersionKeptHereIsToldOnceByItsTitle();
 
@@ -785,7 +785,7 @@ void tst_DeletedElsewhereOnScreen::aSnapshotTakenHereKeepsTheSceneTheOtherEmptie
     QVERIFY(!itemSnapshotsExist(path, crossing));
 }
 
-void tst_DeletedElsewhereOnScreen::aVersionKeptOfThisWindowsTextIsNamedAsItsOwn_data()
+void tst_DeletedElsewhereOnScreen::aVersionKeptOfThisWindowsTextIsNamedAsTheOtherNamedIt_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("executable");
@@ -803,10 +803,10 @@ void tst_DeletedElsewhereOnScreen::aVersionKeptOfThisWindowsTextIsNamedAsItsOwn_
 // The writer types into a scene and saves; the other program, which had the
 // scene open as read, types into it too and saves, keeping the writer's
 // version beside its own. The writer types on and saves: the box names the
-// version the other kept by what it is of and by its title here, which says
-// that it holds this window's own text. The project file names it as the
-// other program named it.
-void tst_DeletedElsewhereOnScreen::aVersionKeptOfThisWindowsTextIsNamedAsItsOwn()
+// version the other kept by what it is of and by the title the other gave
+// it, the one the project file holds and the one either program shows once
+// the project is opened again.
+void tst_DeletedElsewhereOnScreen::aVersionKeptOfThisWindowsTextIsNamedAsTheOtherNamedIt()
 {
     QFETCH(QString, program);
     QFETCH(QString, executable);
@@ -880,14 +880,12 @@ void tst_DeletedElsewhereOnScreen::aVersionKeptOfThisWindowsTextIsNamedAsItsOwn(
     FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("2-told"));
     const QStringList notices = m_program->traceLines().mid(mark).filter(QStringLiteral("notice "));
     QCOMPARE(notices.size(), 1);
-    const QString ownTitle = QString(keptTitle).replace(QLatin1String(" (as another program saved it, "),
-                                                        QLatin1String(" (as this window saved it, "));
     const QString named =
         QStringLiteral("The version of a text of this window's that it kept, as this window "
                        "had saved it, is in the folder \"Saved by Another Program %1\" at "
                        "the end of the Research: the text of the document \"Crossing\", "
                        "as \"%2\".")
-            .arg(QDate::currentDate().toString(Qt::ISODate), ownTitle);
+            .arg(QDate::currentDate().toString(Qt::ISODate), keptTitle);
     QVERIFY2(notices.first().contains(named), qPrintable(named + QLatin1Char('\n') + notices.first()));
     // The box stands aside from the text: the save ends beside it.
     QVERIFY2(m_program->waitForTrace({QStringLiteral("save finished")}, mark),
