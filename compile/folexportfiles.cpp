@@ -28,6 +28,7 @@
 #include <QPair>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -58,6 +59,16 @@ bool folderInTheWay(const QString &path, QString *reason)
 QString longDate(const QDateTime &time)
 {
     return QLocale().toString(time, QLocale::LongFormat);
+}
+
+// Puts the mark on a paragraph of its own after all that the copy holds,
+// in none of its lists and with no formats of the writer's.
+void appendMark(QTextDocument *copy, const QString &mark)
+{
+    QTextCursor cursor(copy);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText(mark);
 }
 
 } // namespace
@@ -300,6 +311,10 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
         const std::unique_ptr<QTextDocument> copy(text.get()->clone());
         FOLTextDocument::removeFootnotes(copy.get());
         FOLTextDocument::removeAnnotations(copy.get());
+        // What was read of a text cut short never passes for the whole text.
+        const QString mark = readInPartMark(text.get());
+        if (!mark.isEmpty())
+            appendMark(copy.get(), mark);
         const QString path = folder.absoluteFilePath(name);
         // A failed print has been told by the writer; a failed write is told
         // here, with what became of the files written before it; a declined
@@ -340,8 +355,15 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
                 return false;
             const FOLOutputPlace place(target);
             const bool earlier = QFileInfo::exists(target);
-            if (!m_ui->formatCombo->writeDocumentAs(notes.get(), stagedPath(path), nullptr,
-                                                    FOLFormatComboBox::RichText)) {
+            // Notes cut short go as a copy that says so after what was read.
+            const QString mark = readInPartMark(notes.get());
+            std::unique_ptr<QTextDocument> marked;
+            if (!mark.isEmpty()) {
+                marked.reset(notes.get()->clone());
+                appendMark(marked.get(), mark);
+            }
+            if (!m_ui->formatCombo->writeDocumentAs(marked ? marked.get() : notes.get(), stagedPath(path),
+                                                    nullptr, FOLFormatComboBox::RichText)) {
                 if (!m_ui->formatCombo->writeFailure().isEmpty())
                     tellWriteFailed(target, shown(m_ui->formatCombo->writeFailure()),
                                     becameOf(place, earlier));
@@ -703,17 +725,24 @@ QString FOLExportFiles::synopsisOf(const FOLProjectModel *model, const QModelInd
     const QString synopsis = model->synopsisText(index);
     if (!model->readInPartSynopsisText(index).isEmpty()) {
         item = model->itemForIndex(index);
-        const FOLProjectFolderFormat::PartialRead read =
-            FOLProjectFolderFormat::partialRead(item ? item->synopsisDocument : nullptr);
-        const QString kept =
-            read.keptAs.isEmpty()
-                ? tr("Its file %1 stays as it is.").arg(QDir::toNativeSeparators(read.fileName))
-                : tr("Its file %1 is kept as it was, as %2.")
-                      .arg(QDir::toNativeSeparators(read.fileName), QDir::toNativeSeparators(read.keptAs));
-        return synopsis + QLatin1Char(' ') +
-               tr("[read only in part, exported as far as it could be read: %1 %2]").arg(read.problem, kept);
+        return synopsis + QLatin1Char(' ') + readInPartMark(item ? item->synopsisDocument : nullptr);
     }
     return synopsis;
+}
+
+QString FOLExportFiles::readInPartMark(const QTextDocument *document)
+{
+    if (!FOLProjectModel::readInPart(document))
+        return QString();
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    QString why = read.problem.trimmed();
+    if (why.isEmpty())
+        why = tr("the reason is not known.");
+    const QString fileName = QDir::toNativeSeparators(read.fileName);
+    const QString kept = read.keptAs.isEmpty() ? tr("Its file %1 stays as it is.").arg(fileName)
+                                               : tr("Its file %1 is kept as it was, as %2.")
+                                                     .arg(fileName, QDir::toNativeSeparators(read.keptAs));
+    return tr("[read only in part, exported as far as it could be read: %1 %2]").arg(why, kept);
 }
 
 void FOLExportFiles::changeEvent(QEvent *event)

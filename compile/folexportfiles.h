@@ -13,6 +13,7 @@
 class FOLProjectModel;
 class FOLOutputPlace;
 class FOLStagingFolder;
+class QTextDocument;
 
 namespace Ui {
 class FOLExportFiles;
@@ -59,6 +60,10 @@ public:
     static QString metaDataText(const FOLProjectModel *model, const QModelIndex &index);
     // The item's synopsis, or why it was left out.
     static QString synopsisOf(const FOLProjectModel *model, const QModelIndex &index);
+    // The mark that follows what was read of a document whose file could
+    // be read only in part, in every file that carries it: why, and where
+    // its file is kept as it was. Empty for any other document.
+    static QString readInPartMark(const QTextDocument *document);
 
 protected:
     void changeEvent(QEvent *event) override;
