@@ -117,10 +117,27 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
     // exported as an empty file. (A selected folder's selected children
     // are met twice here; each document is named once.)
     FOLMissingDocuments missing;
+    QStringList notTexts;
     int written = 0;
     for (const QModelIndex &index : indexes)
         written += survey(qobject_cast<FOLProjectModel *>(const_cast<QAbstractItemModel *>(index.model())),
-                          index, missing);
+                          index, missing, notTexts);
+    // Items that are no texts get no file of their own: named, never passed
+    // over without a word.
+    const QString notTextsNote =
+        notTexts.isEmpty()
+            ? QString()
+            : (notTexts.size() == 1 ? tr("No file of its own is exported for this item, which is not a text:")
+                                    : tr("No file of their own is exported for these items, which are not "
+                                         "texts:")) +
+                  QLatin1Char('\n') + notTexts.join(QLatin1Char('\n'));
+    if (written == 0 && missing.count() == 0 && !notTexts.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, tr("Nothing Exported"),
+                        tr("Nothing was exported.") + QStringLiteral("\n\n") + notTextsNote, QMessageBox::Ok,
+                        messageParent());
+        FOLMessageBox::run(&box);
+        return false;
+    }
     // Whatever becomes of the export, the documents of plain text it read are
     // told of by it or by their own views, never later by some other reader.
     const auto leftToViews = qScopeGuard([&missing] { missing.leavePlainTextToViews(); });
@@ -130,7 +147,8 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
             missing.count() == 1 ? tr("Document Could Not Be Read") : tr("Documents Could Not Be Read"),
             (missing.count() == 1 ? tr("Nothing was exported: the document to export could not be read.")
                                   : tr("Nothing was exported: the documents to export could not be read.")) +
-                QStringLiteral("\n\n") + missing.text(),
+                QStringLiteral("\n\n") + missing.text() +
+                (notTextsNote.isEmpty() ? QString() : QStringLiteral("\n\n") + notTextsNote),
             QMessageBox::Ok, messageParent());
         // Named here with why: no box tells of them again.
         missing.noteTold();
@@ -248,8 +266,18 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
             tellWriteFailed(failedAt, reason);
         return false;
     }
-    missing.tellPlainText(messageParent(),
-                          tr("The files were exported to %1.").arg(QDir::toNativeSeparators(target)));
+    QString done = tr("The files were exported to %1.").arg(QDir::toNativeSeparators(target));
+    if (!notTextsNote.isEmpty()) {
+        done += QStringLiteral("\n\n") + notTextsNote;
+        // Told with the documents read as plain text, when there are any.
+        if (missing.plainTextLines().isEmpty()) {
+            QMessageBox box(QMessageBox::Information, tr("Export Files"), done, QMessageBox::Ok,
+                            messageParent());
+            FOLMessageBox::run(&box);
+            return true;
+        }
+    }
+    missing.tellPlainText(messageParent(), done);
     return true;
 }
 
@@ -673,8 +701,8 @@ bool FOLExportFiles::mayReplace(const QString &path)
     return false;
 }
 
-int FOLExportFiles::survey(FOLProjectModel *model, const QModelIndex &index,
-                           FOLMissingDocuments &missing) const
+int FOLExportFiles::survey(FOLProjectModel *model, const QModelIndex &index, FOLMissingDocuments &missing,
+                           QStringList &notTexts) const
 {
     if (!model)
         return 0;
@@ -685,6 +713,10 @@ int FOLExportFiles::survey(FOLProjectModel *model, const QModelIndex &index,
         const FOLHeldDocument text(model, index);
         if (text && !missing.leavesOut(text.get()))
             ++written;
+        // (A selected folder's selected children are met twice here.)
+        const QString notText = text ? QString() : notATextLine(model, index);
+        if (!notText.isEmpty() && !notTexts.contains(notText))
+            notTexts << notText;
     }
     if (m_ui->exportNotes->isChecked()) {
         const FOLHeldDocument notes(model, index, FOLHeldDocument::Notes);
@@ -698,8 +730,30 @@ int FOLExportFiles::survey(FOLProjectModel *model, const QModelIndex &index,
     }
     const int children = model->rowCount(index);
     for (int row = 0; row < children; ++row)
-        written += survey(model, model->index(row, 0, index), missing);
+        written += survey(model, model->index(row, 0, index), missing, notTexts);
     return written;
+}
+
+QString FOLExportFiles::notATextLine(const FOLProjectModel *model, const QModelIndex &index)
+{
+    QString title = model->title(index);
+    if (title.isEmpty())
+        title = tr("Untitled");
+    switch (model->type(index)) {
+    case BinderItemType::Image:
+        return tr("\"%1\" (a picture)").arg(title);
+    case BinderItemType::PDF:
+        return tr("\"%1\" (a PDF document)").arg(title);
+    case BinderItemType::Media:
+        return tr("\"%1\" (a sound or video file)").arg(title);
+    case BinderItemType::WebArchive:
+        return tr("\"%1\" (a web page)").arg(title);
+    case BinderItemType::Other:
+        return tr("\"%1\" (a file)").arg(title);
+    default:
+        // Texts and folders have a text, whether or not it could be read.
+        return QString();
+    }
 }
 
 QString FOLExportFiles::metaDataText(const FOLProjectModel *model, const QModelIndex &index)
