@@ -633,6 +633,13 @@ bool FOLExportFiles::placeStaged(QString *reason, QString *place)
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         for (const QString &name : names)
             moves.append({m_stagedRoot + QLatin1Char('/') + name, m_placeRoot + QLatin1Char('/') + name});
+        // Several entries go in beside the writer's own files, one by one:
+        // should the program end between them, the next start or the next
+        // export there puts the rest in place from the list.
+        if (names.size() > 1 && !m_staging->listPlacing(names, reason)) {
+            *reason = shown(*reason);
+            return false;
+        }
     }
     for (const auto &move : qAsConst(moves)) {
         *place = move.second;
