@@ -28,6 +28,7 @@
 #include <QPair>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -58,6 +59,16 @@ bool folderInTheWay(const QString &path, QString *reason)
 QString longDate(const QDateTime &time)
 {
     return QLocale().toString(time, QLocale::LongFormat);
+}
+
+// Puts the mark on a paragraph of its own after all that the copy holds,
+// in none of its lists and with no formats of the writer's.
+void appendMark(QTextDocument *copy, const QString &mark)
+{
+    QTextCursor cursor(copy);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText(mark);
 }
 
 } // namespace
@@ -106,10 +117,27 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
     // exported as an empty file. (A selected folder's selected children
     // are met twice here; each document is named once.)
     FOLMissingDocuments missing;
+    QStringList notTexts;
     int written = 0;
     for (const QModelIndex &index : indexes)
         written += survey(qobject_cast<FOLProjectModel *>(const_cast<QAbstractItemModel *>(index.model())),
-                          index, missing);
+                          index, missing, notTexts);
+    // Items that are no texts get no file of their own: named, never passed
+    // over without a word.
+    const QString notTextsNote =
+        notTexts.isEmpty()
+            ? QString()
+            : (notTexts.size() == 1 ? tr("No file of its own is exported for this item, which is not a text:")
+                                    : tr("No file of their own is exported for these items, which are not "
+                                         "texts:")) +
+                  QLatin1Char('\n') + notTexts.join(QLatin1Char('\n'));
+    if (written == 0 && missing.count() == 0 && !notTexts.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, tr("Nothing Exported"),
+                        tr("Nothing was exported.") + QStringLiteral("\n\n") + notTextsNote, QMessageBox::Ok,
+                        messageParent());
+        FOLMessageBox::run(&box);
+        return false;
+    }
     // Whatever becomes of the export, the documents of plain text it read are
     // told of by it or by their own views, never later by some other reader.
     const auto leftToViews = qScopeGuard([&missing] { missing.leavePlainTextToViews(); });
@@ -119,7 +147,8 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
             missing.count() == 1 ? tr("Document Could Not Be Read") : tr("Documents Could Not Be Read"),
             (missing.count() == 1 ? tr("Nothing was exported: the document to export could not be read.")
                                   : tr("Nothing was exported: the documents to export could not be read.")) +
-                QStringLiteral("\n\n") + missing.text(),
+                QStringLiteral("\n\n") + missing.text() +
+                (notTextsNote.isEmpty() ? QString() : QStringLiteral("\n\n") + notTextsNote),
             QMessageBox::Ok, messageParent());
         // Named here with why: no box tells of them again.
         missing.noteTold();
@@ -237,8 +266,18 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
             tellWriteFailed(failedAt, reason);
         return false;
     }
-    missing.tellPlainText(messageParent(),
-                          tr("The files were exported to %1.").arg(QDir::toNativeSeparators(target)));
+    QString done = tr("The files were exported to %1.").arg(QDir::toNativeSeparators(target));
+    if (!notTextsNote.isEmpty()) {
+        done += QStringLiteral("\n\n") + notTextsNote;
+        // Told with the documents read as plain text, when there are any.
+        if (missing.plainTextLines().isEmpty()) {
+            QMessageBox box(QMessageBox::Information, tr("Export Files"), done, QMessageBox::Ok,
+                            messageParent());
+            FOLMessageBox::run(&box);
+            return true;
+        }
+    }
+    missing.tellPlainText(messageParent(), done);
     return true;
 }
 
@@ -300,6 +339,10 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
         const std::unique_ptr<QTextDocument> copy(text.get()->clone());
         FOLTextDocument::removeFootnotes(copy.get());
         FOLTextDocument::removeAnnotations(copy.get());
+        // What was read of a text cut short never passes for the whole text.
+        const QString mark = readInPartMark(text.get());
+        if (!mark.isEmpty())
+            appendMark(copy.get(), mark);
         const QString path = folder.absoluteFilePath(name);
         // A failed print has been told by the writer; a failed write is told
         // here, with what became of the files written before it; a declined
@@ -340,8 +383,15 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
                 return false;
             const FOLOutputPlace place(target);
             const bool earlier = QFileInfo::exists(target);
-            if (!m_ui->formatCombo->writeDocumentAs(notes.get(), stagedPath(path), nullptr,
-                                                    FOLFormatComboBox::RichText)) {
+            // Notes cut short go as a copy that says so after what was read.
+            const QString mark = readInPartMark(notes.get());
+            std::unique_ptr<QTextDocument> marked;
+            if (!mark.isEmpty()) {
+                marked.reset(notes.get()->clone());
+                appendMark(marked.get(), mark);
+            }
+            if (!m_ui->formatCombo->writeDocumentAs(marked ? marked.get() : notes.get(), stagedPath(path),
+                                                    nullptr, FOLFormatComboBox::RichText)) {
                 if (!m_ui->formatCombo->writeFailure().isEmpty())
                     tellWriteFailed(target, shown(m_ui->formatCombo->writeFailure()),
                                     becameOf(place, earlier));
@@ -583,6 +633,13 @@ bool FOLExportFiles::placeStaged(QString *reason, QString *place)
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         for (const QString &name : names)
             moves.append({m_stagedRoot + QLatin1Char('/') + name, m_placeRoot + QLatin1Char('/') + name});
+        // Several entries go in beside the writer's own files, one by one:
+        // should the program end between them, the next start or the next
+        // export there puts the rest in place from the list.
+        if (names.size() > 1 && !m_staging->listPlacing(names, reason)) {
+            *reason = shown(*reason);
+            return false;
+        }
     }
     for (const auto &move : qAsConst(moves)) {
         *place = move.second;
@@ -651,8 +708,8 @@ bool FOLExportFiles::mayReplace(const QString &path)
     return false;
 }
 
-int FOLExportFiles::survey(FOLProjectModel *model, const QModelIndex &index,
-                           FOLMissingDocuments &missing) const
+int FOLExportFiles::survey(FOLProjectModel *model, const QModelIndex &index, FOLMissingDocuments &missing,
+                           QStringList &notTexts) const
 {
     if (!model)
         return 0;
@@ -663,6 +720,10 @@ int FOLExportFiles::survey(FOLProjectModel *model, const QModelIndex &index,
         const FOLHeldDocument text(model, index);
         if (text && !missing.leavesOut(text.get()))
             ++written;
+        // (A selected folder's selected children are met twice here.)
+        const QString notText = text ? QString() : notATextLine(model, index);
+        if (!notText.isEmpty() && !notTexts.contains(notText))
+            notTexts << notText;
     }
     if (m_ui->exportNotes->isChecked()) {
         const FOLHeldDocument notes(model, index, FOLHeldDocument::Notes);
@@ -676,8 +737,30 @@ int FOLExportFiles::survey(FOLProjectModel *model, const QModelIndex &index,
     }
     const int children = model->rowCount(index);
     for (int row = 0; row < children; ++row)
-        written += survey(model, model->index(row, 0, index), missing);
+        written += survey(model, model->index(row, 0, index), missing, notTexts);
     return written;
+}
+
+QString FOLExportFiles::notATextLine(const FOLProjectModel *model, const QModelIndex &index)
+{
+    QString title = model->title(index);
+    if (title.isEmpty())
+        title = tr("Untitled");
+    switch (model->type(index)) {
+    case BinderItemType::Image:
+        return tr("\"%1\" (a picture)").arg(title);
+    case BinderItemType::PDF:
+        return tr("\"%1\" (a PDF document)").arg(title);
+    case BinderItemType::Media:
+        return tr("\"%1\" (a sound or video file)").arg(title);
+    case BinderItemType::WebArchive:
+        return tr("\"%1\" (a web page)").arg(title);
+    case BinderItemType::Other:
+        return tr("\"%1\" (a file)").arg(title);
+    default:
+        // Texts and folders have a text, whether or not it could be read.
+        return QString();
+    }
 }
 
 QString FOLExportFiles::metaDataText(const FOLProjectModel *model, const QModelIndex &index)
@@ -703,17 +786,24 @@ QString FOLExportFiles::synopsisOf(const FOLProjectModel *model, const QModelInd
     const QString synopsis = model->synopsisText(index);
     if (!model->readInPartSynopsisText(index).isEmpty()) {
         item = model->itemForIndex(index);
-        const FOLProjectFolderFormat::PartialRead read =
-            FOLProjectFolderFormat::partialRead(item ? item->synopsisDocument : nullptr);
-        const QString kept =
-            read.keptAs.isEmpty()
-                ? tr("Its file %1 stays as it is.").arg(QDir::toNativeSeparators(read.fileName))
-                : tr("Its file %1 is kept as it was, as %2.")
-                      .arg(QDir::toNativeSeparators(read.fileName), QDir::toNativeSeparators(read.keptAs));
-        return synopsis + QLatin1Char(' ') +
-               tr("[read only in part, exported as far as it could be read: %1 %2]").arg(read.problem, kept);
+        return synopsis + QLatin1Char(' ') + readInPartMark(item ? item->synopsisDocument : nullptr);
     }
     return synopsis;
+}
+
+QString FOLExportFiles::readInPartMark(const QTextDocument *document)
+{
+    if (!FOLProjectModel::readInPart(document))
+        return QString();
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    QString why = read.problem.trimmed();
+    if (why.isEmpty())
+        why = tr("the reason is not known.");
+    const QString fileName = QDir::toNativeSeparators(read.fileName);
+    const QString kept = read.keptAs.isEmpty() ? tr("Its file %1 stays as it is.").arg(fileName)
+                                               : tr("Its file %1 is kept as it was, as %2.")
+                                                     .arg(fileName, QDir::toNativeSeparators(read.keptAs));
+    return tr("[read only in part, exported as far as it could be read: %1 %2]").arg(why, kept);
 }
 
 void FOLExportFiles::changeEvent(QEvent *event)

@@ -13,6 +13,7 @@
 class FOLProjectModel;
 class FOLOutputPlace;
 class FOLStagingFolder;
+class QTextDocument;
 
 namespace Ui {
 class FOLExportFiles;
@@ -59,6 +60,10 @@ public:
     static QString metaDataText(const FOLProjectModel *model, const QModelIndex &index);
     // The item's synopsis, or why it was left out.
     static QString synopsisOf(const FOLProjectModel *model, const QModelIndex &index);
+    // The mark that follows what was read of a document whose file could
+    // be read only in part, in every file that carries it: why, and where
+    // its file is kept as it was. Empty for any other document.
+    static QString readInPartMark(const QTextDocument *document);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -66,8 +71,14 @@ protected:
 private:
     QWidget *messageParent();
     // Notes in missing what exporting the item and its children would leave
-    // out; the number of files and folders it would still write.
-    int survey(FOLProjectModel *model, const QModelIndex &index, FOLMissingDocuments &missing) const;
+    // out, and in notTexts (once each) those of them that are no texts and
+    // so get no file of their own; the number of files and folders it would
+    // still write.
+    int survey(FOLProjectModel *model, const QModelIndex &index, FOLMissingDocuments &missing,
+               QStringList &notTexts) const;
+    // The item, named with what it is, when it is no text (a picture, say);
+    // empty for a text or a folder.
+    static QString notATextLine(const FOLProjectModel *model, const QModelIndex &index);
     // The first folder the export of the items (under givenName, into
     // location) would make that is there already, such as one of an
     // earlier export; empty when there is none.

@@ -18,9 +18,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString LockName = QStringLiteral(".lock");
+// The entries being put in place one by one, beside the lock.
+const QString PlacingName = QStringLiteral(".placing");
 
 QString placePath(const QString &place)
 {
@@ -127,6 +131,55 @@ private:
     QString m_failure;
 };
 
+// What stands at path, told apart from anything put there since: its
+// device, inode, size and time of change; "-" for nothing.
+QByteArray standing(const QString &path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return errno == ENOENT ? QByteArray("-") : QByteArray("?");
+    return QByteArray::number(quint64(info.st_dev)) + ':' + QByteArray::number(quint64(info.st_ino)) + ':' +
+           QByteArray::number(qint64(info.st_size)) + ':' + QByteArray::number(qint64(info.st_ctim.tv_sec)) +
+           '.' + QByteArray::number(qint64(info.st_ctim.tv_nsec));
+}
+
+// A staging folder its program left while it put its entries in place one
+// by one: those not moved yet are moved now, each only where its place is
+// as the list says it was, then the place's folder is made durable. (The
+// entries were all durable before the list was made.)
+void finishPlacing(const QString &folder)
+{
+    QFile list(folder + QLatin1Char('/') + PlacingName);
+    const QRegularExpressionMatch name = stagingName().match(QFileInfo(folder).fileName());
+    if (!name.hasMatch() || QFileInfo(list.fileName()).isSymLink() || !list.open(QIODevice::ReadOnly))
+        return;
+    const QString inner = folder + QLatin1Char('/') + name.captured(1);
+    const QString parent = QFileInfo(folder).absolutePath();
+    bool moved = false;
+    for (const QByteArray &line : list.readAll().split('\n')) {
+        const int tab = line.indexOf('\t');
+        if (tab <= 0)
+            continue;
+        const QString entry = QFile::decodeName(QByteArray::fromPercentEncoding(line.left(tab)));
+        // Names of one entry each, never a way out of the folder.
+        if (entry.contains(QLatin1Char('/')) || entry == QLatin1String(".") || entry == QLatin1String(".."))
+            continue;
+        const QString from = inner + QLatin1Char('/') + entry;
+        const QString to = parent + QLatin1Char('/') + entry;
+        const QFileInfo staged(from);
+        const QByteArray listed = line.mid(tab + 1);
+        if ((!staged.exists() && !staged.isSymLink()) || listed == "?" || standing(to) != listed)
+            continue;
+        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+            moved = true;
+        else
+            qWarning() << "could not put" << from << "in its place" << to << qt_error_string(errno);
+    }
+    QString error;
+    if (moved && !syncFolder(parent, &error))
+        qWarning() << "could not make the entries put in" << parent << "durable" << error;
+}
+
 enum class Listed { Gone, Held, Stays, NotStaging };
 
 // Removes the listed folder when it is a staging folder that no running
@@ -153,6 +206,7 @@ Listed removeListed(const QString &listed)
         return QDir().rmdir(path) ? Listed::Gone : Listed::NotStaging;
     if (heldByRunningProgram(path))
         return Listed::Held;
+    finishPlacing(path);
     return removeDirectoryRecursively(path) ? Listed::Gone : Listed::Stays;
 }
 
@@ -285,6 +339,17 @@ bool FOLStagingFolder::placeFile(const QString &staged, QString *error)
     return syncFolder(QFileInfo(place).absolutePath(), error);
 }
 
+bool FOLStagingFolder::listPlacing(const QStringList &names, QString *reason)
+{
+    const QString parent = QFileInfo(m_path).absolutePath();
+    QByteArray data;
+    for (const QString &name : names)
+        data += QFile::encodeName(name).toPercentEncoding() + '\t' +
+                standing(parent + QLatin1Char('/') + name) + '\n';
+    return FOLSaveFile::writeFile(m_path + QLatin1Char('/') + PlacingName, data, reason) &&
+           syncFolder(m_path, reason);
+}
+
 bool FOLStagingFolder::remove()
 {
     if (m_path.isEmpty())
@@ -344,6 +409,7 @@ QStringList FOLStagingFolder::removeLeftovers(const QString &place)
         // A staging that a running program holds is at work: left alone.
         if (heldByRunningProgram(folder))
             continue;
+        finishPlacing(folder);
         if (!removeDirectoryRecursively(folder))
             kept << folder;
     }

@@ -50,6 +50,18 @@ public:
     // is whole).
     bool placeFile(const QString &staged, QString *error);
 
+    // Before what was made in inner() is put in the place's folder entry by
+    // entry (each named in names, which stand there beside the writer's
+    // own files): lists them durably in the folder, each with what stands
+    // in its place now. A program that ends part-way through those moves
+    // leaves the folder with its list, and whoever finds it (the next start,
+    // the next staging in the same folder) puts the entries not yet moved
+    // in their places before it removes the folder, each only where its
+    // place is as it was listed: what the writer wanted put there is then
+    // there whole, never in part. False, with "<file>: <the system's
+    // reason>" in reason, when the list could not be made durable.
+    bool listPlacing(const QStringList &names, QString *reason);
+
     // Removes the folders that stagings for the place left and that no
     // running program holds; those that could not be removed are returned.
     static QStringList removeLeftovers(const QString &place);

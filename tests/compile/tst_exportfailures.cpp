@@ -7,6 +7,7 @@
 #include "exportanswers.h"
 #include "folexportfiles.h"
 #include "folfailingcallsrun.h"
+#include "folstagingfolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -144,6 +145,8 @@ private slots:
     void aKilledExportLeavesNothingHalfMade();
     void anExportRepeatedEndsWholeOrChangesNothing_data();
     void anExportRepeatedEndsWholeOrChangesNothing();
+    void aKillBetweenTheLastMovesIsFinishedLater_data();
+    void aKillBetweenTheLastMovesIsFinishedLater();
 };
 
 void tst_ExportFailures::initTestCase()
@@ -530,6 +533,92 @@ void tst_ExportFailures::anExportRepeatedEndsWholeOrChangesNothing()
     } else {
         QCOMPARE(questions, 1);
     }
+}
+
+void tst_ExportFailures::aKillBetweenTheLastMovesIsFinishedLater_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("then"); // what finds what the export left
+
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        QTest::addRow("%s, the next start", program) << earlier << "start";
+        QTest::addRow("%s, the next export there", program) << earlier << "export";
+    }
+}
+
+// Items exported under their own titles go into the location beside the
+// writer's own files, each moved in from the hidden folder by a rename of
+// its own. The program ends (as when killed) after the first of those moves:
+// the next start, or the next export to the same location, puts the rest in
+// place, so that what shows is the whole export, each file whole.
+void tst_ExportFailures::aKillBetweenTheLastMovesIsFinishedLater()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, then);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString location = root.filePath(QStringLiteral("Exports"));
+    QVERIFY(QDir().mkpath(location));
+    QFile mine(location + QStringLiteral("/mine.txt"));
+    QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("mine") == 4);
+    mine.close();
+    const QString program = QLatin1String(earlier ? "earlier" : "main");
+    const QStringList arguments{QString::fromLatin1(ChildOption), location, QStringLiteral("scenes"),
+                                program};
+    const QHash<QString, QString> counting{{QStringLiteral("FOLFAULT_UNDER"), location}};
+    const QString log = QDir::temp().filePath(QStringLiteral("exportmoves-%1.log").arg(getpid()));
+    const QStringList whole{"Epilogue.rtf", "Research", "Research/Research.rtf", "Research/Sources.rtf",
+                            "mine.txt"};
+
+    const FailingCallsRun counted = runWithFailingCalls(arguments, counting, log);
+    QFile::remove(log);
+    QVERIFY2(counted.ended && counted.said("result") == "1", qPrintable(counted.lines.join('\n')));
+    QCOMPARE(entriesOf(location), whole);
+    const QMap<QString, QByteArray> bytes = filesOf(location);
+    // The moves into the location, from the hidden folder in it.
+    QList<int> moves;
+    for (const FailingCall &call : counted.calls) {
+        if (call.call.startsWith(QLatin1String("rename")) && call.path.contains(QLatin1String("/.")) &&
+            QFileInfo(call.second).absolutePath() == QFileInfo(location).absoluteFilePath())
+            moves << call.number;
+    }
+    QCOMPARE(moves.size(), 2);
+    for (const QString &entry : entriesOf(location)) {
+        if (entry != QLatin1String("mine.txt")) {
+            const QString path = QDir(location).filePath(entry);
+            if (QFileInfo::exists(path))
+                QVERIFY(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path));
+        }
+    }
+
+    QHash<QString, QString> cut = counting;
+    cut.insert(QStringLiteral("FOLFAULT_EXIT"), QString::number(moves.last()));
+    const FailingCallsRun killed = runWithFailingCalls(arguments, cut, log);
+    QFile::remove(log);
+    QVERIFY(killed.ended);
+    QCOMPARE(killed.exitCode, 86);
+    // Part of the export shows: the first entry moved, the last not.
+    const QStringList shown = visibleOf(entriesOf(location));
+    QVERIFY2(shown != whole && shown != QStringList{"mine.txt"}, qPrintable(shown.join(' ')));
+
+    QStringList expected = whole;
+    if (then == QLatin1String("start")) {
+        QCOMPARE(FOLStagingFolder::removeListedLeftovers(), QStringList());
+    } else {
+        // Another export to the same location, which goes through.
+        const FailingCallsRun next = runWithFailingCalls(
+            {QString::fromLatin1(ChildOption), location, QStringLiteral("document"), program}, counting, log);
+        QFile::remove(log);
+        QVERIFY2(next.ended && next.said("result") == "1", qPrintable(next.lines.join('\n')));
+        expected << "Untitled.rtf";
+        expected.sort();
+    }
+    // The whole export, each file whole, and nothing hidden left.
+    QCOMPARE(entriesOf(location), expected);
+    for (auto file = bytes.cbegin(); file != bytes.cend(); ++file)
+        QCOMPARE(filesOf(location).value(file.key()), file.value());
 }
 
 int main(int argc, char **argv)

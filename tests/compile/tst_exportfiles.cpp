@@ -24,14 +24,21 @@
 namespace {
 
 // Items under the Draft as "ID:parent:type:title" joined by ";", type F for
-// a folder and T for a text; each gets the text "<title> text".
+// a folder, T for a text, I for a picture and P for a PDF document; each
+// folder and text gets the text "<title> text".
 void describe(CompileProject &project, const QString &items)
 {
     for (const QString &item : items.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList parts = item.split(QLatin1Char(':'));
         const QString title = parts.mid(3).join(QLatin1Char(':'));
+        const QString type = parts.at(2);
+        if (type == QLatin1String("I") || type == QLatin1String("P")) {
+            project.add(parts.at(0).toInt(), parts.at(1).toInt(),
+                        type == QLatin1String("I") ? BinderItemType::Image : BinderItemType::PDF, title);
+            continue;
+        }
         project.add(parts.at(0).toInt(), parts.at(1).toInt(),
-                    parts.at(2) == QLatin1String("F") ? BinderItemType::Folder : BinderItemType::Text, title,
+                    type == QLatin1String("F") ? BinderItemType::Folder : BinderItemType::Text, title,
                     CompileProject::plain(title + QStringLiteral(" text")));
     }
 }
@@ -103,6 +110,8 @@ private slots:
     void mainTextAndNotesReadBack_data();
     void mainTextAndNotesReadBack();
     void metaDataLines();
+    void itemsThatAreNoTextsAreNamed_data();
+    void itemsThatAreNoTextsAreNamed();
     void failuresStopTheExport_data();
     void failuresStopTheExport();
     void printing_data();
@@ -275,6 +284,64 @@ void tst_ExportFiles::metaDataLines()
     QCOMPARE(titles, QStringList({"File Scene.rtf Already Exists.  Continue?",
                                   "File Scene_MetaData.txt Already Exists.  Continue?"}));
     QVERIFY(readText(target.filePath("Scene_MetaData.txt")).startsWith("Created: "));
+}
+
+void tst_ExportFiles::itemsThatAreNoTextsAreNamed_data()
+{
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<bool>("notesAndMetaData");
+    QTest::addColumn<bool>("exported");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("told"); // the one box shown
+
+    QTest::newRow("a picture among the scenes")
+        << "10:0:T:Scene;11:1:I:Harbour photo" << QList<int>{10, 11} << false << true
+        << QStringList{"Scene.rtf"}
+        << "The files were exported to %1.\n\nNo file of its own is exported for this item, which is not a "
+           "text:\n\"Harbour photo\" (a picture) | ";
+    QTest::newRow("a picture and a PDF in a folder")
+        << "10:0:F:Part;11:10:I:Map;12:10:T:Scene;13:10:P:Tide tables" << QList<int>{10} << false << true
+        << QStringList{"Part/", "Part/Part.rtf", "Part/Scene.rtf"}
+        << "The files were exported to %1/Part.\n\nNo file of their own is exported for these items, which "
+           "are not texts:\n\"Map\" (a picture)\n\"Tide tables\" (a PDF document) | ";
+    QTest::newRow("a picture alone")
+        << "11:1:I:Harbour photo" << QList<int>{11} << false << false << QStringList()
+        << "Nothing was exported.\n\nNo file of its own is exported for this item, which is not a "
+           "text:\n\"Harbour photo\" (a picture) | ";
+    // Its notes and meta-data are its own as a text's are.
+    QTest::newRow("a picture alone, with its notes and meta-data")
+        << "11:1:I:Harbour photo" << QList<int>{11} << true << true
+        << QStringList{"Harbour photo_MetaData.txt", "Harbour photo_notes.rtf"}
+        << "The files were exported to %1.\n\nNo file of its own is exported for this item, which is not a "
+           "text:\n\"Harbour photo\" (a picture) | ";
+}
+
+void tst_ExportFiles::itemsThatAreNoTextsAreNamed()
+{
+    QFETCH(QString, items);
+    QFETCH(QList<int>, selected);
+    QFETCH(bool, notesAndMetaData);
+    QFETCH(bool, exported);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, told);
+
+    CompileProject project;
+    describe(project, items);
+    project.open();
+    QTemporaryDir target;
+    ExportAnswers answers;
+
+    FOLExportFiles dialog;
+    ExportAnswers::whenShown(&dialog, target.path(), QString(), [notesAndMetaData](QDialog *shown) {
+        shown->findChild<QCheckBox *>(QStringLiteral("exportNotes"))->setChecked(notesAndMetaData);
+        shown->findChild<QCheckBox *>(QStringLiteral("exportMetaData"))->setChecked(notesAndMetaData);
+    });
+    QCOMPARE(dialog.exportItems(indexesOf(project, selected)), exported);
+    QCOMPARE(tree(target.path()), expected);
+    if (told.contains(QLatin1String("%1")))
+        told = told.arg(QDir(target.path()).absolutePath());
+    QCOMPARE(answers.boxes, QStringList{told});
 }
 
 void tst_ExportFiles::failuresStopTheExport_data()

@@ -25,6 +25,8 @@ private slots:
     void aFolderAtWorkIsKept();
     void onlyStagingFoldersAreRemoved_data();
     void onlyStagingFoldersAreRemoved();
+    void entriesLeftUnplacedAreFinished_data();
+    void entriesLeftUnplacedAreFinished();
 
 private:
     QString listPath() const;
@@ -201,5 +203,87 @@ void tst_StagingFolder::onlyStagingFoldersAreRemoved()
     QCOMPARE(listed(), byACopy ? QStringList{copy.path()} : QStringList());
 }
 
+void tst_StagingFolder::entriesLeftUnplacedAreFinished_data()
+{
+    QTest::addColumn<QString>("since"); // what changed in the folder since the entries were listed
+    QTest::addColumn<bool>("byACopy");  // a copy to another place in the folder, else a start
+    QTest::addColumn<QByteArray>("b");  // what b holds at the end
+    QTest::addColumn<QByteArray>("c");
+
+    for (const bool byACopy : {false, true}) {
+        const char *by = byACopy ? "a copy beside it" : "a start";
+        QTest::addRow("%s: nothing", by)
+            << "nothing" << byACopy << QByteArray("new b") << QByteArray("new c");
+        // The writer's own, made or changed since, is never replaced.
+        QTest::addRow("%s: a file made where none stood", by)
+            << "c made" << byACopy << QByteArray("new b") << QByteArray("the writer's c");
+        QTest::addRow("%s: the file to be replaced written again", by)
+            << "b written" << byACopy << QByteArray("the writer's b") << QByteArray("new c");
+    }
+}
+
+// A program that ended while it put the entries of a staging folder in
+// place one by one (an export's files beside the writer's own) leaves the
+// rest for whoever finds the folder, which puts each in place where its
+// place is as it was when the entries were listed, and only there.
+void tst_StagingFolder::entriesLeftUnplacedAreFinished()
+{
+    QFETCH(QString, since);
+    QFETCH(bool, byACopy);
+    QFETCH(QByteArray, b);
+    QFETCH(QByteArray, c);
+
+    const QString root = m_root->path();
+    const auto bytesOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    };
+    // b replaces an earlier file, a and c stand where nothing stood.
+    writeFile(root + QStringLiteral("/b"), "old b");
+    const QString left = root + QStringLiteral("/.export.exporting-0123456789ab");
+    {
+        FOLStagingFolder staging;
+        QString reason;
+        QVERIFY2(staging.make(root + QStringLiteral("/export"), QStringLiteral("exporting"), &reason),
+                 qPrintable(reason));
+        for (const char *name : {"a", "b", "c"})
+            writeFile(staging.inner() + QLatin1Char('/') + QLatin1String(name), QByteArray("new ") + name);
+        QVERIFY2(staging.listPlacing({"a", "b", "c"}, &reason), qPrintable(reason));
+        // As its program left it, ended after the first move: its lock
+        // that of a program no longer running.
+        for (const QString &file :
+             {QStringLiteral(".placing"), QStringLiteral("export/b"), QStringLiteral("export/c")}) {
+            QVERIFY(QDir().mkpath(QFileInfo(left + QLatin1Char('/') + file).absolutePath()));
+            QVERIFY(QFile::copy(staging.path() + QLatin1Char('/') + file, left + QLatin1Char('/') + file));
+        }
+        QVERIFY(QFile::rename(staging.inner() + QStringLiteral("/a"), root + QStringLiteral("/a")));
+        writeFile(left + QStringLiteral("/.lock"),
+                  "2147483646\nfolianter\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+    }
+    list({left});
+    if (since == QLatin1String("c made")) {
+        writeFile(root + QStringLiteral("/c"), "the writer's c");
+    } else if (since == QLatin1String("b written")) {
+        // Written again in place, as the writer's editor may.
+        QFile file(root + QStringLiteral("/b"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write("the writer's b"), qint64(14));
+    }
+
+    FOLStagingFolder copy;
+    if (byACopy) {
+        QString reason;
+        QVERIFY2(copy.make(root + QStringLiteral("/Other.zip"), QStringLiteral("backup"), &reason),
+                 qPrintable(reason));
+    } else {
+        QCOMPARE(FOLStagingFolder::removeListedLeftovers(), QStringList());
+    }
+    QVERIFY(!QFileInfo::exists(left));
+    QCOMPARE(bytesOf(root + QStringLiteral("/a")), QByteArray("new a"));
+    QCOMPARE(bytesOf(root + QStringLiteral("/b")), b);
+    QCOMPARE(bytesOf(root + QStringLiteral("/c")), c);
+}
+
 QTEST_GUILESS_MAIN(tst_StagingFolder)
+
 #include "tst_stagingfolder.moc"
