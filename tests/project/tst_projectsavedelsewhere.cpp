@@ -1861,7 +1861,7 @@ void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed()
             .arg(QDate::currentDate().toString(Qt::ISODate), of, keptTitle);
     QVERIFY2(box.contains(named), qPrintable(box));
     QCOMPARE(titledAs(own.get(), ours).size(), 0);
-    QCOMPARE(titlesOf(own.get()).count(keptTitle), 1);
+    QCOMPARE(FOLBinderItems::titles(own.get()).count(keptTitle), 1);
     // Its text or notes, which the other program saved over this window's
     // words without taking them in, are kept as its version in turn: this
     // window's words stay as they were shown, and are saved again.
@@ -1892,7 +1892,7 @@ void tst_ProjectSavedElsewhere::aVersionTheOtherKeptIsNamed()
         own->setIncludeInCompile(own->index(0, 0, own->draftFolderIndex()), false);
         QVERIFY(saveToTheEnd(own.get(), false));
         QCOMPARE(titledAs(own.get(), ours).size(), 0);
-        QCOMPARE(titlesOf(own.get()).count(keptTitle), 1);
+        QCOMPARE(FOLBinderItems::titles(own.get()).count(keptTitle), 1);
         QVERIFY2(!m_boxes.mid(ownBoxes).join('\n').contains(QLatin1String("It renamed")),
                  qPrintable(m_boxes.mid(ownBoxes).join('\n')));
     }
