@@ -210,7 +210,8 @@ void FOLOutline::fitCountColumns()
     for (const int column : countColumns) {
         if (column >= model->columnCount() || m_tree->isColumnHidden(column))
             continue;
-        int needed = 0;
+        // As wide as its heading, and as the widest count in sight.
+        int needed = m_header->sectionSizeHint(column);
         for (const QModelIndex &row : qAsConst(rows))
             needed = qMax(needed, m_tree->sizeHintForIndex(row.sibling(row.row(), column)).width());
         if (needed > m_tree->columnWidth(column)) {
@@ -238,9 +239,11 @@ void FOLOutline::makeRoomForCounts(const QModelIndexList &rows)
     if (!countCut)
         return;
     // The room comes from the other shown columns: first what they hold
-    // beyond what their cells in sight show, then what they hold beyond
-    // their heads; each time from the one with the most to spare. A
-    // synopsis wraps in its cell and shows whole at any width.
+    // beyond what their cells in sight show, then, where that brings every
+    // count into the pane, what they hold beyond their heads; each time from
+    // the one with the most to spare. A synopsis wraps in its cell and shows
+    // whole at any width. Where the pane cannot hold the counts beside the
+    // other heads, it scrolls to them, and the other cells stay whole.
     struct Donor
     {
         int column;
@@ -278,7 +281,11 @@ void FOLOutline::makeRoomForCounts(const QModelIndexList &rows)
         }
     };
     giveUp(&Donor::cells);
-    giveUp(&Donor::head);
+    int beyondHeads = 0;
+    for (const Donor &donor : qAsConst(donors))
+        beyondHeads += qMax(0, donor.width - donor.head);
+    if (excess <= beyondHeads)
+        giveUp(&Donor::head);
     for (const Donor &donor : qAsConst(donors)) {
         if (donor.width != m_header->sectionSize(donor.column))
             m_header->resizeSection(donor.column, donor.width);
