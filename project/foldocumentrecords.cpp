@@ -626,6 +626,18 @@ QString FOLDocumentRecords::goneProblem()
                      "project's own records still list it.");
 }
 
+QString FOLDocumentRecords::goneBeforeCopyProblem()
+{
+    return translate(
+        "the file was not there when the copy was made: the project had already lost it (deleted "
+        "or lost), and its records still listed it.");
+}
+
+bool FOLDocumentRecords::saysGoneBeforeCopy(const QString &noteText)
+{
+    return noteText.simplified().endsWith(goneBeforeCopyProblem());
+}
+
 QStringList FOLDocumentRecords::goneFiles(const QString &path)
 {
     QStringList gone;
