@@ -638,6 +638,13 @@ bool FOLDocumentRecords::saysGoneBeforeCopy(const QString &noteText)
     return noteText.simplified().endsWith(goneBeforeCopyProblem());
 }
 
+QString FOLDocumentRecords::fileGoneBeforeCopy(const QString &noteText)
+{
+    const QString text = noteText.simplified();
+    const QString end = QStringLiteral(": ") + goneBeforeCopyProblem();
+    return text.endsWith(end) ? text.chopped(end.size()) : QString();
+}
+
 QStringList FOLDocumentRecords::goneFiles(const QString &path)
 {
     QStringList gone;

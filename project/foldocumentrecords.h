@@ -200,6 +200,9 @@ public:
     // the copy lost it or could not read it.
     static QString goneBeforeCopyProblem();
     static bool saysGoneBeforeCopy(const QString &noteText);
+    // The file such a note names: the one the copy's file was to be copied
+    // from; empty for any other note.
+    static QString fileGoneBeforeCopy(const QString &noteText);
 
     // Drops the records of the items' document files, for the program is
     // about to delete them. False, with the reason in error, when the

@@ -248,10 +248,11 @@ bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotIn
         const QString text =
             which + QLatin1Char(' ') +
             (leftOut && FOLDocumentRecords::saysGoneBeforeCopy(why)
-                 ? tr("It is not in this copy of the project: the project the copy was made of had already "
-                      "lost its file (%1: %2). It cannot be shown nor rolled back to here; to have it again, "
-                      "put the file back in its place from a backup made before it was lost, at %3.")
-                       .arg(QDir::toNativeSeparators(from), why, QDir::toNativeSeparators(fileName))
+                 ? tr("Its file %2 is not there: this copy of the project was made without it, "
+                      "as the file it was to be copied from, %1, was already gone (deleted or lost "
+                      "from that project). It cannot be shown nor rolled back to here; to have it "
+                      "again, put the file back in its place from a backup made before it was lost.")
+                       .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(fileName))
              : !leftOut ? tr("Its file %1 is not there: it was deleted or lost after the project "
                              "last had it. It cannot be shown nor rolled back to; to have it "
                              "again, put the file back in its place from a backup of the "

@@ -50,8 +50,8 @@ QString FOLUnreadableTip::synopsis(const FOLProjectFolderFormat::PartialRead &re
         what = FOLProjectModel::tr("To work on it, put the file back from a backup of the project, then "
                                    "close the project and open it again.");
     } else if (read.missing && FOLDocumentRecords::saysGoneBeforeCopy(read.problem)) {
-        why = FOLProjectModel::tr("The synopsis is missing from this copy of the project: its file %1 was "
-                                  "already lost from the project the copy was made of.")
+        why = FOLProjectModel::tr("The synopsis is missing from this copy of the project: its file %1 is not "
+                                  "there, as the project the copy was made of had already lost it.")
                   .arg(file);
         what = FOLProjectModel::tr("To work on it, put the file back from a backup made before it was lost, "
                                    "then close the project and open it again.");
@@ -99,7 +99,7 @@ QString FOLUnreadableTip::synopsisFromText(const FOLProjectFolderFormat::Partial
                   "open it again.");
     } else if (read.missing && FOLDocumentRecords::saysGoneBeforeCopy(read.problem)) {
         why = tr("The synopsis cannot be taken from the text: the text is missing from this copy of the "
-                 "project, its file %1 already lost from the project the copy was made of.")
+                 "project, its file %1 not there, as the project the copy was made of had already lost it.")
                   .arg(file);
         what = tr("To take it, put the file back from a backup made before it was lost, then close the "
                   "project and open it again.");

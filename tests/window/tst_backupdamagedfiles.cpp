@@ -276,7 +276,7 @@ void tst_BackupDamagedFiles::theCopyOpenedSaysTrulyWhyAFileIsMissing_data()
     for (const char *program : {"main program", "earlier build"}) {
         for (const char *file : {"text", "notes", "synopsis", "project note", "snapshot"}) {
             for (const char *damage : {"gone", "unreadable", "cut short", "not rich text", "empty"}) {
-                for (const char *copy : {"Save As", "backup folder", "backup ZIP"}) {
+                for (const char *copy : {"Save As", "backup folder", "backup ZIP", "template"}) {
                     QTest::addRow("%s, %s %s, %s", program, file, damage, copy)
                         << program << file << damage << copy;
                 }
@@ -335,7 +335,20 @@ void tst_BackupDamagedFiles::theCopyOpenedSaysTrulyWhyAFileIsMissing()
     m_format.waitForBackgroundWrites();
 
     QString made;
-    if (copy == QLatin1String("Save As")) {
+    if (copy == QLatin1String("template")) {
+        // A template hands on what it holds as whole: one it could not
+        // make names the file; a project made from one it made is the copy.
+        const QString templateFile = m_dir.filePath(QStringLiteral("%1/Novel.foliatemplate").arg(m_projects));
+        if (!m_model->saveAsTemplate(templateFile)) {
+            QVERIFY2(m_model->saveErrors().join('\n').contains(QDir::toNativeSeparators(m_damaged)),
+                     qPrintable(m_model->saveErrors().join('\n')));
+            return;
+        }
+        made = m_dir.filePath(QStringLiteral("%1/New.folia").arg(m_projects));
+        std::unique_ptr<FOLProjectModel> fresh(m_format.openProjectFolder(made, templateFile, nullptr));
+        QVERIFY2(fresh, qPrintable(m_format.lastError()));
+        QVERIFY(fresh->save());
+    } else if (copy == QLatin1String("Save As")) {
         made = m_dir.filePath(QStringLiteral("%1/Copy.folia").arg(m_projects));
         QVERIFY2(m_model->saveAs(made), qPrintable(m_model->saveErrors().join('\n')));
     } else {
@@ -358,6 +371,11 @@ void tst_BackupDamagedFiles::theCopyOpenedSaysTrulyWhyAFileIsMissing()
     bool whole = false;
     if (file == QLatin1String("snapshot")) {
         const QList<FOLSnapshotInfo> snapshots = opened->snapshots(scene);
+        // A template hands on no snapshots.
+        if (copy == QLatin1String("template")) {
+            QVERIFY(snapshots.isEmpty());
+            return;
+        }
         QCOMPARE(snapshots.size(), 1);
         QTextDocument document;
         whole = opened->loadSnapshot(scene, snapshots.first(), &document);
@@ -389,7 +407,7 @@ void tst_BackupDamagedFiles::theCopyOpenedSaysTrulyWhyAFileIsMissing()
     QVERIFY2(!shown.contains(QLatin1String("deleted or lost after")), qPrintable(shown));
     if (damage == QLatin1String("gone")) {
         QVERIFY(!editable && !whole);
-        QVERIFY2(shown.contains(QLatin1String("had already lost")), qPrintable(shown));
+        QVERIFY2(shown.contains(QLatin1String("was already gone")), qPrintable(shown));
         QVERIFY2(shown.contains(QDir::toNativeSeparators(m_damaged)), qPrintable(shown));
     } else if (damage == QLatin1String("unreadable")) {
         QVERIFY(!editable && !whole);
