@@ -146,7 +146,7 @@ bool FOLSaveFile::commit()
             const QString reason = systemReason(*this, onDisk);
             cancelWriting();
             QSaveFile::commit();
-            setErrorString(shortfall(onDisk, m_extent, reason));
+            setErrorString(shortfall(onDisk, qMax(m_extent, m_wholeSize), reason));
             return false;
         }
         // Qt's own commit syncs as well, but takes no notice when the disk
@@ -224,6 +224,7 @@ bool FOLSaveFile::copyFile(const QString &source, const QString &destination, QS
             *error = to.failure();
         return false;
     }
+    to.setWholeSize(from.size());
     QByteArray piece(1 << 16, Qt::Uninitialized);
     for (;;) {
         const qint64 read = from.read(piece.data(), piece.size());
@@ -334,7 +335,8 @@ QString FOLSaveFile::failure() const
         const_cast<FOLSaveFile *>(this)->flush();
         const qint64 onDisk = lengthOnDisk(*this);
         if (onDisk < m_extent)
-            return place() + QStringLiteral(": ") + shortfall(onDisk, m_extent, systemReason(*this, onDisk));
+            return place() + QStringLiteral(": ") +
+                   shortfall(onDisk, qMax(m_extent, m_wholeSize), systemReason(*this, onDisk));
     }
     return place() + QStringLiteral(": ") + errorString();
 }

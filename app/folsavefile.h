@@ -87,6 +87,10 @@ public:
     // Whether the disk holds less than was written so far, as when it filled
     // up: then the failure of whatever wrote through this file is the file's.
     bool fellShort() const;
+    // The size the file is to have once written whole, when the writer knows
+    // it before (a copy, a file unpacked): a shortfall is told against it,
+    // not against the piece the writes had reached when the disk filled.
+    void setWholeSize(qint64 size) { m_wholeSize = size; }
 
 protected:
     qint64 writeData(const char *data, qint64 length) override;
@@ -99,6 +103,7 @@ private:
     // The end of what the caller meant to write, wherever writes went
     // (archives seek back), counting writes that failed.
     qint64 m_extent = 0;
+    qint64 m_wholeSize = 0;
     QString m_place;
     LinkHandling m_links = ReplaceLink;
 };

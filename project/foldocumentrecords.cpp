@@ -626,6 +626,25 @@ QString FOLDocumentRecords::goneProblem()
                      "project's own records still list it.");
 }
 
+QString FOLDocumentRecords::goneBeforeCopyProblem()
+{
+    return translate(
+        "the file was not there when the copy was made: the project had already lost it (deleted "
+        "or lost), and its records still listed it.");
+}
+
+bool FOLDocumentRecords::saysGoneBeforeCopy(const QString &noteText)
+{
+    return noteText.simplified().endsWith(goneBeforeCopyProblem());
+}
+
+QString FOLDocumentRecords::fileGoneBeforeCopy(const QString &noteText)
+{
+    const QString text = noteText.simplified();
+    const QString end = QStringLiteral(": ") + goneBeforeCopyProblem();
+    return text.endsWith(end) ? text.chopped(end.size()) : QString();
+}
+
 QStringList FOLDocumentRecords::goneFiles(const QString &path)
 {
     QStringList gone;

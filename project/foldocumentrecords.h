@@ -193,6 +193,16 @@ public:
     static QStringList goneFiles(const QString &path);
     // The text that tells why such a file is missing.
     static QString goneProblem();
+    // The text a copy of the project notes beside the place of a file the
+    // project had already lost when the copy was made (after the file's
+    // path, as "<file>: <why>"), and whether a note's text is one of those:
+    // the copy lacks the file because the project lacked it, not because
+    // the copy lost it or could not read it.
+    static QString goneBeforeCopyProblem();
+    static bool saysGoneBeforeCopy(const QString &noteText);
+    // The file such a note names: the one the copy's file was to be copied
+    // from; empty for any other note.
+    static QString fileGoneBeforeCopy(const QString &noteText);
 
     // Drops the records of the items' document files, for the program is
     // about to delete them. False, with the reason in error, when the

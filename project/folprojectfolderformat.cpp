@@ -157,6 +157,8 @@ bool FOLProjectFolderFormat::writeMediaFile(const QString &path, int itemId, con
         docs.absoluteFilePath(QString::number(itemId) + QLatin1Char('.') + extension));
     if (!saveFile->open(QIODevice::WriteOnly))
         return false;
+    if (!source->isSequential())
+        saveFile->setWholeSize(source->size());
     // Copied in pieces: imported films and recordings can be large.
     qint64 written = 0;
     QByteArray buffer;

@@ -583,8 +583,17 @@ QString FOLProjectFolderFormat::beginProjectCopy(const QString &source, const QS
     // The copy is nobody's open project yet.
     QFile::remove(filesEntryPath(staging, QStringLiteral("user.lock")));
     // A document left out is known as missing in the copy, never taken for
-    // an empty text.
-    if (!markMissingDocuments(from, staging, m_uncopiedFiles, &reason)) {
+    // an empty text. So is one whose file the project had already lost:
+    // the copy's records name the file too, and its note says that the
+    // copy was made without it, never that the copy lost it since.
+    QStringList missing = m_uncopiedFiles;
+    for (const QString &entry : FOLDocumentRecords::goneFiles(from)) {
+        const QString file = entry.section(QStringLiteral(": "), 0, 0);
+        // A snapshot left out of the project itself keeps the note it has.
+        if (!QFileInfo::exists(leftOutSnapshotNoteName(file)))
+            missing << file + QStringLiteral(": ") + FOLDocumentRecords::goneBeforeCopyProblem();
+    }
+    if (!markMissingDocuments(from, staging, missing, &reason)) {
         m_lastError = translate("Could not save the file at %1.").arg(to) + QLatin1Char(' ') + reason;
         m_uncopiedFiles.clear();
         endProjectCopy();

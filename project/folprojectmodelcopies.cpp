@@ -398,14 +398,16 @@ bool FOLProjectModel::saveAs(const QString &path)
                                 .absoluteFilePath();
         if (read.keptAs.startsWith(oldFolder))
             read.keptAs = m_path + read.keptAs.mid(oldPath.size());
-        // One whose file could not be read is missing from the copy, whose
-        // mark says why, as the copy says it when it opens.
-        if (FOLProjectFolderFormat::documentUnreadable(it.value()) && !read.gone && !read.damaged) {
+        // One whose file could not be read, or was gone already, is missing
+        // from the copy, whose mark says why, as the copy says it when it
+        // opens.
+        if (FOLProjectFolderFormat::documentUnreadable(it.value()) && !read.damaged) {
             FOLRegularFile why(QFileInfo(filesEntryPath(m_path, QStringLiteral("ProjectNotes/") +
                                                                     missingProjectNoteName(it.key())))
                                    .absoluteFilePath());
             if (why.open(QIODevice::ReadOnly)) {
                 read.missing = true;
+                read.gone = false;
                 read.problem = QString::fromUtf8(why.read(4096)).simplified();
             }
         }

@@ -327,6 +327,12 @@ QString FOLProjectModel::unreadableReason(const QTextDocument *document)
                   "project "
                   "and open it again.")
             .arg(fileName);
+    if (read.missing && FOLDocumentRecords::saysGoneBeforeCopy(read.problem))
+        return tr("Its file %1 is not there: this copy of the project was made without it, as "
+                  "the file it was to be copied from, %2, was already gone (deleted or lost from that "
+                  "project). To work on it, put the file back in its place from a backup made before it "
+                  "was lost, then close the project and open it again.")
+            .arg(fileName, QDir::toNativeSeparators(FOLDocumentRecords::fileGoneBeforeCopy(read.problem)));
     if (read.missing)
         return tr("Its file %1 was left out when the project was copied, because the file it was to be "
                   "copied from could not be read (%2). To work on it, copy that file, once it is readable, "

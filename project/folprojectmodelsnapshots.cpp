@@ -1,6 +1,7 @@
 // The project model's snapshots of its documents.
 #include "folprojectmodel.h"
 
+#include "foldocumentrecords.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folsnapshotdamage.h"
@@ -246,11 +247,17 @@ bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotIn
             QFileInfo(QFileInfo(QFileInfo(from).absolutePath()).absolutePath()).absolutePath();
         const QString text =
             which + QLatin1Char(' ') +
-            (!leftOut ? tr("Its file %1 is not there: it was deleted or lost after the project "
-                           "last had it. It cannot be shown nor rolled back to; to have it "
-                           "again, put the file back in its place from a backup of the "
-                           "project.")
-                            .arg(QDir::toNativeSeparators(fileName))
+            (leftOut && FOLDocumentRecords::saysGoneBeforeCopy(why)
+                 ? tr("Its file %2 is not there: this copy of the project was made without it, "
+                      "as the file it was to be copied from, %1, was already gone (deleted or lost "
+                      "from that project). It cannot be shown nor rolled back to here; to have it "
+                      "again, put the file back in its place from a backup made before it was lost.")
+                       .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(fileName))
+             : !leftOut ? tr("Its file %1 is not there: it was deleted or lost after the project "
+                             "last had it. It cannot be shown nor rolled back to; to have it "
+                             "again, put the file back in its place from a backup of the "
+                             "project.")
+                              .arg(QDir::toNativeSeparators(fileName))
              : from.isEmpty()
                  ? tr("It was left out of this copy of the project when the copy was made (%1): its "
                       "file %2 is not there. It cannot be shown nor rolled back to here.")
@@ -268,18 +275,17 @@ bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotIn
     // Of a file nothing could be read of, nothing is said to be read in part.
     const bool nothing = FOLProjectFolderFormat::holdsNothingRead(document);
     QString text =
-        nothing
-            ? (snapshot.title().isEmpty()
-                   ? tr("The snapshot of \"%1\" taken %2 could not be read: %3").arg(title, date, problem)
-                   : tr("The snapshot \"%1\" of \"%2\", taken %3, could not be read: %4")
-                         .arg(snapshot.title(), title, date, problem))
+        nothing ? (snapshot.title().isEmpty()
+                       ? tr("The snapshot of \"%1\" taken %2 could not be read: %3").arg(title, date, problem)
+                       : tr("The snapshot \"%1\" of \"%2\", taken %3, could not be read: %4")
+                             .arg(snapshot.title(), title, date, problem))
         : snapshot.title().isEmpty()
             ? tr("The snapshot of \"%1\" taken %2 could not be read whole: %3").arg(title, date, problem)
             : tr("The snapshot \"%1\" of \"%2\", taken %3, could not be read whole: %4")
                   .arg(snapshot.title(), title, date, problem);
     text += QLatin1Char(' ') +
             (nothing ? tr("Nothing of it could be read.")
-                                 : tr("What could be read is shown; the text cannot be rolled back to it.")) +
+                     : tr("What could be read is shown; the text cannot be rolled back to it.")) +
             QLatin1Char(' ') + tr("Its file %1 stays as it is.").arg(QDir::toNativeSeparators(fileName));
     FOLSnapshotDamage::record(document, text, nothing);
     noticeSnapshotRead(fileName, text, nothing ? SnapshotNotRead : SnapshotReadInPart);

@@ -1,5 +1,6 @@
 #include "folunreadabletip.h"
 
+#include "foldocumentrecords.h"
 #include "folprojectmodel.h"
 
 #include <QFileInfo>
@@ -48,6 +49,12 @@ QString FOLUnreadableTip::synopsis(const FOLProjectFolderFormat::PartialRead &re
                   .arg(file);
         what = FOLProjectModel::tr("To work on it, put the file back from a backup of the project, then "
                                    "close the project and open it again.");
+    } else if (read.missing && FOLDocumentRecords::saysGoneBeforeCopy(read.problem)) {
+        why = FOLProjectModel::tr("The synopsis is missing from this copy of the project: its file %1 is not "
+                                  "there, as the project the copy was made of had already lost it.")
+                  .arg(file);
+        what = FOLProjectModel::tr("To work on it, put the file back from a backup made before it was lost, "
+                                   "then close the project and open it again.");
     } else if (read.missing) {
         why = FOLProjectModel::tr("The synopsis is missing from this project: its file %1 was left out when "
                                   "the project was copied, as the file it was to be copied from could not "
@@ -90,6 +97,12 @@ QString FOLUnreadableTip::synopsisFromText(const FOLProjectFolderFormat::Partial
                   .arg(file);
         what = tr("To take it, put the file back from a backup of the project, then close the project and "
                   "open it again.");
+    } else if (read.missing && FOLDocumentRecords::saysGoneBeforeCopy(read.problem)) {
+        why = tr("The synopsis cannot be taken from the text: the text is missing from this copy of the "
+                 "project, its file %1 not there, as the project the copy was made of had already lost it.")
+                  .arg(file);
+        what = tr("To take it, put the file back from a backup made before it was lost, then close the "
+                  "project and open it again.");
     } else if (read.missing) {
         why = tr("The synopsis cannot be taken from the text: the text is missing from this project, its "
                  "file %1 left out when the project was copied.")

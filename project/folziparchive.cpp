@@ -325,6 +325,7 @@ bool FOLZipArchive::extractFile(const Entry &entry, const QString &target, qint6
         source.close();
         return fail(tr("Could not write %1.").arg(target) + QLatin1Char(' ') + file.failure());
     }
+    file.setWholeSize(entry.size);
     bool ok = true;
     qint64 written = 0;
     while (ok) {

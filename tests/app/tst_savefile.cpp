@@ -61,6 +61,8 @@ private slots:
     void replacesLinkInsteadOfItsTarget();
     void failuresLeaveOldFileAndSayWhy_data();
     void failuresLeaveOldFileAndSayWhy();
+    void aCopyCutShortNamesTheWholeSize_data();
+    void aCopyCutShortNamesTheWholeSize();
     void aFailedCallLeavesOldFileAndSaysWhy_data();
     void aFailedCallLeavesOldFileAndSaysWhy();
 
@@ -177,6 +179,45 @@ void tst_SaveFile::failuresLeaveOldFileAndSayWhy()
         QCOMPARE(bytes(name), QByteArray("old notes"));
     // No temporary file is left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), fault == "folder" ? 0 : 1);
+}
+
+void tst_SaveFile::aCopyCutShortNamesTheWholeSize_data()
+{
+    QTest::addColumn<int>("room"); // the bytes a file may grow to
+    QTest::newRow("full within the first piece") << 4096;
+    QTest::newRow("full a few pieces on") << 200000;
+}
+
+// A copy written a piece at a time onto a disk that fills up says how much
+// of the whole file reached the disk, never how much of the pieces written
+// so far.
+void tst_SaveFile::aCopyCutShortNamesTheWholeSize()
+{
+    QFETCH(int, room);
+    QTemporaryDir dir;
+    const QString source = dir.filePath("picture.png");
+    QByteArray data(300000, 'x');
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = char(i * 7);
+    QVERIFY(put(source, data));
+    const QString copy = dir.filePath("copy.png");
+
+    QString error;
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = rlim_t(room);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool copied = FOLSaveFile::copyFile(source, copy, &error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!copied);
+    QVERIFY2(error.endsWith(
+                 QStringLiteral(": Only %1 of 300000 bytes could be written: File too large").arg(room)),
+             qPrintable(error));
+    QVERIFY(!QFileInfo::exists(copy));
 }
 
 void tst_SaveFile::aFailedCallLeavesOldFileAndSaysWhy_data()

@@ -31,6 +31,7 @@ private slots:
     void writesThroughASaveFile();
     void aFullDiskGivesItsReason_data();
     void aFullDiskGivesItsReason();
+    void anEntryUnpackedOntoAFullDiskNamesItsWholeSize();
     void readFileRespectsItsLimit();
     void safeRelativePath_data();
     void safeRelativePath();
@@ -212,6 +213,46 @@ void tst_ZipArchive::aFullDiskGivesItsReason()
     // A save file the archive opened itself is not put in place.
     if (device == QLatin1String("save file opened here"))
         QVERIFY(!QFileInfo::exists(name));
+}
+
+// An entry unpacked a piece at a time onto a disk that fills up says how
+// much of the whole entry reached the disk, never how much of the pieces
+// written so far.
+void tst_ZipArchive::anEntryUnpackedOntoAFullDiskNamesItsWholeSize()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("archive.zip"));
+    QByteArray data(300000, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    for (char &byte : data)
+        byte = char(generator.bounded(256));
+    {
+        QFile file(name);
+        FOLZipArchive archive(&file);
+        QVERIFY(archive.open(FOLZipArchive::WriteOnly));
+        QVERIFY(archive.addFile(QStringLiteral("picture.png"), data));
+        QVERIFY(archive.close());
+    }
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 200000;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QFile file(name);
+    FOLZipArchive archive(&file);
+    const bool opened = archive.open(FOLZipArchive::ReadOnly);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool unpacked = opened && archive.extractAll(out);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(opened);
+    QVERIFY(!unpacked);
+    QVERIFY2(archive.errorString().contains(QLatin1String("Only 200000 of 300000 bytes could be written")),
+             qPrintable(archive.errorString()));
 }
 
 void tst_ZipArchive::readFileRespectsItsLimit()

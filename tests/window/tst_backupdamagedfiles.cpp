@@ -7,6 +7,7 @@
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "folselection.h"
+#include "folsnapshotdamage.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 #include "folxmlvalues.h"
@@ -54,6 +55,8 @@ private slots:
 
     void everyDamagedFileIsNamed_data();
     void everyDamagedFileIsNamed();
+    void theCopyOpenedSaysTrulyWhyAFileIsMissing_data();
+    void theCopyOpenedSaysTrulyWhyAFileIsMissing();
 
 private:
     // A project at m_path whose scene has text, notes, a synopsis and a
@@ -261,6 +264,164 @@ void tst_BackupDamagedFiles::everyDamagedFileIsNamed()
     QTRY_VERIFY2(told().contains(shown), qPrintable(told()));
     QVERIFY2(QFileInfo::exists(inCopy) == QFileInfo::exists(fileIn(saved)),
              qPrintable(inCopy + " / " + fileIn(saved)));
+}
+
+void tst_BackupDamagedFiles::theCopyOpenedSaysTrulyWhyAFileIsMissing_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("copy");
+
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const char *file : {"text", "notes", "synopsis", "project note", "snapshot"}) {
+            for (const char *damage : {"gone", "unreadable", "cut short", "not rich text", "empty"}) {
+                for (const char *copy : {"Save As", "backup folder", "backup ZIP", "template"}) {
+                    QTest::addRow("%s, %s %s, %s", program, file, damage, copy)
+                        << program << file << damage << copy;
+                }
+            }
+        }
+    }
+}
+
+// Each file damaged before the project is opened, then the project copied:
+// the copy, opened, shows each document it lacks or holds cut as such,
+// read-only where nothing of it is there, with the reason that is true of
+// the copy: one the project had lost before is named so, never as lost by
+// the copy since. Nothing it shows is an empty text to type into.
+void tst_BackupDamagedFiles::theCopyOpenedSaysTrulyWhyAFileIsMissing()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, file);
+    QFETCH(QString, damage);
+    QFETCH(QString, copy);
+
+    useEarlierProjects(program == QLatin1String("earlier build"));
+    makeProject();
+    const auto fileIn = [&](const QString &project) {
+        if (file == QLatin1String("text") || file == QLatin1String("notes") ||
+            file == QLatin1String("synopsis"))
+            return docsPathOf(project).absoluteFilePath(
+                documentFileName(m_scene, file == QLatin1String("text")    ? FOLTextDocument::MainText
+                                          : file == QLatin1String("notes") ? FOLTextDocument::Notes
+                                                                           : FOLTextDocument::Synopsis));
+        if (file == QLatin1String("project note"))
+            return QFileInfo(filesEntryPath(project, QStringLiteral("ProjectNotes/Note-%1.rtf").arg(m_note)))
+                .absoluteFilePath();
+        return QDir(snapshotsPathOf(project, m_scene))
+            .absoluteFilePath(formatDateTime(Taken, true) + QStringLiteral(".rtf"));
+    };
+    m_damaged = fileIn(m_path);
+    const QByteArray bytes = bytesOf(m_damaged);
+    QVERIFY2(bytes.size() > 20, qPrintable(m_damaged));
+    if (damage == QLatin1String("gone")) {
+        QVERIFY(QFile::remove(m_damaged));
+    } else if (damage == QLatin1String("unreadable")) {
+        QVERIFY(QFile::setPermissions(m_damaged, {}));
+        if (QFile(m_damaged).open(QIODevice::ReadOnly))
+            QSKIP("Permissions do not hold this test back.");
+    } else {
+        const QByteArray left = damage == QLatin1String("empty") ? QByteArray()
+                                : damage == QLatin1String("cut short")
+                                    ? bytes.left(bytes.size() / 2)
+                                    : QByteArray("Plain words, no braces.");
+        QFile cut(m_damaged);
+        QVERIFY(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(cut.write(left), qint64(left.size()));
+    }
+    m_model.reset(m_format.openProjectFolder(m_path, QString(), nullptr));
+    QVERIFY(m_model);
+    m_format.waitForBackgroundWrites();
+
+    QString made;
+    if (copy == QLatin1String("template")) {
+        // A template hands on what it holds as whole: one it could not
+        // make names the file; a project made from one it made is the copy.
+        const QString templateFile = m_dir.filePath(QStringLiteral("%1/Novel.foliatemplate").arg(m_projects));
+        if (!m_model->saveAsTemplate(templateFile)) {
+            QVERIFY2(m_model->saveErrors().join('\n').contains(QDir::toNativeSeparators(m_damaged)),
+                     qPrintable(m_model->saveErrors().join('\n')));
+            return;
+        }
+        made = m_dir.filePath(QStringLiteral("%1/New.folia").arg(m_projects));
+        std::unique_ptr<FOLProjectModel> fresh(m_format.openProjectFolder(made, templateFile, nullptr));
+        QVERIFY2(fresh, qPrintable(m_format.lastError()));
+        QVERIFY(fresh->save());
+    } else if (copy == QLatin1String("Save As")) {
+        made = m_dir.filePath(QStringLiteral("%1/Copy.folia").arg(m_projects));
+        QVERIFY2(m_model->saveAs(made), qPrintable(m_model->saveErrors().join('\n')));
+    } else {
+        backup(copy == QLatin1String("backup ZIP"), &made);
+    }
+    if (QTest::currentTestFailed())
+        return;
+    m_model.reset();
+    m_format.waitForBackgroundWrites();
+
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(made, QString(), nullptr));
+    QVERIFY2(opened, qPrintable(format.lastError()));
+    format.waitForBackgroundWrites();
+    const QModelIndex scene = opened->indexForIdentity(m_scene);
+    QVERIFY(scene.isValid());
+    // What the copy shows of the document, and whether it can be typed into.
+    QString shown;
+    bool editable = false;
+    bool whole = false;
+    if (file == QLatin1String("snapshot")) {
+        const QList<FOLSnapshotInfo> snapshots = opened->snapshots(scene);
+        // A template hands on no snapshots.
+        if (copy == QLatin1String("template")) {
+            QVERIFY(snapshots.isEmpty());
+            return;
+        }
+        QCOMPARE(snapshots.size(), 1);
+        QTextDocument document;
+        whole = opened->loadSnapshot(scene, snapshots.first(), &document);
+        shown = whole ? document.toPlainText() : FOLSnapshotDamage::text(&document);
+    } else if (file == QLatin1String("synopsis")) {
+        // Shown in a card, a cell or the inspector, never as a document of its own.
+        const QString unreadable = opened->unreadableSynopsisText(scene);
+        const QString inPart = opened->readInPartSynopsisText(scene);
+        editable = unreadable.isEmpty();
+        whole = editable && inPart.isEmpty();
+        shown = !editable ? unreadable : whole ? opened->synopsisText(scene) : inPart;
+        if (editable)
+            QVERIFY2(!opened->synopsisText(scene).isEmpty(), "an empty synopsis to type into");
+    } else {
+        QTextDocument *document = file == QLatin1String("project note") ? opened->projectNote(m_note)
+                                  : file == QLatin1String("text")       ? opened->textDocument(scene)
+                                                                        : opened->notesDocument(scene);
+        QVERIFY(document);
+        editable = !FOLProjectFolderFormat::documentUnreadable(document);
+        whole = editable && !FOLProjectModel::readInPart(document);
+        shown = !editable ? FOLProjectModel::unreadableReason(document)
+                : whole   ? document->toPlainText()
+                          : FOLProjectModel::partialReadText(document);
+        if (editable)
+            QVERIFY2(!document->toPlainText().isEmpty(), "an empty text to type into");
+    }
+    QVERIFY2(!shown.isEmpty(), qPrintable(fileIn(made)));
+    // The copy lost nothing since it was made.
+    QVERIFY2(!shown.contains(QLatin1String("deleted or lost after")), qPrintable(shown));
+    if (damage == QLatin1String("gone")) {
+        QVERIFY(!editable && !whole);
+        QVERIFY2(shown.contains(QLatin1String("was already gone")), qPrintable(shown));
+        QVERIFY2(shown.contains(QDir::toNativeSeparators(m_damaged)), qPrintable(shown));
+    } else if (damage == QLatin1String("unreadable")) {
+        QVERIFY(!editable && !whole);
+        QVERIFY2(shown.contains(QLatin1String("could not be read")), qPrintable(shown));
+    } else if (damage == QLatin1String("cut short") || damage == QLatin1String("empty")) {
+        // A synopsis is plain text: cut, what is left of it is text.
+        QVERIFY2(!whole || file == QLatin1String("synopsis"), qPrintable(shown));
+    } else if (file == QLatin1String("synopsis")) {
+        // Plain text in place of the synopsis the project saved is a
+        // change by another program, told as such.
+        QVERIFY2(!whole, qPrintable(shown));
+    } else {
+        QVERIFY2(shown.contains(QLatin1String("Plain words")), qPrintable(shown));
+    }
 }
 
 QTEST_MAIN(tst_BackupDamagedFiles)
