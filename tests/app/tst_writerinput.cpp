@@ -3,6 +3,7 @@
 // asked for; not what a timer, a queued call or a loop run inside that
 // handling does, nor a key the program sends itself, nor the repaint of
 // another window.
+#include "folpostedevents.h"
 #include "folwriterinput.h"
 
 #include <QApplication>
@@ -92,7 +93,7 @@ void tst_WriterInput::init()
     }
     // Whatever showing them asked for is done.
     QTRY_VERIFY(m_probe->paints > 0 && m_other->paints > 0);
-    QTest::qWait(0);
+    FOLPostedEvents::settle();
 }
 
 void tst_WriterInput::cleanup()
@@ -169,7 +170,7 @@ void tst_WriterInput::whatAnswersTheWriter()
     }
     if (what == QLatin1String("later repaint")) {
         // What the click left waiting is done; then something else asks.
-        QTest::qWait(0);
+        FOLPostedEvents::settle();
         QCOMPARE(painted->paints, paintsBefore);
         painted->update();
     }
@@ -182,7 +183,7 @@ void tst_WriterInput::whatAnswersTheWriter()
         QCOMPARE(seen == 1, answers);
     }
     // Nothing answers the writer once it is all done.
-    QTest::qWait(0);
+    FOLPostedEvents::settle();
     QVERIFY(!FOLWriterInput::isAnswering());
 }
 
