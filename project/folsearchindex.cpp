@@ -8,6 +8,7 @@
 #include "folsearchindexfile.h"
 #include "folsearchmatcher.h"
 #include "foltextdocument.h"
+#include "foltrace.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -566,6 +567,9 @@ bool FOLSearchIndex::advanceLoading(qint64 nanoseconds)
     loading.stale.clear();
     loading.done = true;
     loading.busy = false;
+    // The tests that drive the program from outside wait for the documents
+    // read as the project opens to be read.
+    folTrace(QStringLiteral("search index read"));
     return true;
 }
 
