@@ -1,7 +1,9 @@
 #include "earlierprojects.h"
 #include "folactionsetservice.h"
 #include "foleditorpane.h"
+#include "folfilebytes.h"
 #include "folmessagebox.h"
+#include "folpostedevents.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
@@ -47,30 +49,6 @@ private:
     QTemporaryDir m_dir;
     QStringList m_boxes; // the title, a line feed and the text of each box shown
 };
-
-namespace {
-
-QByteArray fileBytes(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
-} // namespace
 
 void tst_BackgroundReadTold::initTestCase()
 {
@@ -154,7 +132,7 @@ void tst_BackgroundReadTold::toldAtTheFirstReading()
             .insertText(QStringLiteral("The harbour master keeps the tide tables. ").repeated(20));
         QVERIFY(model->save(true));
         format.waitForBackgroundWrites();
-        settle();
+        FOLPostedEvents::settle();
     }
     const QString fileName =
         file == QLatin1String("project note")
@@ -164,18 +142,18 @@ void tst_BackgroundReadTold::toldAtTheFirstReading()
                   documentFileName(ID, file == QLatin1String("text")    ? FOLTextDocument::MainText
                                        : file == QLatin1String("notes") ? FOLTextDocument::Notes
                                                                         : FOLTextDocument::Synopsis));
-    const QByteArray stored = fileBytes(fileName);
+    const QByteArray stored = FOLFileBytes::read(fileName);
     QVERIFY2(stored.size() > 100, qPrintable(fileName));
     const auto readable =
         qScopeGuard([fileName] { QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner); });
     const bool someRead = damage == QLatin1String("cut short");
     if (someRead) {
-        QVERIFY(writeBytes(fileName, stored.left(stored.size() / 2)));
+        QVERIFY(FOLFileBytes::write(fileName, stored.left(stored.size() / 2)));
     } else if (damage == QLatin1String("cut to nothing")) {
         // Rich text cut inside its header; the synopsis before its first letter.
-        QVERIFY(writeBytes(fileName, stored.left(file == QLatin1String("synopsis") ? 0 : 12)));
+        QVERIFY(FOLFileBytes::write(fileName, stored.left(file == QLatin1String("synopsis") ? 0 : 12)));
     } else if (damage == QLatin1String("not text")) {
-        QVERIFY(writeBytes(fileName, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
+        QVERIFY(FOLFileBytes::write(fileName, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
     } else if (damage == QLatin1String("gone")) {
         QVERIFY(QFile::remove(fileName));
     } else {
@@ -211,10 +189,10 @@ void tst_BackgroundReadTold::toldAtTheFirstReading()
         pane.grab();
         QVERIFY(model->searchIndex()->isLoading());
     }
-    settle();
+    FOLPostedEvents::settle();
     // The rest of what reads as the project opens.
     model->searchIndex()->staleProperties();
-    settle();
+    FOLPostedEvents::settle();
 
     const QString which = file == QLatin1String("project note")
                               ? QStringLiteral("The project note \"Harbour\"")
@@ -232,7 +210,7 @@ void tst_BackgroundReadTold::toldAtTheFirstReading()
                  qPrintable(m_boxes.first()));
         QVERIFY2(m_boxes.first().contains(QDir::toNativeSeparators(fileName + QStringLiteral(".damaged"))),
                  qPrintable(m_boxes.first()));
-        QCOMPARE(fileBytes(fileName + QStringLiteral(".damaged")), stored.left(stored.size() / 2));
+        QCOMPARE(FOLFileBytes::read(fileName + QStringLiteral(".damaged")), stored.left(stored.size() / 2));
     }
 
     // The readers after it: the scene in the editor, the folder in the
@@ -250,7 +228,7 @@ void tst_BackgroundReadTold::toldAtTheFirstReading()
     model->plainText(scene);
     model->notesText(scene);
     model->synopsisText(scene);
-    settle();
+    FOLPostedEvents::settle();
     QVERIFY2(m_boxes.size() == 1, qPrintable(m_boxes.join(QStringLiteral("\n--\n"))));
 
     const QTextDocument *document = nullptr;
@@ -273,7 +251,7 @@ void tst_BackgroundReadTold::toldAtTheFirstReading()
     model->releaseDocument(text);
     model->releaseDocument(notes);
     pane.prepareToClose();
-    settle();
+    FOLPostedEvents::settle();
     QCOMPARE(m_boxes.size(), 1);
 }
 
