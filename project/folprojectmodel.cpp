@@ -305,11 +305,16 @@ QString FOLProjectModel::synopsisText(const QModelIndex &index) const
         return QString();
     // A synopsis whose file was cut short is read as any document read in
     // part is, at its first reading: kept aside and told, never shown as
-    // if whole.
-    if (!item->synopsisDocument && m_folderFormat && synopsisCutShort(m_path, item->ID))
+    // if whole. So is one whose file cannot be read at all, or is gone,
+    // unless a reader that names it itself reads quietly.
+    if (!item->synopsisDocument && m_folderFormat &&
+        (synopsisCutShort(m_path, item->ID) ||
+         (m_quietReads == 0 && documentUnreadable(index, FOLTextDocument::Synopsis))))
         itemWithDocuments(index);
-    if (item->synopsisDocument)
+    if (item->synopsisDocument) {
+        tellNotReadWhole(item->synopsisDocument);
         return item->synopsisDocument->toPlainText();
+    }
     return m_folderFormat ? m_folderFormat->readSynopsis(m_path, item->ID) : QString();
 }
 
@@ -345,9 +350,14 @@ QString FOLProjectModel::documentText(const QModelIndex &index, int kind) const
     if (kind == FOLTextDocument::MainText && item->type != BinderItemType::Folder &&
         item->type != BinderItemType::Text)
         return QString();
-    if (FOLTextDocument *loaded =
-            kind == FOLTextDocument::MainText ? item->textDocument : item->notesDocument)
+    const auto own = [kind](const BinderItem *of) {
+        return kind == FOLTextDocument::MainText ? of->textDocument : of->notesDocument;
+    };
+    if (FOLTextDocument *loaded = own(item)) {
+        // Read before by a count, which tells nothing: told now.
+        tellNotReadWhole(loaded);
         return loaded->toPlainText();
+    }
     if (!m_folderFormat)
         return QString();
     // Read into a scratch document that reports to no one.
@@ -355,16 +365,23 @@ QString FOLProjectModel::documentText(const QModelIndex &index, int kind) const
     document.setKind(kind);
     m_folderFormat->readDocumentFile(m_path, item->ID, &document);
     noteReading(item->ID, &document);
-    // Notes read only in part were kept aside just now: the writer hears of
-    // them at this first reading, whatever asked for them (the search index
-    // as the project opens), as of notes the pane reads. The item's own
-    // documents then hold what could be read, and tell of it. (A text is
-    // named by the readers that take it: the editor, a compile, a count.)
-    if (kind == FOLTextDocument::Notes && m_quietReads == 0 && readInPart(&document)) {
-        if (const BinderItem *loaded = itemWithDocuments(index); loaded && loaded->notesDocument)
-            return loaded->notesDocument->toPlainText();
+    // A document not read whole (kept aside just now when read in part,
+    // unreadable, or gone) is told at this first reading, whatever asked
+    // for it (the search index as the project opens), as when a view reads
+    // it: the item's own documents then hold what could be read, and tell
+    // of it. A reader that names it itself reads quietly.
+    if (m_quietReads == 0 &&
+        (FOLProjectFolderFormat::readNotWhole(&document) || documentUnreadable(index, kind))) {
+        if (const BinderItem *loaded = itemWithDocuments(index); loaded && own(loaded))
+            return own(loaded)->toPlainText();
     }
     return document.toPlainText();
+}
+
+void FOLProjectModel::tellNotReadWhole(const FOLTextDocument *document) const
+{
+    if (m_quietReads == 0 && FOLProjectFolderFormat::readNotWhole(document))
+        const_cast<FOLProjectModel *>(this)->noticePartialRead(document);
 }
 
 QVariant FOLProjectModel::data(const QModelIndex &index, int role) const

@@ -1034,6 +1034,10 @@ private:
     void setUpSettingsAndServices();
     void setUpSearchIndex();
     QString documentText(const QModelIndex &index, int kind) const;
+    // A loaded document not read whole, which a reader that tells nothing
+    // (a count) may have read first, is told when a reader that is not
+    // quiet comes to it, unless the writer heard of it already.
+    void tellNotReadWhole(const FOLTextDocument *document) const;
     // The index of a parent item for the item-model calls: invalid for the root.
     QModelIndex parentIndexOf(BinderItem *item) const;
     // Whether the items may go under the new parent: the placement rules and

@@ -8,6 +8,7 @@
 #include "folsearchindexfile.h"
 #include "folsearchmatcher.h"
 #include "foltextdocument.h"
+#include "foltrace.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -433,28 +434,38 @@ void FOLSearchIndex::refreshStale(const QList<QPair<int, int>> &stale)
     const bool begun = beginTransaction();
     for (const auto &property : stale) {
         const QModelIndex index = m_model->indexForIdentity(property.first);
-        QString value;
-        int kind = FOLTextDocument::Synopsis;
-        if (index.isValid()) {
-            switch (property.second) {
-            case Text:
-                value = m_model->plainText(index);
-                kind = FOLTextDocument::MainText;
-                break;
-            case Notes:
-                value = m_model->notesText(index);
-                kind = FOLTextDocument::Notes;
-                break;
-            default:
-                value = m_model->synopsisText(index);
-                break;
-            }
-        }
+        const QString value = index.isValid() ? readValue(index, property.second) : QString();
         setValue(property.first, property.second, value);
+        const int kind = property.second == Text    ? FOLTextDocument::MainText
+                         : property.second == Notes ? FOLTextDocument::Notes
+                                                    : FOLTextDocument::Synopsis;
         if (index.isValid() && m_model->documentUnreadable(index, kind))
             m_unreadable.insert(property);
     }
     commitTransaction(begun);
+}
+
+QString FOLSearchIndex::readValue(const QModelIndex &index, int type) const
+{
+    switch (type) {
+    case Text:
+        return m_model->plainText(index);
+    case Notes:
+        return m_model->notesText(index);
+    default:
+        return m_model->synopsisText(index);
+    }
+}
+
+void FOLSearchIndex::lookAtGone(const QList<QPair<int, int>> &gone)
+{
+    if (!m_model)
+        return;
+    for (const auto &property : gone) {
+        const QModelIndex index = m_model->indexForIdentity(property.first);
+        if (index.isValid())
+            readValue(index, property.second);
+    }
 }
 
 void FOLSearchIndex::load(const QString &path)
@@ -551,10 +562,14 @@ bool FOLSearchIndex::advanceLoading(qint64 nanoseconds)
             return false;
         }
     }
+    lookAtGone(stored.gone);
     loading.stored = StoredIndex();
     loading.stale.clear();
     loading.done = true;
     loading.busy = false;
+    // The tests that drive the program from outside wait for the documents
+    // read as the project opens to be read.
+    folTrace(QStringLiteral("search index read"));
     return true;
 }
 

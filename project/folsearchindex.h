@@ -142,6 +142,9 @@ private:
         QByteArray source; // the index file's bytes
         QVector<Value> values;
         QHash<QString, QString> checksums;
+        // The rows among values whose document files are gone since they
+        // were stored: they keep the words the files held.
+        QList<QPair<int, int>> gone;
     };
 
     // What the index files hold that still matches the document files; reads
@@ -164,6 +167,12 @@ private:
     bool advanceLoading(qint64 nanoseconds);
     void setValue(int ID, int type, const QString &value);
     void refreshStale(const QList<QPair<int, int>> &stale);
+    // The value of a row as the model reads it now from its document.
+    QString readValue(const QModelIndex &index, int type) const;
+    // The rows kept from files gone since are not read again, but their
+    // documents are, as the project opens: a document missing is told at
+    // its first reading, as any other that could not be read whole.
+    void lookAtGone(const QList<QPair<int, int>> &gone);
     QList<QPair<int, int>> listStale() const;
 
     void insertProperties(const QModelIndex &index, QSqlQuery &insert);

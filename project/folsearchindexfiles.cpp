@@ -226,7 +226,7 @@ FOLSearchIndex::StoredIndex FOLSearchIndex::readStoredIndex(const QString &path,
 
     // A value is restored when its document file is as it was when the value
     // was stored, or when there was no file then and there is none now.
-    const auto unchanged = [&](int ID, int slot) {
+    const auto unchanged = [&](int ID, int slot, bool *gone) {
         const QString name = documentFileName(ID, StoredValues[slot].kind);
         // A document a copy of the project could not take holds words the
         // index never had: it is read again, and found once its file is put
@@ -239,8 +239,10 @@ FOLSearchIndex::StoredIndex FOLSearchIndex::readStoredIndex(const QString &path,
         // A file that is gone since (deleted or lost) keeps the words it
         // held: its document shows as missing, and the index is no place
         // to forget what it was.
-        if (FOLDocumentRecords::listedFileGone(docs.absoluteFilePath(name), *entry))
+        if (FOLDocumentRecords::listedFileGone(docs.absoluteFilePath(name), *entry)) {
+            *gone = true;
             return true;
+        }
         const QString checksum = current.value(name);
         return !checksum.isEmpty() && checksum.compare(*entry, Qt::CaseInsensitive) == 0;
     };
@@ -248,8 +250,12 @@ FOLSearchIndex::StoredIndex FOLSearchIndex::readStoredIndex(const QString &path,
     result.values.reserve(values.size());
     for (FOLSearchIndexFile::Value &value : values) {
         // Comments have no row.
-        if (StoredValues[value.slot].type <= Notes && unchanged(value.ID, value.slot))
+        bool gone = false;
+        if (StoredValues[value.slot].type <= Notes && unchanged(value.ID, value.slot, &gone)) {
+            if (gone)
+                result.gone << qMakePair(value.ID, StoredValues[value.slot].type);
             result.values.append({value.ID, StoredValues[value.slot].type, std::move(value.text)});
+        }
     }
     // Stable: of two values for the same row, the later in the file still wins.
     const auto place = [&](const StoredIndex::Value &value) {
@@ -277,6 +283,7 @@ void FOLSearchIndex::restore(const StoredIndex &stored)
     // a save read a file again.
     m_knownChecksums = stored.checksums;
     m_changedItems.clear();
+    lookAtGone(stored.gone);
 }
 
 bool FOLSearchIndex::save(const QString &path, QString *error)

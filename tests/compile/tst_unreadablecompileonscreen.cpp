@@ -66,6 +66,16 @@ void tst_UnreadableCompileOnScreen::cleanup()
         ::chmod(QFile::encodeName(m_locked).constData(), 0644);
 }
 
+// The scene that could not be read is told as the project opens, whichever
+// part of the program reads it first; the notice takes the keys, and Return
+// closes it before the compile is asked for.
+static bool closeOpeningNotice(FOLRunningProgram &program, const QString &project)
+{
+    const QString notices = QStringLiteral("^Documents? (Could Not Be Read|Read in Part|Not Read Whole)$");
+    return !program.focusWindow(notices).isEmpty() && FOLScreen::key(QStringLiteral("Return")) &&
+           program.waitForNoWindow(notices) && !program.focusWindow(project).isEmpty();
+}
+
 void tst_UnreadableCompileOnScreen::compileAsksBeforeWritingWithoutTheScene()
 {
     const QString path = m_dir.filePath(QStringLiteral("Novel.folia"));
@@ -100,6 +110,8 @@ void tst_UnreadableCompileOnScreen::compileAsksBeforeWritingWithoutTheScene()
     m_program = std::make_unique<FOLRunningProgram>();
     QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY2(closeOpeningNotice(*m_program, QStringLiteral("^Folianter - Novel")),
              qPrintable(m_program->failure()));
 
     // Compile, its file dialog, and the manuscript's name typed there. No
@@ -261,6 +273,7 @@ void tst_UnreadableCompileOnScreen::nextDialogAfterTheQuestion()
     m_program = std::make_unique<FOLRunningProgram>();
     QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
     QVERIFY2(!m_program->focusWindow(project).isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY2(closeOpeningNotice(*m_program, project), qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+e")));
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Compile$")).isEmpty(),
              qPrintable(m_program->failure()));

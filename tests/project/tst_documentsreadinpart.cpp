@@ -4,6 +4,7 @@
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
+#include "folsearchindex.h"
 #include "foltextdocument.h"
 #include "folxmlvalues.h"
 #include "folziparchive.h"
@@ -615,10 +616,10 @@ void tst_DocumentsReadInPart::aDamagedProjectNoteNamesTheCopysFileAfterSaveAs()
         QVERIFY(!QFile(fileName).open(QIODevice::ReadOnly));
     } else {
         writeBytes(fileName, stored.left(stored.indexOf(damage == QLatin1String("cut short") ? "chapter"
-                                                                                              : "The storm")));
+                                                                                             : "The storm")));
     }
-    const auto readable = qScopeGuard([&] { QFile::setPermissions(fileName, QFileDevice::ReadOwner |
-                                                                                 QFileDevice::WriteOwner); });
+    const auto readable = qScopeGuard(
+        [&] { QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
 
     std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
@@ -627,7 +628,8 @@ void tst_DocumentsReadInPart::aDamagedProjectNoteNamesTheCopysFileAfterSaveAs()
     QVERIFY(note);
     const auto said = [note] {
         return FOLProjectModel::unreadableDocumentText(note) + QLatin1Char('\n') +
-               FOLProjectModel::partialReadText(note) + QLatin1Char('\n') + FOLProjectModel::readInPartMark(note);
+               FOLProjectModel::partialReadText(note) + QLatin1Char('\n') +
+               FOLProjectModel::readInPartMark(note);
     };
     QVERIFY2(said().contains(fileName), qPrintable(said()));
 
@@ -639,10 +641,11 @@ void tst_DocumentsReadInPart::aDamagedProjectNoteNamesTheCopysFileAfterSaveAs()
     QCOMPARE(model->path(), copyPath);
     const QString now = said();
     // (Only as the file a note missing from the copy was to be copied from.)
-    QVERIFY2(!now.contains(path + QLatin1Char('/')) || now.count(path + QLatin1Char('/')) ==
-                                                           now.count(QStringLiteral("to be copied from")),
+    QVERIFY2(!now.contains(path + QLatin1Char('/')) ||
+                 now.count(path + QLatin1Char('/')) == now.count(QStringLiteral("to be copied from")),
              qPrintable(now));
-    QVERIFY2(now.contains(copyPath + QStringLiteral("/Files/ProjectNotes/Note-%1.rtf").arg(ID)), qPrintable(now));
+    QVERIFY2(now.contains(copyPath + QStringLiteral("/Files/ProjectNotes/Note-%1.rtf").arg(ID)),
+             qPrintable(now));
     // Whatever it names as kept is there.
     const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(note);
     QVERIFY2(read.keptAs.isEmpty() || QFileInfo::exists(read.keptAs), qPrintable(read.keptAs));
@@ -839,8 +842,9 @@ void tst_DocumentsReadInPart::onlyTheTextShownIsToldAfterAReaderNamedThem_data()
 // A reader that names the damaged texts itself (a compile, a search, a
 // count with its note) reads them without a notice. Counted afterwards (a
 // selection's count, the targets, the outliner's columns), they are not
-// told either: what the reader named was told. The text then shown gets
-// its notice, and the notice names that text alone.
+// told either. The text then shown gets its notice, and the notice names
+// that text alone. Those that no reader named are told, once, when the
+// search index reads them as the project opens.
 void tst_DocumentsReadInPart::onlyTheTextShownIsToldAfterAReaderNamedThem()
 {
     QFETCH(QString, count);
@@ -891,16 +895,30 @@ void tst_DocumentsReadInPart::onlyTheTextShownIsToldAfterAReaderNamedThem()
     }
     for (const QModelIndex &index : draft)
         count == QLatin1String("words") ? model->wordCount(index) : model->characterCount(index);
+    // A notice waits for the model's queued calls; the search index's
+    // reading as the project opens waits for the event loop.
     QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
-    QCoreApplication::processEvents();
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join("\n--\n")));
 
     FOLTextDocument *shown = model->textDocument(model->indexForIdentity(IDs.at(1)));
-    QTRY_COMPARE(m_boxes.size(), 1);
+    QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
+    QCOMPARE(m_boxes.size(), 1);
     QVERIFY2(m_boxes.first().contains("\"Locked\"") && !m_boxes.first().contains("\"Cut\"") &&
                  !m_boxes.first().contains("\"Gone\""),
              qPrintable(m_boxes.first()));
     model->releaseDocument(shown);
+
+    // The search index reads them as the project opens: the two the counts
+    // read without a word are told then, and the one shown not again.
+    model->searchIndex()->staleProperties();
+    QTRY_COMPARE(m_boxes.size(), 2);
+    QVERIFY2(!m_boxes.last().contains("\"Locked\"") && m_boxes.last().contains("\"Cut\"") &&
+                 m_boxes.last().contains("\"Gone\""),
+             qPrintable(m_boxes.last()));
+    QVERIFY(model->save());
+    m_format.waitForBackgroundWrites();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_boxes.size(), 2);
     QFile::setPermissions(fileOf(IDs.at(1)), QFile::ReadOwner | QFile::WriteOwner);
 }
 
@@ -951,9 +969,10 @@ void tst_DocumentsReadInPart::documentsOfOneCaseAreToldInBinderOrder()
         const QString file = docsPathOf(path).filePath(documentFileName(ID, FOLTextDocument::MainText));
         const QByteArray stored = fileBytes(file);
         QVERIFY(stored.contains("words."));
-        writeBytes(file, damage == QLatin1String("plain text") ? QByteArray("Plain words, every one of them.\n")
-                         : damage == QLatin1String("picture")  ? QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
-                                                               : stored.left(stored.indexOf("words.")));
+        writeBytes(file,
+                   damage == QLatin1String("plain text") ? QByteArray("Plain words, every one of them.\n")
+                   : damage == QLatin1String("picture")  ? QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                                         : stored.left(stored.indexOf("words.")));
         files << file;
     }
 

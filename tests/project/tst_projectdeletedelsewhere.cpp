@@ -4,6 +4,7 @@
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
+#include "folsearchindex.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 #include "saveleftovers.h"
@@ -840,6 +841,9 @@ void tst_ProjectDeletedElsewhere::aDocumentGoneSinceReadIsMissing()
     FOLProjectFolderFormat formatB;
     std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
     QVERIFY(b);
+    // Its search index has read what it reads as the project opens, before
+    // the other program deletes anything.
+    b->searchIndex()->staleProperties();
 
     useEarlierProjects(otherEarlier);
     QVERIFY(a->moveToTrash({a->indexForIdentity(doomed)}));

@@ -5,6 +5,7 @@
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
+#include "folsearchindex.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 
@@ -605,7 +606,9 @@ void tst_UnreadableDocument::hoverTellsWhyAndRaisesNothing_data()
 
 // A tip over the scene (the binder's, the outliner's; the cards ask the
 // model as the binder does) says why its synopsis is not there, and raises
-// no box over the window: the writer is told once the synopsis is shown.
+// no box over the window: the writer was told as the project opened (the
+// search index reads the synopsis then), once, and a view that shows the
+// synopsis later tells it no more.
 void tst_UnreadableDocument::hoverTellsWhyAndRaisesNothing()
 {
     QFETCH(QString, damage);
@@ -620,6 +623,7 @@ void tst_UnreadableDocument::hoverTellsWhyAndRaisesNothing()
     std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
     const QModelIndex scene = model->indexForIdentity(Scene);
+    model->searchIndex()->staleProperties();
 
     QTreeView tree;
     FOLProjectProxyModel proxy;
@@ -644,12 +648,10 @@ void tst_UnreadableDocument::hoverTellsWhyAndRaisesNothing()
     tree.viewport()->repaint();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    // The binder shows no synopsis (one cut short is told as the project
-    // opens); the outliner does, and tells of it as it shows it.
+    // Told as the project opened; the outliner that shows it tells it no more.
     const int shown = m_boxes.size();
-    QVERIFY(shown <= 1);
-    if (binder && !damage.startsWith(QLatin1String("cut")))
-        QCOMPARE(shown, 0);
+    QVERIFY2(shown == 1 && m_boxes.first().contains("The synopsis of \"Scene\""),
+             qPrintable(m_boxes.join('\n')));
     const QRect cell = tree.visualRect(hovered);
     QVERIFY(cell.isValid());
     QHelpEvent hover(QEvent::ToolTip, cell.center(), tree.viewport()->mapToGlobal(cell.center()));
@@ -668,7 +670,7 @@ void tst_UnreadableDocument::hoverTellsWhyAndRaisesNothing()
     QVERIFY2(m_boxes.size() == shown, qPrintable(m_boxes.join('\n')));
     QToolTip::hideText();
 
-    // Shown, as a card or the inspector shows it: told then, once.
+    // Shown, as a card or the inspector shows it: told no more.
     QVERIFY(!model->shownSynopsisText(scene).isEmpty());
     QTRY_COMPARE(m_boxes.size(), 1);
     QVERIFY2(m_boxes.first().contains("The synopsis of \"Scene\" could not be read") &&

@@ -2,6 +2,7 @@
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
+#include "folprojectsettings.h"
 #include "folrunningprogram.h"
 #include "folscreen.h"
 #include "foltextdocument.h"
@@ -43,12 +44,13 @@ bool writeBytes(const QString &fileName, const QByteArray &bytes)
 }
 
 // The project at path with two scenes in its Draft: "Landing", whole and
-// first, which the program shows as it opens; "Crossing", whose notes file
-// is cut short half way through its bytes. That file; empty when the
-// project could not be made.
-QString makeProject(const QString &path)
+// first; "Crossing", whose text or notes file (kind) is cut short half way
+// through its bytes, or so short that nothing of it can be read. The
+// program shows Landing as it opens, or the Draft on the corkboard. That
+// file; empty when the project could not be made.
+QString makeProject(const QString &path, int kind, bool nothingLeft, bool draftShown)
 {
-    QString notesFile;
+    QString damagedFile;
     {
         FOLProjectFolderFormat format;
         std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
@@ -70,25 +72,29 @@ QString makeProject(const QString &path)
             FOLTextDocument *notes = model->notesDocument(scene);
             QTextCursor(notes).insertText(words);
             model->releaseDocument(notes);
-            notesFile =
-                docsPathOf(path).filePath(documentFileName(model->identity(scene), FOLTextDocument::Notes));
+            damagedFile = docsPathOf(path).filePath(documentFileName(model->identity(scene), kind));
         }
+        model->projectSettings()->setIntList(
+            FOLSettings::FirstEditorSource,
+            {model->identity(draftShown ? draft : model->index(0, 0, draft))});
         if (!model->save(true))
             return {};
         format.waitForBackgroundWrites();
     }
-    const QByteArray stored = fileBytes(notesFile);
-    if (stored.size() < 100 || !writeBytes(notesFile, stored.left(stored.size() / 2)))
+    const QByteArray stored = fileBytes(damagedFile);
+    if (stored.size() < 100 || !writeBytes(damagedFile, stored.left(nothingLeft ? 12 : stored.size() / 2)))
         return {};
-    return notesFile;
+    return damagedFile;
 }
 
 } // namespace
 
-// A scene's notes file cut short, in the real program, while another scene
-// is shown: the program reads the notes as the project opens (to search
-// them), keeps the file aside and tells the writer so at once, in one box,
-// without the notes pane being opened. In both programs.
+// A scene's text or notes file cut short, or cut so short that nothing of
+// it can be read, in the real program, while another scene is shown, or
+// the Draft on the corkboard: the program reads the document as the
+// project opens (to search it) and tells the writer so at once, in one
+// box, without the scene being chosen; one read in part is kept aside
+// first. In both programs.
 class tst_BackgroundReadToldOnScreen : public QObject
 {
     Q_OBJECT
@@ -122,45 +128,72 @@ void tst_BackgroundReadToldOnScreen::notesReadInPartAreToldAsTheProjectOpens_dat
 {
     QTest::addColumn<QString>("executable");
     QTest::addColumn<bool>("earlier");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("nothingLeft");
+    QTest::addColumn<bool>("draftShown");
 
-    QTest::newRow("main program") << QStringLiteral(FOLIANTER_PROGRAM) << false;
-    QTest::newRow("earlier build") << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << true;
+    for (const bool earlier : {false, true}) {
+        for (const int kind : {int(FOLTextDocument::Notes), int(FOLTextDocument::MainText)}) {
+            for (const bool nothingLeft : {false, true}) {
+                for (const bool draftShown : {false, true}) {
+                    QTest::addRow("%s, %s %s, %s shown", earlier ? "earlier build" : "main program",
+                                  kind == FOLTextDocument::Notes ? "notes" : "text",
+                                  nothingLeft ? "cut to nothing" : "cut short",
+                                  draftShown ? "the corkboard" : "another scene")
+                        << (earlier ? QStringLiteral(FOLIANTER_EARLY_PROGRAM)
+                                    : QStringLiteral(FOLIANTER_PROGRAM))
+                        << earlier << kind << nothingLeft << draftShown;
+                }
+            }
+        }
+    }
 }
 
 void tst_BackgroundReadToldOnScreen::notesReadInPartAreToldAsTheProjectOpens()
 {
     QFETCH(QString, executable);
     QFETCH(bool, earlier);
+    QFETCH(int, kind);
+    QFETCH(bool, nothingLeft);
+    QFETCH(bool, draftShown);
 
-    const QString folder = m_dir.filePath(earlier ? QStringLiteral("earlier") : QStringLiteral("main"));
+    static int projects = 0;
+    const QString folder = m_dir.filePath(QStringLiteral("project-%1").arg(++projects));
     QVERIFY(QDir().mkpath(folder));
     const QString path = QDir(folder).filePath(QStringLiteral("Notes.folia"));
     useEarlierProjects(earlier);
-    const QString notesFile = makeProject(path);
-    QVERIFY(!notesFile.isEmpty());
+    const QString damagedFile = makeProject(path, kind, nothingLeft, draftShown);
+    QVERIFY(!damagedFile.isEmpty());
     const QString windowTitle = QStringLiteral("^Folianter - Notes");
-    const QString box = QStringLiteral("^Document Read in Part$");
+    const QString box = nothingLeft ? QStringLiteral("^Document Could Not Be Read$")
+                                    : QStringLiteral("^Document Read in Part$");
+    const QString which = kind == FOLTextDocument::Notes
+                              ? QStringLiteral("The notes of \"Crossing\" could not be read")
+                              : QStringLiteral("The text of \"Crossing\" could not be read");
 
     m_program = std::make_unique<FOLRunningProgram>();
     QVERIFY(m_program->launch(executable, {path}));
     QVERIFY2(!m_program->focusWindow(windowTitle).isEmpty(), qPrintable(m_program->failure()));
-    // No key pressed, nothing chosen: the box comes as the notes are read.
+    // No key pressed, nothing chosen: the box comes as the document is read.
     QVERIFY2(!m_program->focusWindow(box).isEmpty(), qPrintable(m_program->failure()));
     FOLScreen::parkMouse();
-    FOLScreen::save(FOLScreen::grabScreen(QRect()),
-                    (earlier ? QStringLiteral("earlier-") : QString()) + QStringLiteral("notes-told"));
-    QVERIFY(QFileInfo::exists(notesFile + QStringLiteral(".damaged")));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("told-%1").arg(projects));
     const QStringList shown = boxesShown(*m_program);
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.first().contains(QStringLiteral("The notes of \"Crossing\" could not be read whole:")),
+    QVERIFY2(shown.first().contains(which + (nothingLeft ? QStringLiteral(":") : QStringLiteral(" whole:"))),
              qPrintable(shown.first()));
-    QVERIFY2(shown.first().contains(QDir::toNativeSeparators(notesFile + QStringLiteral(".damaged"))),
-             qPrintable(shown.first()));
+    QVERIFY2(shown.first().contains(QDir::toNativeSeparators(damagedFile)), qPrintable(shown.first()));
+    if (!nothingLeft) {
+        // Kept aside before it was told.
+        QVERIFY(QFileInfo::exists(damagedFile + QStringLiteral(".damaged")));
+        QVERIFY2(shown.first().contains(QDir::toNativeSeparators(damagedFile + QStringLiteral(".damaged"))),
+                 qPrintable(shown.first()));
+    }
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
     QVERIFY2(m_program->waitForNoWindow(box), qPrintable(m_program->failure()));
     QVERIFY2(!m_program->focusWindow(windowTitle).isEmpty(), qPrintable(m_program->failure()));
 
-    // Saved: no box of the same notes again.
+    // Saved: no box of the same document again.
     const int mark = m_program->traceLines().size();
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
     QVERIFY2(m_program->waitForTrace({QStringLiteral("save finished")}, mark),

@@ -245,6 +245,10 @@ private:
     // Gives the project window the keyboard, quits with Ctrl+Q and waits for
     // the program to end well.
     bool quit(const QString &window);
+    // Waits until the running program has read what it reads as the project
+    // opens, then damages the file: cut to the bytes given, or with none
+    // given, made unreadable. False when either does not come.
+    bool damageOnceRead(const QString &fileName, const QByteArray &cut);
 
     QTemporaryDir m_dir;
     std::unique_ptr<FOLRunningProgram> m_program;
@@ -295,15 +299,26 @@ bool tst_OpeningNoticeOnScreen::quit(const QString &window)
            m_program->waitForEnd();
 }
 
+bool tst_OpeningNoticeOnScreen::damageOnceRead(const QString &fileName, const QByteArray &cut)
+{
+    if (!m_program->waitForTrace({QStringLiteral("search index read")}))
+        return false;
+    return cut.isEmpty() ? QFile::setPermissions(fileName, QFileDevice::Permissions())
+                         : writeBytes(fileName, cut);
+}
+
 void tst_OpeningNoticeOnScreen::noticeOverTheWindowTakesTheKey_data()
 {
     addRows({QStringLiteral("read in part"), QStringLiteral("could not be read"),
+             QStringLiteral("read in part out of view"), QStringLiteral("could not be read out of view"),
              QStringLiteral("no dictionary"), QStringLiteral("copy left behind")},
             {QStringLiteral("Return"), QStringLiteral("Escape"), QStringLiteral("space")});
 }
 
 // The scene in view cut short half way through its file, or its file
-// unreadable: the notice comes up over the window as it opens. The writer's
+// unreadable: the notice comes up over the window as it opens. So it does
+// when the window shows the first scene and the project reads the second
+// to search it as it opens. The writer's
 // language one without a dictionary, or a copy cut short that left a folder
 // the program cannot remove: the notice comes up before the window does.
 // The key closes it; the binder holds the scenes it held, and the project
@@ -318,10 +333,11 @@ void tst_OpeningNoticeOnScreen::noticeOverTheWindowTakesTheKey()
     QVERIFY(!folder.isEmpty());
     const QString path = QDir(folder).filePath(QStringLiteral("Harbour.folia"));
     useEarlierProjects(earlier);
-    const QString scene = makeProject(path);
+    const bool outOfView = kind.endsWith(QLatin1String(" out of view"));
+    const QString scene = makeProject(path, outOfView ? 0 : 1);
     QVERIFY(!scene.isEmpty());
-    const bool cut = kind == QLatin1String("read in part");
-    const bool unreadable = kind == QLatin1String("could not be read");
+    const bool cut = kind.startsWith(QLatin1String("read in part"));
+    const bool unreadable = kind.startsWith(QLatin1String("could not be read"));
     const bool noDictionary = kind == QLatin1String("no dictionary");
     if (cut) {
         const QByteArray whole = fileBytes(scene);
@@ -436,10 +452,12 @@ void tst_OpeningNoticeOnScreen::noticeOfTheWritersChoiceLeavesTheBinder_data()
             {QStringLiteral("click"), QStringLiteral("Down")});
 }
 
-// The project opens on its whole first scene; the writer then chooses the
-// second, cut short or unreadable, in the binder with a click on its row or
-// with Down from the first. The notice that tells of it comes up over the
-// window, and the writer closes it with a click on its OK. The binder keeps
+// The project opens on its whole first scene, and reads the second, whole,
+// to search it; then the second's file is cut short, or loses its rights,
+// and the writer chooses it in the binder with a click on its row or with
+// Down from the first: the first reading of it as it is now. The notice
+// that tells of it comes up over the window, and the writer closes it with
+// a click on its OK. The binder keeps
 // the scene chosen beside the notice and after it, and the pane still shows
 // it as the program ends. Nothing is made in the binder, and the project on
 // disk is as it was.
@@ -456,23 +474,20 @@ void tst_OpeningNoticeOnScreen::noticeOfTheWritersChoiceLeavesTheBinder()
     const QString scene = makeProject(path, 0);
     QVERIFY(!scene.isEmpty());
     const bool unreadable = kind == QLatin1String("could not be read");
-    if (!unreadable) {
-        const QByteArray whole = fileBytes(scene);
-        QVERIFY(writeBytes(scene, whole.left(whole.size() / 2)));
-    }
     const QString projectFile = findProjectFile(QDir(path));
     const QByteArray projectBefore = fileBytes(projectFile);
-    const QByteArray sceneBefore = fileBytes(scene);
+    const QByteArray whole = fileBytes(scene);
+    const QByteArray sceneBefore = unreadable ? whole : whole.left(whole.size() / 2);
     const auto restore =
         qScopeGuard([&] { QFile::setPermissions(scene, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
-    if (unreadable)
-        QVERIFY(QFile::setPermissions(scene, QFileDevice::Permissions()));
     const QString notice = unreadable ? QStringLiteral("^Document Could Not Be Read$")
                                       : QStringLiteral("^Document Read in Part$");
 
     QVERIFY(launch(earlier, path));
     const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Harbour"));
     QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY2(damageOnceRead(scene, unreadable ? QByteArray() : sceneBefore),
+             qPrintable(m_program->failure()));
     const QString shot =
         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
     if (key == QLatin1String("click")) {
@@ -516,11 +531,13 @@ void tst_OpeningNoticeOnScreen::noticeOfTheWritersChoiceTakesTheKey_data()
             {QStringLiteral("Return"), QStringLiteral("Escape")});
 }
 
-// The project opens on its whole first scene; the writer then chooses the
-// second, cut short, in the binder: with a click on its row, or with Down
-// from the first; or chooses the Draft, whose corkboard shows it, or whose
-// outline does once the writer has asked for outlines (Ctrl+3 on the empty
-// Research). The notice that tells of it is the answer to that choice: it
+// The project opens on its whole first scene, and reads the second, whole,
+// to search it; then the second is damaged, and the writer chooses it: in
+// the binder, with a click on its row, or with Down from the first; or
+// chooses the Draft, whose corkboard shows it, or whose outline does once
+// the writer has asked for outlines (Ctrl+3 on the empty Research). That is
+// the first reading of it as it is now. The notice that tells of it is the
+// answer to that choice: it
 // comes up on top with the keyboard, and the key the writer presses at it
 // closes it. Nothing is made in the binder, which keeps what the writer
 // chose; the project on disk is as it was.
@@ -543,23 +560,20 @@ void tst_OpeningNoticeOnScreen::noticeOfTheWritersChoiceTakesTheKey()
                                         : documentFile(path, 1, FOLTextDocument::Synopsis,
                                                        QStringLiteral("The ferry leaves late."));
     QVERIFY(!damaged.isEmpty());
-    if (inTheBinder) {
-        const QByteArray whole = fileBytes(damaged);
-        QVERIFY(writeBytes(damaged, whole.left(whole.size() / 2)));
-    }
     const QString projectFile = findProjectFile(QDir(path));
     const QByteArray projectBefore = fileBytes(projectFile);
-    const QByteArray damagedBefore = fileBytes(damaged);
+    const QByteArray whole = fileBytes(damaged);
+    const QByteArray damagedBefore = inTheBinder ? whole.left(whole.size() / 2) : whole;
     const auto restore = qScopeGuard(
         [&] { QFile::setPermissions(damaged, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
-    if (!inTheBinder)
-        QVERIFY(QFile::setPermissions(damaged, QFileDevice::Permissions()));
     const QString notice = inTheBinder ? QStringLiteral("^Document Read in Part$")
                                        : QStringLiteral("^Document Could Not Be Read$");
 
     QVERIFY(launch(earlier, path));
     const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Harbour"));
     QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY2(damageOnceRead(damaged, inTheBinder ? damagedBefore : QByteArray()),
+             qPrintable(m_program->failure()));
     if (kind == QLatin1String("binder click")) {
         QVERIFY(FOLScreen::click(window.topLeft() + SecondSceneRow));
     } else if (kind == QLatin1String("binder Down")) {

@@ -340,12 +340,13 @@ void tst_ReadInPartOnScreen::snapshotListReadInPartIsToldAndKept()
     QCOMPARE(fileBytes(kept), cut);
 }
 
-// The same scene compiled before it was ever shown: the compile reads it
-// without a notice over its file dialog, and asks before anything is
-// written, naming the scene, what could be read and the copy kept; going on
-// writes what could be read. Chosen afterwards in the binder, the scene
-// shows with the mark over what could be read, and no box tells again what
-// the question told. The same in both programs, whose RTF readers and
+// The same scene compiled before it was ever shown: the box that tells of it
+// as the project opens is closed first. The compile reads it without a
+// notice over its file dialog, and asks before anything is written, naming
+// the scene, what could be read and the copy kept; going on writes what
+// could be read. Chosen afterwards in the binder, the scene shows with the
+// mark over what could be read, and no box tells again what the opening box
+// and the question told. The same in both programs, whose RTF readers and
 // Compile dialogs differ.
 void tst_ReadInPartOnScreen::compileAsksThenTheEditorTells_data()
 {
@@ -386,7 +387,24 @@ void tst_ReadInPartOnScreen::compileAsksThenTheEditorTells()
     QVERIFY(m_program->launch(executable, {path}));
     const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Compiled"));
     QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
-    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("3-opened"));
+    // Told once as the project opens, naming the scene's file, before any
+    // compile.
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Read in Part$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("3-opened"));
+    QStringList opening;
+    for (const QString &line : m_program->traceLines()) {
+        if (line.startsWith(QStringLiteral("notice Document")))
+            opening << line;
+    }
+    QCOMPARE(opening.size(), 1);
+    QVERIFY2(opening.first().contains(QDir::toNativeSeparators(scene.fileName)), qPrintable(opening.first()));
+    QVERIFY2(closeNotice(QStringLiteral("^Document Read in Part$"), QStringLiteral("^Folianter - Compiled")),
+             qPrintable(m_program->failure()));
+    QVERIFY(!QFileInfo::exists(manuscript));
+    QCOMPARE(fileBytes(kept), scene.bytes);
+    const int opened = m_program->traceLines().size();
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+e")));
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Compile$")).isEmpty(),
              qPrintable(m_program->failure()));
@@ -417,8 +435,9 @@ void tst_ReadInPartOnScreen::compileAsksThenTheEditorTells()
     if (!halfItsBytes)
         QVERIFY(fileBytes(manuscript).contains("Tide"));
 
-    // The scene chosen: the compile's question told of it, so no box comes
-    // again; the mark over the text says what became of it.
+    // The scene chosen: the opening box and the compile's question told of
+    // it, so no box comes again; the mark over the text says what became of
+    // it.
     const QRect again = m_program->focusWindow(QStringLiteral("^Folianter - Compiled"));
     QVERIFY2(!again.isEmpty(), qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::click(again.topLeft() + DraftRow));
@@ -439,7 +458,7 @@ void tst_ReadInPartOnScreen::compileAsksThenTheEditorTells()
     const QString notices = QStringLiteral("^Documents? (Read in Part|Could Not Be Read|Not Read)");
     QVERIFY(FOLScreen::findWindow(notices, 0).isEmpty());
     FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("5-shown-with-mark"));
-    for (const QString &line : m_program->traceLines())
+    for (const QString &line : m_program->traceLines().mid(opened))
         QVERIFY2(!line.startsWith(QStringLiteral("notice Document")), qPrintable(line));
 
     // The window has the keys: Quit ends the program, which a box over it
@@ -1551,13 +1570,12 @@ void tst_ReadInPartOnScreen::aGrowingNoticeStaysOnTheScreen_data()
     addEachProgram();
 }
 
-// Twelve files gone, met in two steps: the synopsis of "Pier", read as the
-// project opens, and its notice comes up; then, while that notice is open,
-// the texts of the eleven scenes of "Part One", shown as combined text, and
-// they join it.
-// The notice, grown, stays wholly on the screen: its list scrolls rather
+// Twelve files gone: the synopsis of "Pier" and the texts of the eleven
+// scenes of "Part One", all read as the project opens. The one notice that
+// tells of them, grown, stays wholly on the screen: its list scrolls rather
 // than running off the bottom, its title counts what it names, and its OK
-// button closes it with a click.
+// button closes it with a click. Part One shown afterwards as combined text
+// brings no box again.
 void tst_ReadInPartOnScreen::aGrowingNoticeStaysOnTheScreen()
 {
     QFETCH(QString, program);
@@ -1610,41 +1628,22 @@ void tst_ReadInPartOnScreen::aGrowingNoticeStaysOnTheScreen()
     QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
     const QRect screen(0, 0, 1280, 1024);
 
-    // The Draft: Pier's card, and a notice of its synopsis.
-    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    // As the project opens: one notice, grown to the twelve, and wholly on
+    // the screen.
     const QString one = QStringLiteral("^Document Could Not Be Read$");
-    const bool told = !FOLScreen::findWindow(QStringLiteral("^Documents? Could Not Be Read$")).isEmpty();
-    QVERIFY2(told, qPrintable(m_program->failure()));
-    QRect first;
-    QVERIFY2(m_program->waitUntil(
-                 [&] {
-                     first = FOLScreen::findWindow(one, 0);
-                     return !first.isEmpty() && screen.contains(first);
-                 },
-                 QStringLiteral("the notice of one synopsis on the screen")),
-             qPrintable(m_program->failure()));
-    FOLScreen::parkMouse();
-    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("12-one-gone"));
-
-    // Part One as combined text, while the notice is open: eleven more
-    // join it.
-    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
-    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
-    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+1")));
-    // Grown, and wholly on the screen.
     const QString many = QStringLiteral("^Documents Could Not Be Read$");
     QRect grown;
     const bool onScreen = m_program->waitUntil(
         [&] {
             grown = FOLScreen::findWindow(many, 0);
-            return grown.height() > first.height() && screen.contains(grown);
+            return !grown.isEmpty() && screen.contains(grown);
         },
         QStringLiteral("the grown notice wholly on the screen"));
     FOLScreen::parkMouse();
     FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("13-twelve-gone"));
     const QString where =
         QStringLiteral("%1,%2 %3x%4").arg(grown.x()).arg(grown.y()).arg(grown.width()).arg(grown.height());
-    QVERIFY2(onScreen, qPrintable(where));
+    QVERIFY2(onScreen, qPrintable(where + QLatin1Char(' ') + m_program->failure()));
     QVERIFY(FOLScreen::findWindow(one, 0).isEmpty());
 
     // OK, in the box's bottom right corner, closes it with a click.
@@ -1652,6 +1651,19 @@ void tst_ReadInPartOnScreen::aGrowingNoticeStaysOnTheScreen()
     QVERIFY2(m_program->waitForNoWindow(many), qPrintable(m_program->failure()));
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Many")).isEmpty(),
              qPrintable(m_program->failure()));
+
+    // Part One as combined text: told already, so no box comes again
+    // before the window answers a save.
+    const int opened = m_program->traceLines().size();
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+1")));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(m_program->waitForTrace({QStringLiteral("save finished")}, opened),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::findWindow(QStringLiteral("^Documents? Could Not Be Read$"), 0).isEmpty());
+    for (const QString &line : m_program->traceLines().mid(opened))
+        QVERIFY2(!line.startsWith(QStringLiteral("notice Document")), qPrintable(line));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 }

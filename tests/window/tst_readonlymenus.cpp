@@ -21,10 +21,12 @@
 #include "folmainwindow.h"
 #include "folmainwindowhost.h"
 #include "folmessagebox.h"
+#include "folpostedevents.h"
 #include "folprojectactions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectsettings.h"
 #include "folscriptmode.h"
+#include "folsearchindex.h"
 #include "foltestwindowhost.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
@@ -761,6 +763,11 @@ void tst_ReadOnlyMenus::scriptModeStaysAsItWas()
         QCOMPARE(footerBefore, QStringLiteral("Not read"));
     const QString before = stateOf(text);
     const qint64 icon = model->data(scene, Qt::DecorationRole).value<QIcon>().cacheKey();
+    // What reads as the project opens has read, and told of the other scene
+    // damaged the same way: the boxes from here on are the commands'.
+    QVERIFY(model->searchIndex());
+    model->searchIndex()->staleProperties();
+    FOLPostedEvents::settle();
     m_boxes.clear();
 
     FOLFormatActions *format = model->formatActions();

@@ -19,6 +19,7 @@
 #include "folprojectproxymodel.h"
 #include "folprojectstatistics.h"
 #include "folprojecttargets.h"
+#include "folsearchindex.h"
 #include "folsearchresults.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
@@ -37,17 +38,18 @@
 #include <memory>
 
 // A document whose file could not be read as it was saved (unreadable,
-// gone, cut short, or plain text cut short) is one case whatever reads it
-// first: the editor, the combined text of a selection, a compile that asks
-// before it takes it, a compile or an export that says it wrote nothing
-// and why, a snapshot that refuses it,
-// the box of a copy saved as (the window goes on with the copy), or a list
-// that names it beside what was counted or found (the statistics, the
-// targets, a search). That first word of it is the writer's, once: a box,
-// or the list. Every later look at the document (the same selection again,
-// the scene alone, another selection that holds it, the scene in a copy
-// saved as) brings no box of the same damage, and the pane that shows it
-// still says what became of it. In both programs.
+// gone, cut short, or plain text cut short) is one case whatever reads it:
+// the search index reads it as the project opens, and the writer is told
+// then, once. The readers after that (the editor, the combined text of a
+// selection, a compile that asks before it takes it, a compile or an export
+// that says it wrote nothing and why, a snapshot that refuses it, the box
+// of a copy saved as, a list beside what was counted or found) bring no
+// second notice of it: an operation that leaves it out or takes it cut
+// still names it in its own words, and a list names it. Every later look at
+// the document (the same selection again, the scene alone, another
+// selection that holds it, the scene in a copy saved as) brings no box of
+// the same damage, and the pane that shows it still says what became of
+// it. In both programs.
 class tst_ToldOnce : public QObject
 {
     Q_OBJECT
@@ -246,11 +248,16 @@ void tst_ToldOnce::eachDamageIsToldOnce()
         return label && label->isVisible() ? label->text() : QString();
     };
 
+    // As the project opens, the search index reads the texts that changed
+    // since it stored their words: the damaged one is told then, once.
     showAlone(0);
+    model->searchIndex()->staleProperties();
     FOLPostedEvents::settle();
-    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join("\n--\n")));
+    QVERIFY2(m_boxes.size() == 1 && m_boxes.first().contains(QDir::toNativeSeparators(fileName)),
+             qPrintable(m_boxes.join("\n--\n")));
+    const QStringList opening = m_boxes;
 
-    // The first reading.
+    // The first reader that takes it.
     if (first == QLatin1String("editor")) {
         showAlone(1);
     } else if (first == QLatin1String("combined text")) {
@@ -292,21 +299,21 @@ void tst_ToldOnce::eachDamageIsToldOnce()
         QCOMPARE(dialog.compileItems(), QModelIndexList{at(1)});
         dialog.show();
         dialog.accept();
-        QVERIFY2(m_boxes.size() == 1 && m_boxes.first().contains(QLatin1String("Nothing was compiled")),
+        QVERIFY2(m_boxes.size() == 2 && m_boxes.last().contains(QLatin1String("Nothing was compiled")),
                  qPrintable(m_boxes.join("\n--\n")));
     } else if (first == QLatin1String("nothing exported")) {
         // File > Export of the scene alone.
         FOLExportFiles dialog;
         ExportAnswers::whenShown(&dialog, m_dir.path(), QStringLiteral("Exported"));
         QVERIFY(!dialog.exportItems({at(1)}));
-        QVERIFY2(m_boxes.size() == 1 && m_boxes.first().contains(QLatin1String("Nothing was exported")),
+        QVERIFY2(m_boxes.size() == 2 && m_boxes.last().contains(QLatin1String("Nothing was exported")),
                  qPrintable(m_boxes.join("\n--\n")));
     } else if (first == QLatin1String("no annotations exported")) {
         // The scene alone holds none that could be read.
         FOLExportAnnotations dialog;
         ExportAnswers::whenShown(&dialog, m_dir.path(), QStringLiteral("Annotations"));
         QVERIFY(!dialog.exportAnnotations(model.get(), {at(1)}));
-        QVERIFY2(m_boxes.size() == 1 && m_boxes.first().contains(QLatin1String("Nothing was exported")),
+        QVERIFY2(m_boxes.size() == 2 && m_boxes.last().contains(QLatin1String("Nothing was exported")),
                  qPrintable(m_boxes.join("\n--\n")));
     } else if (first == QLatin1String("text statistics")) {
         FOLTextStatistics statistics;
@@ -346,17 +353,21 @@ void tst_ToldOnce::eachDamageIsToldOnce()
     FOLPostedEvents::settle();
     const bool lists = first.contains(QLatin1String("statistics")) || first == QLatin1String("targets") ||
                        first == QLatin1String("search");
+    const bool shows = first == QLatin1String("editor") || first == QLatin1String("combined text");
     if (lists) {
-        // Named in the list, with its file: that was the writer's word of
-        // it, and no box tells it.
+        // Named in the list, with its file, and told no more.
         QVERIFY2(listed.contains(QDir::toNativeSeparators(fileName)), qPrintable(listed));
-        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join("\n--\n")));
+        QVERIFY2(m_boxes == opening, qPrintable(m_boxes.join("\n--\n")));
+    } else if (shows) {
+        // Shown: the pane says what became of it (below), and no box.
+        QVERIFY2(m_boxes == opening, qPrintable(m_boxes.join("\n--\n")));
     } else {
-        // One damage, one box: the notice, or the operation's own word of it.
-        QVERIFY2(m_boxes.size() == 1, qPrintable(m_boxes.join("\n--\n")));
-        QVERIFY2(m_boxes.first().contains(
+        // The operation's own word of what it left out or took cut.
+        QVERIFY2(m_boxes.size() == 2 && m_boxes.first() == opening.first(),
+                 qPrintable(m_boxes.join("\n--\n")));
+        QVERIFY2(m_boxes.last().contains(
                      QDir::toNativeSeparators(first == QLatin1String("save as") ? original : fileName)),
-                 qPrintable(m_boxes.first()));
+                 qPrintable(m_boxes.last()));
     }
     QStringList told = m_boxes;
 

@@ -7,6 +7,7 @@
 #include "folscreen.h"
 #include "foltextdocument.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -96,7 +97,9 @@ QStringList makeDamagedProject(const QString &path)
 
 // Scenes whose files are cut short, plain text or gone, in the real
 // program: the writer is told of each once, when it is first read, and not
-// again at every look. A selection of all the scenes shown again, or a scene
+// again at every look. The project's search index reads the texts as the
+// project opens: one box names those it could not read whole then, before
+// any is shown. A selection of all the scenes shown again, or a scene
 // chosen after a compile asked about it, or after the copy saved as named
 // it, brings no new box; the pane still says what became of the text. In
 // both programs.
@@ -118,6 +121,12 @@ private:
     // Closes the box titled so with Return and waits for the project window
     // to have the keys again.
     bool closeBox(const QString &box, const QString &window);
+    // Waits for the box that comes as the project opens, which tells of the
+    // damaged files that are not plain text (the cut, the gone and the
+    // locked one), and closes it. False, with why in the program's failure
+    // or a warning, when not so. (The plain text is told when it is first
+    // shown: what told the others is seen there.)
+    bool closeOpeningBox(const QStringList &files, const QString &window, const QString &shot);
 
     QTemporaryDir m_dir;
     std::unique_ptr<FOLRunningProgram> m_program;
@@ -143,6 +152,24 @@ bool tst_ToldOnceOnScreen::closeBox(const QString &box, const QString &window)
            m_program->waitForNoWindow(box) && !m_program->focusWindow(window).isEmpty();
 }
 
+bool tst_ToldOnceOnScreen::closeOpeningBox(const QStringList &files, const QString &window,
+                                           const QString &shot)
+{
+    // One box, which grows as the index reads on: under this title once it
+    // holds the text read in part and those not read at all.
+    const QString box = QStringLiteral("^Documents Not Read Whole$");
+    if (m_program->focusWindow(box).isEmpty())
+        return false;
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("opening"));
+    const QStringList shown = boxesShown(*m_program);
+    if (shown.size() != 1 || !shown.first().contains(QDir::toNativeSeparators(files.at(0)))) {
+        qWarning() << "boxes as the project opens:" << shown;
+        return false;
+    }
+    return closeBox(box, window);
+}
+
 void tst_ToldOnceOnScreen::combinedViewTellsOnce_data()
 {
     QTest::addColumn<QString>("executable");
@@ -152,9 +179,10 @@ void tst_ToldOnceOnScreen::combinedViewTellsOnce_data()
     QTest::newRow("earlier build") << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << true;
 }
 
-// All the scenes selected, so that the combined view shows them: one box
-// names the three damaged ones. Another scene chosen, then all of them
-// again (twice): no box comes again.
+// As the project opens, one box names the scenes cut short, gone and
+// locked. All the scenes selected, so that the combined view shows them:
+// one box names the plain text, the one not told yet. Another scene
+// chosen, then all of them again (twice): no box comes again.
 void tst_ToldOnceOnScreen::combinedViewTellsOnce()
 {
     QFETCH(QString, executable);
@@ -175,7 +203,8 @@ void tst_ToldOnceOnScreen::combinedViewTellsOnce()
     QVERIFY(m_program->launch(executable, {path}));
     const QRect window = m_program->focusWindow(windowTitle);
     QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
-    QVERIFY(boxesShown(*m_program).isEmpty());
+    QVERIFY2(closeOpeningBox(files, windowTitle, shot), qPrintable(m_program->failure()));
+    const QStringList opening = boxesShown(*m_program);
 
     // The first scene clicked, the last one shift-clicked: one selection of
     // them all.
@@ -192,9 +221,11 @@ void tst_ToldOnceOnScreen::combinedViewTellsOnce()
     FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("combined-first"));
     QVERIFY2(closeBox(anyBox, windowTitle), qPrintable(m_program->failure()));
     const QStringList first = boxesShown(*m_program);
-    QCOMPARE(first.size(), 1);
-    for (const QString &file : files)
-        QVERIFY2(first.first().contains(QDir::toNativeSeparators(file)), qPrintable(first.first()));
+    QCOMPARE(first.size(), 2);
+    QCOMPARE(first.first(), opening.first());
+    QVERIFY2(first.last().contains(QDir::toNativeSeparators(files.at(1))), qPrintable(first.last()));
+    for (const int i : {0, 2, 3})
+        QVERIFY2(!first.last().contains(QDir::toNativeSeparators(files.at(i))), qPrintable(first.last()));
 
     for (int again = 0; again < 2; ++again) {
         // The whole scene alone, then all of them again.
@@ -229,10 +260,11 @@ void tst_ToldOnceOnScreen::sceneNamedByACompileIsNotToldAgain_data()
     combinedViewTellsOnce_data();
 }
 
-// The project compiled before any damaged scene was shown: the compile's
-// question names them, and going on writes what could be read. Each scene
-// clicked afterwards shows with the pane's notice (or read-only with the
-// reason), and no box comes for it.
+// The project compiled before any damaged scene was shown (they were told
+// as the project opened): the compile's question names them still, and
+// going on writes what could be read. Each scene clicked afterwards shows
+// with the pane's notice (or read-only with the reason), and no box comes
+// for it.
 void tst_ToldOnceOnScreen::sceneNamedByACompileIsNotToldAgain()
 {
     QFETCH(QString, executable);
@@ -254,6 +286,7 @@ void tst_ToldOnceOnScreen::sceneNamedByACompileIsNotToldAgain()
     QVERIFY(m_program->launch(executable, {path}));
     const QRect window = m_program->focusWindow(windowTitle);
     QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY2(closeOpeningBox(files, windowTitle, shot), qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+e")));
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Compile$")).isEmpty(),
              qPrintable(m_program->failure()));
@@ -322,9 +355,10 @@ void tst_ToldOnceOnScreen::sceneNamedByTheCopysBoxIsNotToldAgain_data()
     combinedViewTellsOnce_data();
 }
 
-// File > Save As before any damaged scene was shown: the copy's box names
-// the scene cut short, the one whose file is gone and the one that could not
-// be read, and the window goes on with the copy. Each of them clicked there
+// File > Save As before any damaged scene was shown (they were told as the
+// project opened): the copy's box names the scene cut short, the one whose
+// file is gone and the one that could not be read, and the window goes on
+// with the copy. Each of them clicked there
 // shows with the pane's notice (or read-only with the reason), and no box
 // comes for it. The scene of plain text, which that box did not name, is
 // told when it is first shown, once.
@@ -349,7 +383,8 @@ void tst_ToldOnceOnScreen::sceneNamedByTheCopysBoxIsNotToldAgain()
     QVERIFY(m_program->launch(executable, {path}));
     const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Told"));
     QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
-    QVERIFY(boxesShown(*m_program).isEmpty());
+    QVERIFY2(closeOpeningBox(files, QStringLiteral("^Folianter - Told"), shot),
+             qPrintable(m_program->failure()));
 
     const int mark = m_program->traceLines().size();
     const auto notices = [&] { return m_program->traceLines().mid(mark).filter(QStringLiteral("notice ")); };

@@ -7,6 +7,7 @@
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
+#include "folsearchindex.h"
 #include "folselection.h"
 #include "folsnapshotinfo.h"
 #include "foltemplateinfodialog.h"
@@ -496,9 +497,10 @@ void tst_UnreadableCopies::notesAndSynopsisAreMissingInACopyToo()
     QCOMPARE(::chmod(QFile::encodeName(m_locked).constData(), 0), 0);
     m_model.reset(m_format.openProjectFolder(m_path, QString(), nullptr));
     QVERIFY(m_model);
-    // A project note is read, and told of, as the project opens.
-    if (kind < 0)
-        QTRY_COMPARE(boxesTitled(QStringLiteral("Document Could Not Be Read")).size(), 1);
+    // Read, and told of, as the project opens: a project note by the
+    // project itself, notes and a synopsis by the search index.
+    m_model->searchIndex()->staleProperties();
+    QTRY_COMPARE(boxesTitled(QStringLiteral("Document Could Not Be Read")).size(), 1);
 
     const QString copy = m_dir.filePath(QStringLiteral("Copy.folia"));
     QVERIFY(m_model->save(copy));
