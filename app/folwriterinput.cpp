@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QThread>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -37,6 +38,22 @@ quint64 &answeredPass()
 {
     static quint64 pass = 0;
     return pass;
+}
+
+// The depth of the event loops running when the key or click being handled
+// now was delivered: once a loop run inside that handling (a dialog's) has
+// ended, the handling goes on at this depth again, and what it shows then
+// answers the key or click still.
+int &answeredLevel()
+{
+    static int level = 0;
+    return level;
+}
+
+// The depth of the event loops running now, in the program's own thread.
+int loopLevel()
+{
+    return QThread::currentThread()->loopLevel();
 }
 
 // The input filter of the running application, once installed.
@@ -108,6 +125,10 @@ QList<QPointer<QWidget>> windowsOf(const QObject *receiver)
 // (not one the program made up itself).
 bool isWritersAct(const QObject *receiver, const QEvent *event)
 {
+    // A key taken by a shortcut comes to its action (or to the widget it
+    // belongs to) made by the program from the writer's key.
+    if (receiver && event->type() == QEvent::Shortcut)
+        return true;
     if (!receiver || !event->spontaneous() || !(receiver->isWidgetType() || receiver->isWindowType()))
         return false;
     switch (event->type()) {
@@ -151,14 +172,28 @@ void FOLWriterInput::install()
 
 bool FOLWriterInput::isAnswering()
 {
-    return answeredPass() != 0 && answeredPass() == loopPass();
+    if (answeredPass() == 0)
+        return false;
+    if (answeredPass() == loopPass())
+        return true;
+    // Back from a loop run inside the handling (a file dialog, a question
+    // the command asked): what the command does after it answers the key or
+    // click too. What that loop delivered ran deeper, and answers nothing.
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread() && loopLevel() == answeredLevel();
 }
 
 FOLWriterInput::Delivery::Delivery(const QObject *receiver, const QEvent *event)
-    : m_act(isWritersAct(receiver, event)), m_outer(answeredPass())
+    : m_act(isWritersAct(receiver, event)), m_outer(answeredPass()), m_outerLevel(answeredLevel())
 {
-    if (m_act && m_outer == 0)
-        actWindows() = windowsOf(receiver);
+    if (m_act && m_outer == 0) {
+        // A shortcut's action stands in no window: the key was the active
+        // window's.
+        const QObject *inWindow = receiver->isWidgetType() || receiver->isWindowType()
+                                      ? receiver
+                                      : static_cast<const QObject *>(QApplication::activeWindow());
+        actWindows() = inWindow ? windowsOf(inWindow) : QList<QPointer<QWidget>>();
+    }
     // The first repaint of a window the writer acted in, after the act.
     if (!m_act && event->type() == QEvent::UpdateRequest && receiver->isWidgetType()) {
         auto *window = static_cast<QWidget *>(const_cast<QObject *>(receiver));
@@ -166,8 +201,10 @@ FOLWriterInput::Delivery::Delivery(const QObject *receiver, const QEvent *event)
             m_repaint = window;
     }
     m_counted = m_act || m_repaint;
-    if (m_counted)
+    if (m_counted) {
         answeredPass() = loopPass();
+        answeredLevel() = loopLevel();
+    }
 }
 
 FOLWriterInput::Delivery::~Delivery()
@@ -175,6 +212,7 @@ FOLWriterInput::Delivery::~Delivery()
     if (!m_counted)
         return;
     answeredPass() = m_outer;
+    answeredLevel() = m_outerLevel;
     if (!m_act) {
         repaintingWindows().removeAll(m_repaint);
         repaintingWindows().removeAll(nullptr);

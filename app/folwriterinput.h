@@ -39,9 +39,12 @@ public:
     // with no event loop of its own running inside that handling (an open
     // menu or dialog waiting for the writer, a drag), or the repaint it
     // asked for of its window, which comes next: what is shown meanwhile
-    // answers it (a view reads what it shows as it paints it). Only the
-    // events delivered under a Delivery count: false in an application
-    // that makes none.
+    // answers it (a view reads what it shows as it paints it). Once such a
+    // loop has ended, the handling that goes on after it (a command that
+    // asked for a file name first) answers it again; what the loop
+    // delivered meanwhile does not. A key taken by a shortcut counts, its
+    // action handled as the key. Only the events delivered under a
+    // Delivery count: false in an application that makes none.
     static bool isAnswering();
 
     // Made by the application around every event it delivers (in its
@@ -59,6 +62,7 @@ public:
         bool m_act = false;
         bool m_counted = false;
         quint64 m_outer = 0;
+        int m_outerLevel = 0;
         QPointer<QWidget> m_repaint;
     };
 

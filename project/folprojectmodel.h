@@ -1264,6 +1264,9 @@ private:
     int m_unreadSnapshotNotices = 0;  // of the snapshots', those of which nothing was read
     int m_missingSnapshotNotices = 0; // of those, the ones whose file is gone
     int m_quietReads = 0;             // QuietReading under way
+    // A snapshot whose notice waits was read as the answer to the writer's key or
+    // click (its pane shown, a comparison, a roll back).
+    bool m_snapshotNoticesAnswer = false;
     ProjectNotes m_projectNotes;
     // Edits of each project note since the project was opened, and how many
     // of them its file holds: a note whose counts agree is not written again.

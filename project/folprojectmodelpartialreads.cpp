@@ -9,10 +9,13 @@
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "foltextdocument.h"
+#include "folwriterinput.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -148,6 +151,10 @@ void FOLProjectModel::noticeSnapshotRead(const QString &key, const QString &text
     if (m_snapshotReadNotices.isEmpty())
         QTimer::singleShot(0, this, &FOLProjectModel::tellSnapshotReads);
     m_snapshotReadNotices.append(text);
+    // Told once the event loop has come round, when whether it answers the
+    // writer is no longer known: known now.
+    if (FOLWriterInput::isAnswering())
+        m_snapshotNoticesAnswer = true;
     if (read == SnapshotReadAsPlainText)
         ++m_plainSnapshotNotices;
     if (read == SnapshotNotRead || read == SnapshotMissing)
@@ -163,6 +170,7 @@ void FOLProjectModel::tellSnapshotReads()
     const bool missing = m_missingSnapshotNotices == texts.size();
     const bool noneRead = m_unreadSnapshotNotices == texts.size();
     const bool plainText = m_plainSnapshotNotices == texts.size();
+    const bool answering = std::exchange(m_snapshotNoticesAnswer, false);
     m_snapshotReadNotices.clear();
     m_plainSnapshotNotices = 0;
     m_unreadSnapshotNotices = 0;
@@ -174,7 +182,7 @@ void FOLProjectModel::tellSnapshotReads()
                           : plainText ? tr("Snapshot Read as Plain Text")
                                       : tr("Snapshot Read in Part");
     FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()), title,
-                          texts.join(QStringLiteral("\n\n")));
+                          texts.join(QStringLiteral("\n\n")), answering);
 }
 
 QString FOLProjectModel::partialReadText(const QTextDocument *document)

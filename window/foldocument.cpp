@@ -319,6 +319,21 @@ QModelIndex FOLDocument::rootIndex() const
     return m_model && m_model->sourceRoot().isValid() ? QModelIndex(m_model->sourceRoot()) : QModelIndex();
 }
 
+bool FOLDocument::rootTakesChanges() const
+{
+    const QModelIndex root = rootIndex();
+    QList<const FOLTextEdit *> shown;
+    if (currentPage() == TextPage) {
+        shown << m_textEdit;
+    } else if (currentPage() == CompositePage) {
+        for (const FOLTextEdit *editor : m_compositeEdit->editors())
+            shown << editor;
+    }
+    return std::none_of(shown.cbegin(), shown.cend(), [&root](const FOLTextEdit *editor) {
+        return editor->showsUnreadable() && editor->documentIndex() == root;
+    });
+}
+
 void FOLDocument::showPage(Page page)
 {
     QWidget *counted = page == TextPage        ? static_cast<QWidget *>(m_textEdit)
@@ -482,6 +497,8 @@ void FOLDocument::updateStatistics(int words, int characters)
         return;
 
     m_targetButton->setVisible(true);
+    // A text that takes no changes takes no target either.
+    m_targetButton->setEnabled(rootTakesChanges());
     m_selectorSlot->setVisible(false);
     const QModelIndex root = rootIndex();
     FOLProjectModel *project = m_model->sourceModel();
@@ -639,13 +656,14 @@ void FOLDocument::editSingleTarget()
 {
     const QPersistentModelIndex root = rootIndex();
     FOLProjectModel *project = m_model ? m_model->sourceModel() : nullptr;
-    if (!root.isValid() || !project)
+    if (!root.isValid() || !project || !rootTakesChanges())
         return;
     FOLTargetSettings dialog(window());
     dialog.setTarget(project->targetCount(root), int(project->targetType(root)));
     dialog.exec();
-    // The item may have gone while the dialog was open.
-    if (!root.isValid())
+    // The item may have gone while the dialog was open, or its text have
+    // stopped taking changes.
+    if (!root.isValid() || !rootTakesChanges())
         return;
     project->setTargetCount(root, dialog.targetCount());
     project->setTargetType(root, dialog.targetType() == 1 ? TargetType::Characters : TargetType::Words);

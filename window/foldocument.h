@@ -132,6 +132,9 @@ private:
     bool showsScriptFooter() const;
     // The root item in the project model; invalid without one.
     QModelIndex rootIndex() const;
+    // Whether the root item's own text, where it is shown, takes changes:
+    // one whose file could not be read takes none, its target neither.
+    bool rootTakesChanges() const;
     // The composite editor is filled when its page is shown, not on every
     // rebuild: a folder's descendants are many documents to load.
     void fillCompositeEditor();

@@ -6,6 +6,7 @@
 #include "folpostedevents.h"
 #include "folwriterinput.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -115,6 +116,13 @@ void tst_WriterInput::whatAnswersTheWriter_data()
     QTest::newRow("a timer in a loop run while a key is handled")
         << QStringLiteral("timer in a loop") << false;
     QTest::newRow("a key in a loop run while a key is handled") << QStringLiteral("key in a loop") << true;
+    QTest::newRow("while a key is handled, after a loop run in it") << QStringLiteral("after a loop") << true;
+    QTest::newRow("a timer in a loop run while a key is handled, after a loop run before")
+        << QStringLiteral("timer in a second loop") << false;
+    QTest::newRow("while the action of a key taken by a shortcut is handled")
+        << QStringLiteral("shortcut") << true;
+    QTest::newRow("while the action of a shortcut is handled, after a loop run in it")
+        << QStringLiteral("shortcut after a loop") << true;
     QTest::newRow("the repaint a click asked for") << QStringLiteral("repaint") << true;
     QTest::newRow("the repaint of another window a click asked for")
         << QStringLiteral("other window's repaint") << false;
@@ -150,6 +158,41 @@ void tst_WriterInput::whatAnswersTheWriter()
             });
             loop.exec();
         };
+    } else if (what == QLatin1String("after a loop") || what == QLatin1String("timer in a second loop") ||
+               what.startsWith(QLatin1String("shortcut"))) {
+        // A dialog's own loop, run while the key is handled and ended before
+        // the handling goes on (a command that asks for a file name first);
+        // then, for the timer, a second one.
+        const auto handle = [&] {
+            {
+                QEventLoop loop;
+                QTimer::singleShot(0, &loop, &QEventLoop::quit);
+                loop.exec();
+            }
+            if (what != QLatin1String("timer in a second loop")) {
+                see();
+                return;
+            }
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, [&] {
+                see();
+                loop.quit();
+            });
+            loop.exec();
+        };
+        if (what.startsWith(QLatin1String("shortcut"))) {
+            auto *action = new QAction(m_probe.get());
+            action->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_B));
+            m_probe->addAction(action);
+            connect(action, &QAction::triggered, m_probe.get(), [&] {
+                if (what == QLatin1String("shortcut"))
+                    see();
+                else
+                    handle();
+            });
+        } else {
+            m_probe->onPress = handle;
+        }
     } else if (what == QLatin1String("later repaint")) {
         m_probe->onPress = nullptr;
     } else {
@@ -165,6 +208,10 @@ void tst_WriterInput::whatAnswersTheWriter()
     } else if (what == QLatin1String("sent key")) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QCoreApplication::sendEvent(m_probe.get(), &key);
+    } else if (what.startsWith(QLatin1String("shortcut"))) {
+        m_probe->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_probe.get()));
+        QTest::keyClick(m_probe.get(), Qt::Key_B, Qt::ControlModifier);
     } else {
         QTest::keyClick(m_probe.get(), Qt::Key_A);
     }

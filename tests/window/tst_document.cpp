@@ -3,6 +3,7 @@
 #include "folformatactions.h"
 #include "folicon.h"
 #include "folimageview.h"
+#include "folmessagebox.h"
 #include "folmultitextedit.h"
 #include "folprojectproxymodel.h"
 #include "folscriptaction.h"
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -61,6 +63,8 @@ private slots:
     void compositeFooterCountsAreExactOnceTypingPauses();
     void theTargetDialogStoresWhatItShows();
     void anItemGoneWhileTheTargetDialogIsOpenIsLeftAlone();
+    void aTextThatCouldNotBeReadTakesNoTarget_data();
+    void aTextThatCouldNotBeReadTakesNoTarget();
     void scriptModeShowsTheElements();
     void theFooterFollowsTheCursor();
     void theFooterFollowsAnUndo();
@@ -402,6 +406,64 @@ void tst_Document::anItemGoneWhileTheTargetDialogIsOpenIsLeftAlone()
     QVERIFY(answered);
     QVERIFY(!m_fixture->at(11).isValid());
     QVERIFY(!m_view->textEditor()->documentIndex().isValid());
+}
+
+void tst_Document::aTextThatCouldNotBeReadTakesNoTarget_data()
+{
+    QTest::addColumn<int>("ID");
+    QTest::addColumn<bool>("combined");
+    QTest::addColumn<int>("unreadable");
+    QTest::addColumn<bool>("takes");
+
+    QTest::newRow("a scene that could not be read") << 12 << false << 12 << false;
+    QTest::newRow("a folder's own text that could not be read, combined") << 10 << true << 10 << false;
+    QTest::newRow("a folder combined with a scene that could not be read") << 10 << true << 12 << true;
+    QTest::newRow("a scene read whole") << 12 << false << -1 << true;
+}
+
+// The footer's target is the shown item's: on one whose text could not be
+// read, and so takes no changes, it is not offered, and nothing calls up
+// its dialog; the item keeps the target it had.
+void tst_Document::aTextThatCouldNotBeReadTakesNoTarget()
+{
+    QFETCH(int, ID);
+    QFETCH(bool, combined);
+    QFETCH(int, unreadable);
+    QFETCH(bool, takes);
+
+    // What the damage tells is not what is looked at here.
+    FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
+    const auto noAnswer = qScopeGuard([] { FOLMessageBox::setAnswer(nullptr); });
+    FOLProjectModel *model = m_fixture->model.get();
+    model->setTargetCount(m_fixture->at(ID), 300);
+    const QString file = docsPathOf(m_fixture->path).filePath(QStringLiteral("%1.rtf").arg(unreadable));
+    const auto restore =
+        qScopeGuard([&file] { QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner); });
+    if (unreadable != -1)
+        QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    showRoot(ID);
+    m_view->setComposite(combined);
+    QCOMPARE(m_view->currentPage(), combined ? FOLDocument::CompositePage : FOLDocument::TextPage);
+    QTRY_VERIFY(m_view->targetButton()->isVisible());
+    QCOMPARE(m_view->targetButton()->isEnabled(), takes);
+
+    // Called up all the same (as a test may), it shows no dialog.
+    bool asked = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<FOLTargetSettings *>(QApplication::activeModalWidget());
+        asked = dialog;
+        if (!dialog)
+            return;
+        dialog->findChild<QSpinBox *>(QStringLiteral("targetCount"))->setValue(500);
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    QMetaObject::invokeMethod(m_view.get(), "editSingleTarget");
+    QCoreApplication::processEvents();
+    QCOMPARE(asked, takes);
+    QCOMPARE(model->targetCount(m_fixture->at(ID)), takes ? 500 : 300);
+    m_view->setComposite(false);
 }
 
 void tst_Document::scriptModeShowsTheElements()
