@@ -28,12 +28,43 @@ bool FOLNoticeOverModal::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+// Whether the widget is the box or stands on it, as a window of its own
+// or inside one (isAncestorOf() stops at the first window).
+static bool standsOn(const QWidget *widget, const QWidget *box)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (widget == box)
+            return true;
+    }
+    return false;
+}
+
 void FOLNoticeOverModal::moveOntoModal()
 {
     m_moving = false;
     QWidget *modal = QApplication::activeModalWidget();
-    if (!m_box || !m_box->isVisible() || !modal || modal == m_box || m_box->isAncestorOf(modal))
+    if (!m_box || !m_box->isVisible() || !modal || modal == m_box)
         return;
+    // A dialog opened over the box itself (a box that tells how the act the
+    // box answers ended, made while the box had the keyboard) already
+    // stands on it: the box stays beneath it, and takes the keyboard back
+    // once the dialog is closed, so that the next key closes it in turn.
+    // Moved onto that dialog, the box would be its own parent's parent.
+    if (standsOn(modal, m_box)) {
+        if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+            QPointer<QWidget> box = m_box;
+            connect(dialog, &QDialog::finished, m_box, [box] {
+                // Once the dialog is off the screen.
+                QTimer::singleShot(0, box, [box] {
+                    if (!box || !box->isVisible() || QApplication::activeModalWidget())
+                        return;
+                    box->raise();
+                    box->activateWindow();
+                });
+            });
+        }
+        return;
+    }
     // Where the writer saw it, over the dialog now, which keeps the keys.
     QPointer<QWidget> beneath = m_box->parentWidget();
     const QPoint at = m_box->pos();
