@@ -509,9 +509,6 @@ QMessageBox *FOLMessageBox::notify(QMessageBox::Icon icon, QWidget *parent, cons
     // the writer goes on working beside it.
     const bool overModal = QApplication::activeModalWidget() != nullptr;
     box->setWindowModality(overModal ? Qt::ApplicationModal : Qt::NonModal);
-    // A modal dialog opened while it is up takes it along.
-    if (!overModal)
-        FOLNoticeOverModal::watch(box);
     box->show();
     // However many files it names, the box stays on the screen, its OK there.
     FOLBoxOnScreen::fit(box, text);
@@ -534,6 +531,9 @@ QMessageBox *FOLMessageBox::notify(QMessageBox::Icon icon, QWidget *parent, cons
     }
     if (takesKeys)
         FOLNoticeKeyboard::keep(box);
+    // A modal dialog opened while it is up takes it along.
+    if (!overModal)
+        FOLNoticeOverModal::watch(box, takesKeys);
     return box;
 }
 
