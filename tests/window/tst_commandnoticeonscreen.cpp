@@ -300,6 +300,12 @@ void tst_CommandNoticeOnScreen::noticeAfterTheFileDialogTakesTheKey()
 
     const QRect window = launch(earlier, path);
     QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    // The scene that cannot be read is told as the project opens: the
+    // writer goes to that box and closes it before working on.
+    const QString opening = QStringLiteral("^Document Could Not Be Read$");
+    QVERIFY2(!m_program->focusWindow(opening).isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    QVERIFY2(m_program->waitForNoWindow(opening), qPrintable(m_program->failure()));
     QVERIFY2(keysTo(where, window), qPrintable(m_program->failure()));
     // The first scene chosen in the binder, or the Draft whose outline
     // shows.
